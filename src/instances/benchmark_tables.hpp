@@ -1,0 +1,24 @@
+#pragma once
+// The compiled-in benchmark set: group sizes, reference flowtimes and the
+// processing times of all 150 instances (machine-major bytes).
+
+#include <cstdint>
+
+#include "types.hpp"
+
+namespace fsb {
+
+struct group_size {
+    std::int32_t job_count;
+    std::int32_t machine_count;
+};
+
+extern const group_size GROUP_SIZES[GROUP_COUNT];
+extern const std::int32_t REFERENCE_FLOWTIMES[INSTANCE_COUNT];
+
+// The machine-major processing-time bytes of an instance: byte [k * n + j] is
+// the time of job j on machine k. The tables are generated once per process
+// (thread-safe) and read-only afterwards.
+const std::uint8_t* instance_times(int instance_id);
+
+}  // namespace fsb
