@@ -1,0 +1,46 @@
+#include "construction/key_sort.hpp"
+
+namespace fsb {
+
+namespace {
+
+// Hoare-style partition around the middle pair, moving pairs into the free
+// slot instead of swapping. Both scans pass over keys equal to the pivot, so
+// where equal keys end up follows from this exact sequence of moves.
+std::int32_t partition(sort_key* keys, job_t* jobs, std::int32_t lo, std::int32_t hi) {
+    const std::int32_t mid = (lo + hi) / 2;
+    const sort_key pk = keys[mid];
+    const job_t pj = jobs[mid];
+    keys[mid] = keys[lo];
+    jobs[mid] = jobs[lo];
+    while (lo < hi) {
+        while (lo < hi && keys[hi] <= pk) --hi;
+        if (lo == hi) break;
+        keys[lo] = keys[hi];
+        jobs[lo] = jobs[hi];
+        ++lo;
+        while (lo < hi && keys[lo] >= pk) ++lo;
+        if (lo == hi) break;
+        keys[hi] = keys[lo];
+        jobs[hi] = jobs[lo];
+        --hi;
+    }
+    keys[lo] = pk;
+    jobs[lo] = pj;
+    return lo;
+}
+
+}  // namespace
+
+void sort_by_key(sort_key* keys, job_t* jobs, std::int32_t lo, std::int32_t hi) {
+    // Recursion on the right part, iteration on the left: the order in which
+    // the parts are sorted does not change the result, but this is the form
+    // whose depth stays within the range length.
+    while (lo < hi) {
+        const std::int32_t p = partition(keys, jobs, lo, hi);
+        sort_by_key(keys, jobs, p + 1, hi);
+        hi = p - 1;
+    }
+}
+
+}  // namespace fsb
