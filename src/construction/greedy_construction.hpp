@@ -17,4 +17,20 @@ extern double greedy_weight;
 // writes out[0..job_count-1] and returns its total flowtime.
 flowtime_t greedy_from_first_job(const job_t* ordering, job_t* out, std::int32_t start);
 
+// The parts of the greedy index, exposed so that their exact arithmetic can
+// be checked on its own.
+
+// weights[k] of position q (the number of jobs already placed):
+// m / ((q - 1)(m - 1 - k) / (n - 2) + (k + 1)), from m / (k + 1) at q = 1
+// down to 1 on every machine at q = n - 1. With two jobs this is 0 / 0.
+void position_weights(std::int32_t q, double* weights);
+
+// The accumulator over machines 0..machines-1, truncated to int32 after
+// every machine.
+std::int32_t weighted_departure_sum(const double* weights, const time_value* departures,
+                                    std::int32_t machines);
+
+// weighted_sum * greedy_weight + idle_blocking * (1 - greedy_weight).
+double greedy_index(std::int32_t weighted_sum, double idle_blocking);
+
 }  // namespace fsb
