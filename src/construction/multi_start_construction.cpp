@@ -1,0 +1,87 @@
+#include "construction/multi_start_construction.hpp"
+
+#include "construction/greedy_construction.hpp"
+#include "construction/job_ordering.hpp"
+#include "evaluation/flowtime_evaluation.hpp"
+#include "instances/current_instance.hpp"
+
+namespace fsb {
+
+namespace {
+
+// Sequences longer than this keep their head and re-insert only the tail.
+constexpr std::int32_t FULL_REINSERTION_MAX_JOBS = 50;
+constexpr std::int32_t TAIL_LENGTH = 15;
+// Up to this many jobs every job starts one greedy; beyond it, the first
+// STARTS_FOR_LARGE_INSTANCES jobs of the ordering do.
+constexpr std::int32_t ALL_STARTS_MAX_JOBS = 200;
+constexpr std::int32_t STARTS_FOR_LARGE_INSTANCES = 20;
+
+void copy_sequence(const job_t* from, job_t* to, std::int32_t length) {
+    for (std::int32_t i = 0; i < length; ++i) to[i] = from[i];
+}
+
+}  // namespace
+
+flowtime_t reinsert_tail(const job_t* src, job_t* dst) {
+    const std::int32_t n = job_count;
+    std::int32_t k = 1;
+    if (n > FULL_REINSERTION_MAX_JOBS) k = n - TAIL_LENGTH;
+    copy_sequence(src, dst, k);
+    // A single job leaves nothing to insert; its value is still that of dst.
+    if (k >= n) return total_flowtime(dst);
+
+    sequence trial;
+    flowtime_t best = NO_VALUE;
+    for (; k < n; ++k) {
+        build_departure_prefix(dst, k);
+        const job_t x = src[k];
+        best = NO_VALUE;
+        std::int32_t best_position = 0;
+        // The trial starts as x, dst[0..k-1]; moving x one place right after
+        // each evaluation gives dst[0..i-1], x, dst[i..k-1] for every i, whose
+        // first i jobs are exactly the rows the prefix holds.
+        trial[0] = x;
+        copy_sequence(dst, trial + 1, k);
+        for (std::int32_t i = 0; i <= k; ++i) {
+            const flowtime_t v = flowtime_from_position(trial, static_cast<std::uint16_t>(k + 1),
+                                                        static_cast<std::uint16_t>(i));
+            if (v < best) {
+                best = v;
+                best_position = i;
+            }
+            if (i < k) {
+                trial[i] = trial[i + 1];
+                trial[i + 1] = x;
+            }
+        }
+        for (std::int32_t i = k; i > best_position; --i) dst[i] = dst[i - 1];
+        dst[best_position] = x;
+    }
+    return best;
+}
+
+flowtime_t multi_start_construction(job_t* dest) {
+    const std::int32_t n = job_count;
+    sequence ordering;
+    build_job_ordering(ordering_variant::plain, ordering);
+    const std::int32_t starts = n <= ALL_STARTS_MAX_JOBS ? n : STARTS_FOR_LARGE_INSTANCES;
+
+    sequence greedy;
+    sequence reinserted;
+    flowtime_t best = NO_VALUE;
+    for (std::int32_t s = 0; s < starts; ++s) {
+        const flowtime_t g = greedy_from_first_job(ordering, greedy, s);
+        const flowtime_t r = reinsert_tail(greedy, reinserted);
+        // Re-insertion can make a sequence worse; on a tie it is kept.
+        const job_t* start_sequence = g < r ? greedy : reinserted;
+        const flowtime_t value = g < r ? g : r;
+        if (value < best) {
+            copy_sequence(start_sequence, dest, n);
+            best = value;
+        }
+    }
+    return best;
+}
+
+}  // namespace fsb
