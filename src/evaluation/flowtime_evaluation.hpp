@@ -1,6 +1,9 @@
 #pragma once
 // Total flowtime of a sequence in the blocking flow shop, in full or from a
-// position over the stored departure prefix.
+// position over the stored departure prefix. Each operation has a plain form
+// (private full matrices, as the recurrence is written down) and a fast form
+// (one rolling row, prefix sums); active_evaluation_form picks one, and both
+// return the same value.
 
 #include <cstdint>
 
@@ -9,8 +12,15 @@
 namespace fsb {
 
 // Departure times of the first jobs of a sequence. Written only by
-// build_departure_prefix; read by flowtime_from_position. One per worker.
+// build_departure_prefix (and by the neighbour evaluation, which keeps it as
+// the rows of a complete sequence); read by flowtime_from_position and the
+// trial evaluations. One per worker.
 extern thread_local constinit departure_matrix departure_prefix;
+
+// departure_prefix_flowtime[i] is the sum of the last-machine departures of
+// rows 0..i-1 of departure_prefix, written together with those rows, so that
+// an evaluation from a position needs no re-summation of the prefix.
+extern thread_local constinit flowtime_t departure_prefix_flowtime[MAX_JOBS + 1];
 
 // Total flowtime of the first job_count jobs of seq.
 flowtime_t total_flowtime(const job_t* seq);
@@ -23,5 +33,11 @@ void build_departure_prefix(const job_t* seq, std::int32_t k);
 // 0..position-1 from departure_prefix (which must hold exactly those rows of
 // this very sequence) and computing the rest. Position 0 ignores the prefix.
 flowtime_t flowtime_from_position(const job_t* seq, std::uint16_t length, std::uint16_t position);
+
+// Rows from..length-1 of departure_prefix for seq, behind the stored row
+// from-1 (which must be that of seq), with their prefix sums. The one
+// other writer of departure_prefix: it keeps the rows of a sequence that
+// changes from a position on.
+void refresh_departure_prefix(const job_t* seq, std::int32_t from, std::int32_t length);
 
 }  // namespace fsb

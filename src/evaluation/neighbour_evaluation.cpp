@@ -1,0 +1,55 @@
+#include "evaluation/neighbour_evaluation.hpp"
+
+#include "evaluation/evaluation_form.hpp"
+#include "evaluation/flowtime_evaluation.hpp"
+#include "evaluation/schedule_coupling.hpp"
+#include "instances/current_instance.hpp"
+
+namespace fsb {
+
+namespace {
+
+flowtime_t plain_moved_job_flowtime(const job_t* seq, int from, int to) {
+    sequence trial;
+    for (int i = 0; i < job_count; ++i) trial[i] = seq[i];
+    const job_t moved = seq[from];
+    if (from < to) {
+        for (int i = from; i < to; ++i) trial[i] = seq[i + 1];
+    } else {
+        for (int i = from; i > to; --i) trial[i] = seq[i - 1];
+    }
+    trial[to] = moved;
+    return total_flowtime(trial);
+}
+
+flowtime_t plain_exchanged_jobs_flowtime(const job_t* seq, int a, int b) {
+    sequence trial;
+    for (int i = 0; i < job_count; ++i) trial[i] = seq[i];
+    trial[a] = seq[b];
+    trial[b] = seq[a];
+    return total_flowtime(trial);
+}
+
+}  // namespace
+
+void prepare_neighbours(const job_t* seq) {
+    if (!plain_evaluation()) build_departure_prefix(seq, job_count);
+}
+
+flowtime_t moved_job_flowtime(const job_t* seq, std::int32_t from, std::int32_t to, flowtime_t bound) {
+    return plain_evaluation() ? plain_moved_job_flowtime(seq, from, to)
+                              : coupling::move_flowtime(seq, job_count, from, to, bound);
+}
+
+flowtime_t exchanged_jobs_flowtime(const job_t* seq, std::int32_t a, std::int32_t b, flowtime_t bound) {
+    return plain_evaluation() ? plain_exchanged_jobs_flowtime(seq, a, b)
+                              : coupling::exchange_flowtime(seq, job_count, a, b, bound);
+}
+
+flowtime_t reprepare_from(const job_t* seq, std::int32_t position) {
+    if (plain_evaluation()) return total_flowtime(seq);
+    refresh_departure_prefix(seq, position, job_count);
+    return departure_prefix_flowtime[job_count];
+}
+
+}  // namespace fsb

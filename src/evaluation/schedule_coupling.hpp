@@ -1,0 +1,40 @@
+#pragma once
+// Coupling a candidate schedule with the reference schedule held in
+// departure_prefix (rows and prefix sums of the reference sequence).
+//
+// The recurrence is built from max and +, so adding one constant c to every
+// entry of a row adds c to every entry of all rows computed behind it. A
+// candidate that processes, from some row on, the same jobs as the reference
+// does at the matching rows therefore needs computing only until its row
+// differs from the reference row by one and the same c on every machine: the
+// rest of its flowtime is the reference's remaining last-machine sum plus c
+// for every remaining row. The recurrence is also monotone, so while the
+// difference still varies, the smallest difference lo bounds every later row
+// from below by the reference row plus lo; a candidate that cannot get below
+// the caller's bound is abandoned there. Every value these helpers return
+// below the bound is exact.
+
+#include <cstdint>
+
+#include "types.hpp"
+
+namespace fsb::coupling {
+
+// The fast forms of the trial and neighbour evaluations; each returns the
+// candidate's exact total flowtime when it is below bound, and otherwise a
+// value not below bound.
+
+// partial[0..position-1], block[0..count-1], partial[position..length-1];
+// the reference is partial (length rows).
+flowtime_t insertion_flowtime(const job_t* partial, int length, const job_t* block, int count, int position,
+                              flowtime_t bound);
+
+// The first length jobs of base with positions a and b exchanged; the
+// reference is base.
+flowtime_t exchange_flowtime(const job_t* base, int length, int a, int b, flowtime_t bound);
+
+// The first length jobs of seq with the job at from moved to position to
+// (the others keep their order); the reference is seq.
+flowtime_t move_flowtime(const job_t* seq, int length, int from, int to, flowtime_t bound);
+
+}  // namespace fsb::coupling

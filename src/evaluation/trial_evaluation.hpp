@@ -1,0 +1,32 @@
+#pragma once
+// Trials over the stored departure prefix: the insertion candidates of the
+// tail re-insertion, the block move and the referenced insertion search, and
+// the exchange candidates of the referenced swap search. The reference
+// sequence's rows are in departure_prefix (build_departure_prefix), and every
+// trial agrees with it up to its first changed position.
+//
+// A trial matters to its caller only when it is strictly below a known value,
+// passed as bound: the result is the trial's exact total flowtime when that is
+// below bound, and otherwise some value not below bound. With bound NO_VALUE
+// the result is always exact. The plain form builds the trial sequence and
+// evaluates it with flowtime_from_position; the fast form couples it with the
+// reference schedule.
+
+#include <cstdint>
+
+#include "types.hpp"
+
+namespace fsb {
+
+// The sequence partial[0..position-1], block[0..count-1],
+// partial[position..length-1] (length + count jobs). departure_prefix holds
+// rows 0..length-1 of partial; 0 <= position <= length.
+flowtime_t insertion_flowtime(const job_t* partial, std::int32_t length, const job_t* block, std::int32_t count,
+                              std::int32_t position, flowtime_t bound);
+
+// The first length jobs of base with the jobs at positions a and b
+// exchanged (a != b). departure_prefix holds rows 0..length-1 of base.
+flowtime_t exchange_flowtime(const job_t* base, std::int32_t length, std::int32_t a, std::int32_t b,
+                             flowtime_t bound);
+
+}  // namespace fsb

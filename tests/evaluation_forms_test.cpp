@@ -1,0 +1,206 @@
+// The fast evaluation forms against the plain ones: for random and for
+// locally ordered sequences on an instance of every size, every candidate
+// value below the bound is the same, and every other one stays not below it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+
+#include "evaluation/evaluation_form.hpp"
+#include "evaluation/flowtime_evaluation.hpp"
+#include "evaluation/neighbour_evaluation.hpp"
+#include "evaluation/trial_evaluation.hpp"
+#include "instances/current_instance.hpp"
+#include "instances/random_draws.hpp"
+
+namespace fsb {
+namespace {
+
+// One instance of each of the 15 size groups.
+constexpr int GROUP_REPRESENTATIVES[] = {0, 11, 22, 33, 44, 55, 66, 77, 88, 99, 101, 112, 123, 134, 145};
+
+template <typename F>
+auto in_form(evaluation_form form, F&& evaluate) {
+    const evaluation_form saved = active_evaluation_form;
+    active_evaluation_form = form;
+    const auto value = evaluate();
+    active_evaluation_form = saved;
+    return value;
+}
+
+// The random and the ordered sequence of each instance: coupling is rare in
+// the first and frequent in the second (jobs sorted by total time, a
+// locally sensible order), so both paths of the fast form are exercised.
+void random_sequence(job_t* seq) {
+    std::iota(seq, seq + job_count, 0);
+    for (int i = job_count - 1; i > 0; --i) std::swap(seq[i], seq[rand() % (i + 1)]);
+}
+
+void ordered_sequence(job_t* seq) {
+    std::iota(seq, seq + job_count, 0);
+    const int m = machine_count;
+    auto total = [m](job_t j) {
+        int t = 0;
+        for (int k = 0; k < m; ++k) t += proc_time[j * m + k];
+        return t;
+    };
+    std::stable_sort(seq, seq + job_count, [&](job_t a, job_t b) { return total(a) < total(b); });
+}
+
+// The fast result agrees with the exact value under bound: the same below it,
+// not below it otherwise. Checks three bounds: none, just above and at exact.
+template <typename F>
+void expect_agrees(flowtime_t exact, F&& fast_with_bound, const char* what, int id, int a, int b) {
+    for (flowtime_t bound : {NO_VALUE, exact + 1, exact, exact - 1 - exact / 1000}) {
+        const flowtime_t fast = fast_with_bound(bound);
+        if (exact < bound) {
+            ASSERT_EQ(fast, exact) << what << " instance " << id << " at " << a << "," << b << " bound " << bound;
+        } else {
+            ASSERT_GE(fast, bound) << what << " instance " << id << " at " << a << "," << b << " bound " << bound;
+        }
+    }
+}
+
+class EvaluationForms : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        load_instance(GetParam());
+        srand(static_cast<std::uint32_t>(1000 + GetParam()));
+    }
+    // Enough candidates to cross every coupling path, few enough for the
+    // sanitizer build.
+    int stride() const { return job_count > 100 ? job_count / 40 : 1; }
+};
+
+TEST_P(EvaluationForms, WholeSequencesAndPositions) {
+    const int n = job_count;
+    sequence seq;
+    for (int round = 0; round < 4; ++round) {
+        round % 2 == 0 ? random_sequence(seq) : ordered_sequence(seq);
+        const flowtime_t plain = in_form(evaluation_form::plain, [&] { return total_flowtime(seq); });
+        EXPECT_EQ(in_form(evaluation_form::fast, [&] { return total_flowtime(seq); }), plain);
+        build_departure_prefix(seq, n);
+        for (int position = 0; position <= n; position += stride()) {
+            for (int length : {position, n}) {
+                auto from = [&] {
+                    return flowtime_from_position(seq, static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(position));
+                };
+                ASSERT_EQ(in_form(evaluation_form::fast, from), in_form(evaluation_form::plain, from))
+                    << "position " << position << " length " << length;
+            }
+        }
+    }
+}
+
+TEST_P(EvaluationForms, InsertionTrials) {
+    const int n = job_count;
+    sequence seq;
+    for (int count : {1, 2, 7, 16}) {
+        for (int round = 0; round < 2; ++round) {
+            round == 0 ? random_sequence(seq) : ordered_sequence(seq);
+            // The block is taken from a random place, as the block move does.
+            const int length = n - count;
+            const int start = rand() % length;
+            job_t block[16];
+            sequence partial;
+            std::copy(seq + start, seq + start + count, block);
+            std::copy(seq, seq + start, partial);
+            std::copy(seq + start + count, seq + n, partial + start);
+            build_departure_prefix(partial, length);
+            for (int position = 0; position <= length; position += (position < 3 || position > length - 3) ? 1 : stride()) {
+                const flowtime_t exact = in_form(evaluation_form::plain, [&] {
+                    return insertion_flowtime(partial, length, block, count, position, NO_VALUE);
+                });
+                expect_agrees(exact, [&](flowtime_t bound) {
+                    return in_form(evaluation_form::fast, [&] { return insertion_flowtime(partial, length, block, count, position, bound); });
+                }, "insertion", GetParam(), count, position);
+            }
+        }
+    }
+}
+
+TEST_P(EvaluationForms, ExchangeTrialsAndNeighbours) {
+    const int n = job_count;
+    sequence seq;
+    for (int round = 0; round < 2; ++round) {
+        round == 0 ? random_sequence(seq) : ordered_sequence(seq);
+        for (int trial = 0; trial < 60; ++trial) {
+            // Neighbouring, near and far pairs, and the ends of the sequence.
+            int a = rand() % n;
+            int b = trial % 3 == 0 ? a + 1 : trial % 3 == 1 ? a + 1 + rand() % 5 : rand() % n;
+            if (trial < 4) {
+                a = trial < 2 ? 0 : n - 1;
+                b = trial % 2 == 0 ? n / 2 : (a == 0 ? n - 1 : 0);
+            }
+            if (b >= n) b = n - 1;
+            if (a == b) continue;
+            const flowtime_t exact = in_form(evaluation_form::plain, [&] { return exchanged_jobs_flowtime(seq, a, b, NO_VALUE); });
+            build_departure_prefix(seq, n);
+            ASSERT_EQ(in_form(evaluation_form::plain, [&] { return exchange_flowtime(seq, n, a, b, NO_VALUE); }), exact);
+            expect_agrees(exact, [&](flowtime_t bound) {
+                return in_form(evaluation_form::fast, [&] { return exchange_flowtime(seq, n, a, b, bound); });
+            }, "exchange", GetParam(), a, b);
+            in_form(evaluation_form::fast, [&] { prepare_neighbours(seq); return 0; });
+            expect_agrees(exact, [&](flowtime_t bound) {
+                return in_form(evaluation_form::fast, [&] { return exchanged_jobs_flowtime(seq, a, b, bound); });
+            }, "exchanged jobs", GetParam(), a, b);
+        }
+    }
+}
+
+TEST_P(EvaluationForms, MovedJobNeighbours) {
+    const int n = job_count;
+    sequence seq;
+    for (int round = 0; round < 2; ++round) {
+        round == 0 ? random_sequence(seq) : ordered_sequence(seq);
+        in_form(evaluation_form::fast, [&] { prepare_neighbours(seq); return 0; });
+        for (int trial = 0; trial < 60; ++trial) {
+            const int from = trial < 2 ? (trial == 0 ? 0 : n - 1) : rand() % n;
+            int to = trial % 3 == 0 ? from - 1 : trial % 3 == 1 ? from + 1 + rand() % 5 : rand() % n;
+            if (to < 0) to = n - 1;
+            if (to >= n) to = 0;
+            if (to == from) continue;
+            const flowtime_t exact = in_form(evaluation_form::plain, [&] { return moved_job_flowtime(seq, from, to, NO_VALUE); });
+            expect_agrees(exact, [&](flowtime_t bound) {
+                return in_form(evaluation_form::fast, [&] { return moved_job_flowtime(seq, from, to, bound); });
+            }, "moved job", GetParam(), from, to);
+        }
+    }
+}
+
+TEST_P(EvaluationForms, WalkReevaluatesFromTheFirstChange) {
+    const int n = job_count;
+    sequence seq;
+    random_sequence(seq);
+    in_form(evaluation_form::fast, [&] { prepare_neighbours(seq); return 0; });
+    for (int step = 0; step < 30; ++step) {
+        const int a = rand() % n;
+        const int b = a + rand() % (n - a);
+        std::swap(seq[a], seq[b]);
+        const flowtime_t exact = in_form(evaluation_form::plain, [&] { return reprepare_from(seq, a); });
+        ASSERT_EQ(in_form(evaluation_form::fast, [&] { return reprepare_from(seq, a); }), exact) << "step " << step;
+        ASSERT_EQ(exact, in_form(evaluation_form::plain, [&] { return total_flowtime(seq); }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryInstanceSize, EvaluationForms, ::testing::ValuesIn(GROUP_REPRESENTATIVES));
+
+// Identical jobs couple at once: every trial row differs from its reference
+// row by one constant from the first shared row on.
+TEST(EvaluationFormsCoupling, IdenticalJobsCoupleAtOnce) {
+    job_count = 30;
+    machine_count = 4;
+    for (int i = 0; i < 30 * 4; ++i) proc_time[i] = static_cast<proc_time_t>(1 + i % 4);
+    sequence partial;
+    std::iota(partial, partial + 29, 0);
+    build_departure_prefix(partial, 29);
+    const job_t block[] = {29};
+    for (int position = 0; position <= 29; ++position) {
+        const flowtime_t plain = in_form(evaluation_form::plain, [&] { return insertion_flowtime(partial, 29, block, 1, position, NO_VALUE); });
+        EXPECT_EQ(in_form(evaluation_form::fast, [&] { return insertion_flowtime(partial, 29, block, 1, position, NO_VALUE); }), plain);
+    }
+}
+
+}  // namespace
+}  // namespace fsb
