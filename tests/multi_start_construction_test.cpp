@@ -155,6 +155,26 @@ TEST(MultiStartConstruction, InstanceZeroStartChoices) {
     EXPECT_EQ(start_value(ordering, 2), best);
 }
 
+// Identical jobs make every sequence equally good. Re-insertion then puts
+// each job at position 0, reversing the greedy sequence; on equal values the
+// re-inserted sequence is kept, and of equal starts the first one.
+TEST(MultiStartConstruction, EqualValuesKeepTheReinsertedSequenceOfTheEarliestStart) {
+    job_count = 5;
+    machine_count = 3;
+    for (int i = 0; i < 15; ++i) proc_time[i] = static_cast<proc_time_t>(3 + i % 3);
+    greedy_weight = 0.35;
+    sequence ordering;
+    sequence greedy;
+    build_job_ordering(ordering_variant::plain, ordering);
+    greedy_from_first_job(ordering, greedy, 0);
+    std::vector<job_t> expected = first_jobs(greedy);
+    std::reverse(expected.begin(), expected.end());
+    sequence dest;
+    const flowtime_t best = multi_start_construction(dest);
+    EXPECT_EQ(first_jobs(dest), expected);
+    EXPECT_EQ(best, total_flowtime(dest));
+}
+
 // 200 jobs: every job starts once; 201 jobs: only the first 20 of the
 // ordering do. Each stream gives an instance whose best start lies beyond
 // the first 20 (start 38 for 200 jobs, start 22 for 201).
