@@ -3,6 +3,7 @@
 #include "construction/greedy_construction.hpp"
 #include "construction/job_ordering.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
+#include "evaluation/trial_evaluation.hpp"
 #include "instances/current_instance.hpp"
 
 namespace fsb {
@@ -31,28 +32,19 @@ flowtime_t reinsert_tail(const job_t* src, job_t* dst) {
     // A single job leaves nothing to insert; its value is still that of dst.
     if (k >= n) return total_flowtime(dst);
 
-    sequence trial;
     flowtime_t best = NO_VALUE;
     for (; k < n; ++k) {
         build_departure_prefix(dst, k);
         const job_t x = src[k];
         best = NO_VALUE;
         std::int32_t best_position = 0;
-        // The trial starts as x, dst[0..k-1]; moving x one place right after
-        // each evaluation gives dst[0..i-1], x, dst[i..k-1] for every i, whose
-        // first i jobs are exactly the rows the prefix holds.
-        trial[0] = x;
-        copy_sequence(dst, trial + 1, k);
+        // The trial dst[0..i-1], x, dst[i..k-1] shares its first i jobs with
+        // dst, whose rows the prefix holds; only a trial below best matters.
         for (std::int32_t i = 0; i <= k; ++i) {
-            const flowtime_t v = flowtime_from_position(trial, static_cast<std::uint16_t>(k + 1),
-                                                        static_cast<std::uint16_t>(i));
+            const flowtime_t v = insertion_flowtime(dst, k, &x, 1, i, best);
             if (v < best) {
                 best = v;
                 best_position = i;
-            }
-            if (i < k) {
-                trial[i] = trial[i + 1];
-                trial[i + 1] = x;
             }
         }
         for (std::int32_t i = k; i > best_position; --i) dst[i] = dst[i - 1];

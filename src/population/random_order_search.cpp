@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "evaluation/flowtime_evaluation.hpp"
+#include "evaluation/neighbour_evaluation.hpp"
 #include "instances/current_instance.hpp"
 #include "instances/random_draws.hpp"
 #include "population/random_moves.hpp"
@@ -11,13 +11,12 @@ namespace fsb {
 
 flowtime_t insertion_neighbourhood_scan(job_t* seq, std::int32_t pos, flowtime_t current) {
     const std::int32_t n = job_count;
-    sequence candidate;
     std::int32_t best_to = -1;
+    // Only a candidate below current can matter, so current is the bound.
+    prepare_neighbours(seq);
     for (std::int32_t i = 0; i < n; ++i) {
         if (i == pos || i == pos - 1) continue;
-        std::copy(seq, seq + n, candidate);
-        move_job(candidate, pos, i);
-        const flowtime_t value = total_flowtime(candidate);
+        const flowtime_t value = moved_job_flowtime(seq, pos, i, current);
         if (value < current) {
             current = value;
             best_to = i;
@@ -29,14 +28,11 @@ flowtime_t insertion_neighbourhood_scan(job_t* seq, std::int32_t pos, flowtime_t
 
 flowtime_t swap_neighbourhood_scan(job_t* seq, std::int32_t pos, flowtime_t current) {
     const std::int32_t n = job_count;
-    sequence candidate;
-    std::copy(seq, seq + n, candidate);
     std::int32_t best_other = -1;
+    prepare_neighbours(seq);
     for (std::int32_t i = 0; i < n; ++i) {
         if (i == pos) continue;
-        std::swap(candidate[pos], candidate[i]);
-        const flowtime_t value = total_flowtime(candidate);
-        std::swap(candidate[pos], candidate[i]);
+        const flowtime_t value = exchanged_jobs_flowtime(seq, pos, i, current);
         if (value < current) {
             current = value;
             best_other = i;

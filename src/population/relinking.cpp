@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "evaluation/flowtime_evaluation.hpp"
+#include "evaluation/neighbour_evaluation.hpp"
 #include "harness/replication_result.hpp"
 #include "instances/current_instance.hpp"
 #include "population/random_moves.hpp"
@@ -16,6 +17,7 @@ flowtime_t relink_toward_best(const job_t* member, job_t* out) {
     std::copy(member, member + n, walk);
     flowtime_t record = NO_VALUE;
     flowtime_t runner_up_value = NO_VALUE;
+    prepare_neighbours(member);  // the walk starts as the member
 
     for (std::int32_t j = 0; j < n; ++j) {
         const job_t target = best_sequence[j];
@@ -25,7 +27,8 @@ flowtime_t relink_toward_best(const job_t* member, job_t* out) {
         std::int32_t p = j + 1;
         while (walk[p] != target) ++p;
         std::swap(walk[j], walk[p]);
-        const flowtime_t value = total_flowtime(walk);
+        // Each step changes the walk only from position j on.
+        const flowtime_t value = reprepare_from(walk, j);
         if (value < record) {
             // The runner-up is the record that held before the last
             // improvement of the record.

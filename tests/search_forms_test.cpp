@@ -1,0 +1,70 @@
+// Whole searches in the plain and the fast evaluation form: with the same
+// seed and iteration budget they make the same decisions, so they leave the
+// same sequences, values and random stream behind.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "construction/greedy_construction.hpp"
+#include "construction/multi_start_construction.hpp"
+#include "evaluation/evaluation_form.hpp"
+#include "harness/replication_result.hpp"
+#include "harness/run_clock.hpp"
+#include "instances/current_instance.hpp"
+#include "instances/random_draws.hpp"
+#include "population/population.hpp"
+#include "population/population_search.hpp"
+
+namespace fsb {
+namespace {
+
+// What a run leaves: the result, the members and the next draw of the stream.
+struct run_outcome {
+    std::vector<job_t> best;
+    flowtime_t best_value;
+    std::vector<std::vector<job_t>> members;
+    int next_draw;
+    bool operator==(const run_outcome&) const = default;
+};
+
+template <typename F>
+run_outcome run_in_form(evaluation_form form, int instance, F&& run) {
+    const evaluation_form saved = active_evaluation_form;
+    active_evaluation_form = form;
+    srand(100);
+    load_instance(instance);
+    run();
+    active_evaluation_form = saved;
+    run_outcome outcome{std::vector<job_t>(best_sequence, best_sequence + job_count), best_flowtime, {}, rand()};
+    for (int k = 0; k < population_size; ++k)
+        outcome.members.emplace_back(population[k], population[k] + job_count);
+    return outcome;
+}
+
+TEST(SearchForms, MultiStartConstructionIsTheSame) {
+    for (double weight : {0.35, 0.55}) {
+        greedy_weight = weight;
+        for (int instance : {3, 47, 70, 130}) {
+            auto construct = [] { best_flowtime = multi_start_construction(best_sequence); };
+            EXPECT_EQ(run_in_form(evaluation_form::fast, instance, construct),
+                      run_in_form(evaluation_form::plain, instance, construct))
+                << "instance " << instance << " weight " << weight;
+        }
+    }
+}
+
+TEST(SearchForms, PopulationSearchIsTheSame) {
+    greedy_weight = 0.35;
+    population_size = 6;
+    iteration_budget = 2;
+    for (int instance : {0, 25, 38, 61}) {
+        EXPECT_EQ(run_in_form(evaluation_form::fast, instance, varnel_replication),
+                  run_in_form(evaluation_form::plain, instance, varnel_replication))
+            << "instance " << instance;
+    }
+    iteration_budget = 0;
+}
+
+}  // namespace
+}  // namespace fsb
