@@ -33,9 +33,9 @@ std::int32_t partition(sort_key* keys, job_t* jobs, std::int32_t lo, std::int32_
 }  // namespace
 
 void sort_by_key(sort_key* keys, job_t* jobs, std::int32_t lo, std::int32_t hi) {
-    // Recursion on the right part, iteration on the left: the order in which
-    // the parts are sorted does not change the result, but this is the form
-    // whose depth stays within the range length.
+    // The right part by recursion, the left part by the next pass of the
+    // loop; the two parts are disjoint, so the recursion never nests deeper
+    // than the range is long (MAX_JOBS frames at most).
     while (lo < hi) {
         const std::int32_t p = partition(keys, jobs, lo, hi);
         sort_by_key(keys, jobs, p + 1, hi);
