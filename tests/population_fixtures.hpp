@@ -5,8 +5,11 @@
 #include <functional>
 #include <vector>
 
+#include "construction/greedy_construction.hpp"
+#include "harness/run_clock.hpp"
 #include "instances/current_instance.hpp"
 #include "instances/random_draws.hpp"
+#include "population/population.hpp"
 #include "types.hpp"
 
 namespace fsb::testing {
@@ -40,6 +43,21 @@ inline std::uint32_t state_after(std::uint32_t seed, int count) {
     for (int i = 0; i < count; ++i) rand();
     return rand_state;
 }
+
+// varnel's program settings for the length of a test; the process-wide
+// budget and tick source are restored afterwards.
+struct varnel_settings {
+    explicit varnel_settings(std::int32_t members) {
+        greedy_weight = 0.35;
+        population_size = members;
+    }
+    ~varnel_settings() {
+        iteration_budget = 0;
+        set_tick_source(nullptr);
+    }
+    varnel_settings(const varnel_settings&) = delete;
+    varnel_settings& operator=(const varnel_settings&) = delete;
+};
 
 inline std::vector<job_t> first_jobs(const job_t* seq, int n) { return std::vector<job_t>(seq, seq + n); }
 
