@@ -1,0 +1,84 @@
+#include "harness/command_line.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "harness/instance_list.hpp"
+
+namespace fsb {
+
+namespace {
+
+const char* const DESCRIPTION =
+    "Runs the blocking flow shop experiment: the benchmark instances, each in independent seeded\n"
+    "replications under a time budget, with results on the console and in Permutation.txt,\n"
+    "error.txt, Deviation.txt and sta_prd.txt (appended, never truncated).";
+
+// One line on stderr: CLI11 messages may span lines, and scripts read one.
+int reject(const char* program_name, std::string message) {
+    for (char& c : message)
+        if (c == '\n' || c == '\r') c = ' ';
+    std::fprintf(stderr, "%s: %s\n", program_name, message.c_str());
+    return 2;
+}
+
+}  // namespace
+
+command_line_outcome parse_command_line(int argc, char** argv, const char* program_name, experiment_options& options) {
+    options = default_options();
+    std::string instance_list;
+
+    CLI::App app{DESCRIPTION, program_name};
+    app.set_version_flag("--version", std::string(program_name) + " " + FSB_VERSION, "Print the version and exit");
+    app.add_option("--instances", instance_list,
+                   "Instances to run, 0-based ids and ranges such as 0-9,30,140-149; each runs once, in increasing "
+                   "order (default 0-149)")
+        ->type_name("LIST");
+    app.add_option("--replications", options.replications,
+                   "Replications per instance, seeded 100, 101, ... (default 5)")
+        ->check(CLI::Range(1, MAX_REPLICATIONS))
+        ->type_name("R");
+    app.add_option("--time-factor", options.time_factor,
+                   "Time budget per replication: machines x jobs x F milliseconds (default 100)")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                double value = 0.0;
+                return CLI::detail::lexical_cast(text, value) && std::isfinite(value) && value > 0.0
+                           ? std::string()
+                           : "must be a positive number, not " + text;
+            },
+            "POSITIVE"))
+        ->type_name("F");
+    app.add_option("--iterations", options.iterations,
+                   "Deterministic budget: every search stops after exactly N passes or iterations instead of "
+                   "reading the clock")
+        ->check(CLI::Range(1, std::numeric_limits<std::int32_t>::max()))
+        ->type_name("N");
+    app.add_option("--output-dir", options.output_dir,
+                   "Directory of the result files, created if missing (default: the working directory)")
+        ->type_name("DIR");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return {false, app.exit(e)};
+    } catch (const CLI::CallForVersion&) {
+        std::printf("%s %s\n", program_name, FSB_VERSION);
+        return {false, 0};
+    } catch (const CLI::ParseError& e) {
+        return {false, reject(program_name, e.what())};
+    }
+
+    std::string problem;
+    if (app.count("--instances") > 0)
+        if (!parse_instance_list(instance_list, options.instance_selected, problem))
+            return {false, reject(program_name, "--instances: " + problem)};
+    if (options.output_dir.empty()) return {false, reject(program_name, "--output-dir: the directory name is empty")};
+    return {true, 0};
+}
+
+}  // namespace fsb

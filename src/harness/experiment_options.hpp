@@ -1,0 +1,35 @@
+#pragma once
+// The settings of one program run, filled from the command line before the
+// experiment starts and read-only while it runs. With no arguments they are
+// the fixed experiment: all 150 instances, 5 replications, budget factor 100.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "types.hpp"
+
+namespace fsb {
+
+inline constexpr int MAX_REPLICATIONS = 20;
+inline constexpr int FIRST_SEED = 100;  // replication r is seeded with FIRST_SEED + r
+
+struct experiment_options {
+    bool instance_selected[INSTANCE_COUNT];  // --instances LIST, default all
+    int replications = 5;                    // --replications R, 1..MAX_REPLICATIONS
+    double time_factor = 100.0;              // --time-factor F > 0: budget m * n * F ms
+    std::int32_t iterations = 0;             // --iterations N >= 1, 0 = wall-clock budget
+    std::string output_dir = ".";            // --output-dir DIR, created if missing
+    int jobs = 1;                            // --jobs N >= 1 worker threads
+    std::string results_file;                // --results FILE, empty = none
+    std::vector<std::string> summarize_files;  // --summarize FILE..., empty = run the experiment
+    bool progress = false;                   // --progress even when stderr is no terminal
+};
+
+// Every instance selected, every other field at its default.
+experiment_options default_options();
+
+// The settings in force; written by run_program (or a test) before the run.
+extern experiment_options experiment_settings;
+
+}  // namespace fsb

@@ -1,0 +1,174 @@
+#include "harness/command_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "harness/program_entry.hpp"
+#include "harness/replication_result.hpp"
+#include "harness/run_clock.hpp"
+#include "instances/current_instance.hpp"
+#include "scratch_directory.hpp"
+
+namespace fsb {
+namespace {
+
+using testing_support::scratch_directory;
+
+struct argument_list {
+    std::vector<std::string> words;
+    std::vector<char*> pointers;
+    explicit argument_list(std::vector<std::string> given) : words(std::move(given)) {
+        words.insert(words.begin(), "tosken");
+        for (std::string& word : words) pointers.push_back(word.data());
+        pointers.push_back(nullptr);
+    }
+    int count() const { return static_cast<int>(words.size()); }
+    char** values() { return pointers.data(); }
+};
+
+int steps_run = 0;
+void identity_step() {
+    ++steps_run;
+    for (std::int32_t j = 0; j < job_count; ++j) best_sequence[j] = static_cast<job_t>(j);
+    best_flowtime = 0;  // wrong on purpose: every check fails
+    best_found_tick = run_start_tick;
+}
+
+struct program_run {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+program_run run(std::vector<std::string> words) {
+    argument_list arguments(std::move(words));
+    steps_run = 0;
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const int status = run_program(arguments.count(), arguments.values(), "tosken", &identity_step);
+    program_run result{status, ::testing::internal::GetCapturedStdout(), ::testing::internal::GetCapturedStderr()};
+    return result;
+}
+
+TEST(CommandLine, DefaultsAreTheFixedExperiment) {
+    argument_list arguments({});
+    experiment_options options;
+    const command_line_outcome outcome = parse_command_line(arguments.count(), arguments.values(), "tosken", options);
+    EXPECT_TRUE(outcome.run);
+    for (bool selected : options.instance_selected) EXPECT_TRUE(selected);
+    EXPECT_EQ(options.replications, 5);
+    EXPECT_EQ(options.time_factor, 100.0);
+    EXPECT_EQ(options.iterations, 0);
+    EXPECT_EQ(options.output_dir, ".");
+}
+
+TEST(CommandLine, OptionsFillTheStruct) {
+    argument_list arguments({"--instances", "3-4,140", "--replications", "20", "--time-factor", "0.5",
+                             "--iterations", "7", "--output-dir", "some/where"});
+    experiment_options options;
+    ASSERT_TRUE(parse_command_line(arguments.count(), arguments.values(), "tosken", options).run);
+    std::vector<int> ids;
+    for (int id = 0; id < INSTANCE_COUNT; ++id)
+        if (options.instance_selected[id]) ids.push_back(id);
+    EXPECT_EQ(ids, (std::vector<int>{3, 4, 140}));
+    EXPECT_EQ(options.replications, 20);
+    EXPECT_EQ(options.time_factor, 0.5);
+    EXPECT_EQ(options.iterations, 7);
+    EXPECT_EQ(options.output_dir, "some/where");
+}
+
+TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
+    const program_run help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    for (const char* option : {"--instances", "--replications", "--time-factor", "--iterations", "--output-dir"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    const program_run version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "tosken " FSB_VERSION "\n");
+    EXPECT_EQ(steps_run, 0);
+}
+
+TEST(CommandLine, BadArgumentsExitTwoWithOneLineAndTouchNothing) {
+    scratch_directory scratch;
+    const std::string target = (scratch.path / "out").string();
+    struct bad_case {
+        std::vector<std::string> words;
+        const char* names;  // the message names the problem
+    };
+    const bad_case cases[] = {
+        {{"--frobnicate"}, "--frobnicate"},
+        {{"extra"}, "extra"},
+        {{"--replications"}, "--replications"},
+        {{"--replications", "0"}, "--replications"},
+        {{"--replications", "21"}, "--replications"},
+        {{"--replications", "two"}, "--replications"},
+        {{"--time-factor", "0"}, "--time-factor"},
+        {{"--time-factor", "-3"}, "--time-factor"},
+        {{"--time-factor", "nan"}, "--time-factor"},
+        {{"--iterations", "0"}, "--iterations"},
+        {{"--iterations", "-1"}, "--iterations"},
+        {{"--iterations", "99999999999"}, "--iterations"},
+        {{"--instances", "150"}, "'150'"},
+        {{"--instances", "-5"}, "'-5'"},
+        {{"--instances", "3,x"}, "'x'"},
+        {{"--instances", ""}, "empty"},
+        {{"--output-dir", ""}, "--output-dir"},
+    };
+    for (const bad_case& c : cases) {
+        std::vector<std::string> words = c.words;
+        words.insert(words.begin(), {"--output-dir", target});
+        SCOPED_TRACE(words.back());
+        const program_run result = run(words);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        ASSERT_FALSE(result.err.empty());
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+        EXPECT_EQ(result.err.rfind("tosken: ", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(c.names), std::string::npos) << result.err;
+        EXPECT_EQ(steps_run, 0);
+        EXPECT_FALSE(std::filesystem::exists(target));
+    }
+}
+
+TEST(CommandLine, RunWritesIntoTheOutputDirectoryItCreates) {
+    scratch_directory scratch;
+    const std::string target = (scratch.path / "a" / "b").string();
+    const program_run result = run({"--instances", "0", "--replications", "2", "--output-dir", target});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(steps_run, 2);
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 2);
+    for (const char* name : {"Permutation.txt", "error.txt", "Deviation.txt", "sta_prd.txt"})
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(target) / name)) << name;
+    EXPECT_EQ(iteration_budget, 0);
+}
+
+TEST(CommandLine, UnwritableFilesLetTheRunFinishAndExitOne) {
+    scratch_directory scratch;
+    std::filesystem::create_directory(scratch.path / "error.txt");
+    std::filesystem::create_directory(scratch.path / "sta_prd.txt");
+    const program_run result =
+        run({"--instances", "0-1", "--replications", "3", "--output-dir", scratch.path.string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(steps_run, 6);
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 6);  // the console carries every result
+    EXPECT_EQ(result.err, "cannot write " + (scratch.path / "error.txt").string() + ": Is a directory\n" +
+                              "cannot write " + (scratch.path / "sta_prd.txt").string() + ": Is a directory\n");
+    EXPECT_NE(scratch.read("Permutation.txt"), "");
+    EXPECT_EQ(scratch.read("Deviation.txt"), "1\t -100.00\n2\t -100.00\n");  // flowtime 0: -100 %
+}
+
+TEST(CommandLine, IterationsSetTheBudgetTheSearchesRead) {
+    scratch_directory scratch;
+    const program_run result =
+        run({"--instances", "0", "--replications", "1", "--iterations", "42", "--output-dir", scratch.path.string()});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(iteration_budget, 42);
+    iteration_budget = 0;
+}
+
+}  // namespace
+}  // namespace fsb

@@ -1,0 +1,39 @@
+#pragma once
+// A fresh empty directory per test, removed afterwards, and whole-file reads,
+// for the tests of the result files.
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace fsb::testing_support {
+
+inline std::filesystem::path make_scratch_directory() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("fsb_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+                                  std::to_string(::getpid()));
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+inline std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct scratch_directory {
+    std::filesystem::path path = make_scratch_directory();
+    ~scratch_directory() { std::filesystem::remove_all(path); }
+    std::string read(const char* name) const { return read_file(path / name); }
+    bool has(const char* name) const { return std::filesystem::exists(path / name); }
+};
+
+}  // namespace fsb::testing_support
