@@ -141,7 +141,7 @@ TEST_P(EvaluationForms, ExchangeTrialsAndNeighbours) {
             expect_agrees(exact, [&](flowtime_t bound) {
                 return in_form(evaluation_form::fast, [&] { return exchange_flowtime(seq, n, a, b, bound); });
             }, "exchange", GetParam(), a, b);
-            in_form(evaluation_form::fast, [&] { prepare_neighbours(seq); return 0; });
+            in_form(evaluation_form::fast, [&] { prepare_exchanges(seq); return 0; });
             expect_agrees(exact, [&](flowtime_t bound) {
                 return in_form(evaluation_form::fast, [&] { return exchanged_jobs_flowtime(seq, a, b, bound); });
             }, "exchanged jobs", GetParam(), a, b);
@@ -154,7 +154,6 @@ TEST_P(EvaluationForms, MovedJobNeighbours) {
     sequence seq;
     for (int round = 0; round < 2; ++round) {
         round == 0 ? random_sequence(seq) : ordered_sequence(seq);
-        in_form(evaluation_form::fast, [&] { prepare_neighbours(seq); return 0; });
         for (int trial = 0; trial < 60; ++trial) {
             const int from = trial < 2 ? (trial == 0 ? 0 : n - 1) : rand() % n;
             int to = trial % 3 == 0 ? from - 1 : trial % 3 == 1 ? from + 1 + rand() % 5 : rand() % n;
@@ -162,6 +161,7 @@ TEST_P(EvaluationForms, MovedJobNeighbours) {
             if (to >= n) to = 0;
             if (to == from) continue;
             const flowtime_t exact = in_form(evaluation_form::plain, [&] { return moved_job_flowtime(seq, from, to, NO_VALUE); });
+            in_form(evaluation_form::fast, [&] { prepare_moves(seq, from); return 0; });
             expect_agrees(exact, [&](flowtime_t bound) {
                 return in_form(evaluation_form::fast, [&] { return moved_job_flowtime(seq, from, to, bound); });
             }, "moved job", GetParam(), from, to);
@@ -173,7 +173,7 @@ TEST_P(EvaluationForms, WalkReevaluatesFromTheFirstChange) {
     const int n = job_count;
     sequence seq;
     random_sequence(seq);
-    in_form(evaluation_form::fast, [&] { prepare_neighbours(seq); return 0; });
+    in_form(evaluation_form::fast, [&] { prepare_exchanges(seq); return 0; });
     for (int step = 0; step < 30; ++step) {
         const int a = rand() % n;
         const int b = a + rand() % (n - a);

@@ -9,6 +9,9 @@ namespace fsb {
 
 namespace {
 
+// The prepared sequence without its moved job, the reference of the moves.
+thread_local constinit sequence moves_reference = {};
+
 flowtime_t plain_moved_job_flowtime(const job_t* seq, int from, int to) {
     sequence trial;
     for (int i = 0; i < job_count; ++i) trial[i] = seq[i];
@@ -32,13 +35,23 @@ flowtime_t plain_exchanged_jobs_flowtime(const job_t* seq, int a, int b) {
 
 }  // namespace
 
-void prepare_neighbours(const job_t* seq) {
-    if (!plain_evaluation()) build_departure_prefix(seq, job_count);
+void prepare_moves(const job_t* seq, std::int32_t from) {
+    if (plain_evaluation()) return;
+    const int n = job_count;
+    for (int i = 0; i < from; ++i) moves_reference[i] = seq[i];
+    for (int i = from + 1; i < n; ++i) moves_reference[i - 1] = seq[i];
+    build_departure_prefix(moves_reference, n - 1);
 }
 
+// Moving the job at from to position to is inserting it before element to
+// of the sequence without it.
 flowtime_t moved_job_flowtime(const job_t* seq, std::int32_t from, std::int32_t to, flowtime_t bound) {
     return plain_evaluation() ? plain_moved_job_flowtime(seq, from, to)
-                              : coupling::move_flowtime(seq, job_count, from, to, bound);
+                              : coupling::insertion_flowtime(moves_reference, job_count - 1, &seq[from], 1, to, bound);
+}
+
+void prepare_exchanges(const job_t* seq) {
+    if (!plain_evaluation()) build_departure_prefix(seq, job_count);
 }
 
 flowtime_t exchanged_jobs_flowtime(const job_t* seq, std::int32_t a, std::int32_t b, flowtime_t bound) {

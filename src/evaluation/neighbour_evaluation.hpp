@@ -2,8 +2,10 @@
 // Neighbours of a complete sequence (job_count jobs): the candidates of the
 // random-order local searches (one job moved, two jobs exchanged) and the
 // steps of the relinking walk. The plain form evaluates every candidate in
-// full with total_flowtime; the fast form keeps the departure rows of the
-// prepared sequence in departure_prefix and couples each candidate with them.
+// full with total_flowtime; the fast form keeps the departure rows of a
+// reference in departure_prefix and couples each candidate with them: for a
+// moved job the sequence without it (so a candidate is one insertion), for
+// an exchange the sequence itself.
 //
 // As for the trial evaluation, a candidate's result is exact when it is
 // below bound, and otherwise some value not below bound.
@@ -14,20 +16,25 @@
 
 namespace fsb {
 
-// Makes seq the prepared sequence: call before evaluating its neighbours and
-// again whenever it has changed. Writes departure_prefix in the fast form.
-void prepare_neighbours(const job_t* seq);
+// Prepares the moves of the job at position from of seq; call before
+// evaluating them and again whenever seq has changed. Writes departure_prefix
+// in the fast form.
+void prepare_moves(const job_t* seq, std::int32_t from);
 
-// seq (the prepared sequence) with the job at from moved to position to, the
-// jobs between moving one place towards from.
+// seq with the job at from (as prepared) moved to position to, the jobs
+// between moving one place towards from.
 flowtime_t moved_job_flowtime(const job_t* seq, std::int32_t from, std::int32_t to, flowtime_t bound);
 
-// seq (the prepared sequence) with the jobs at a and b exchanged.
+// Prepares the exchanges within seq; call before evaluating them and again
+// whenever seq has changed. Writes departure_prefix in the fast form.
+void prepare_exchanges(const job_t* seq);
+
+// seq (as prepared) with the jobs at a and b exchanged.
 flowtime_t exchanged_jobs_flowtime(const job_t* seq, std::int32_t a, std::int32_t b, flowtime_t bound);
 
-// The exact total flowtime of seq, which differs from the prepared sequence
-// only at positions from position on; seq becomes the prepared sequence. The
-// fast form recomputes only the rows from position on.
+// The exact total flowtime of seq, which differs from the sequence last
+// prepared (by prepare_exchanges or this call) only from position on; seq
+// becomes the prepared sequence. The fast form recomputes only those rows.
 flowtime_t reprepare_from(const job_t* seq, std::int32_t position);
 
 }  // namespace fsb

@@ -52,39 +52,39 @@ void advance_and_compare(time_value* row, job_t j, const time_value* ref, time_v
 
 // The candidate rows of jobs seq[from..to-1], whose reference rows are
 // from..to-1, behind row: adds their last-machine departures to sum and
-// leaves the candidate's last of these rows in row.
-void run_shared_rows(time_value* row, const job_t* seq, int from, int to, flowtime_t& sum) {
+// leaves the candidate's last of these rows in row. The rows after them are
+// known to add at least floor_after + lo * units_after, where lo is the
+// smallest difference of the last row to its reference; once sum can no
+// longer end below bound, gives up and returns false.
+bool run_shared_rows(time_value* row, const job_t* seq, int from, int to, flowtime_t& sum, flowtime_t bound,
+                     std::int64_t floor_after, int units_after) {
     const int m = machine_count;
+    const flowtime_t reference_to = departure_prefix_flowtime[to];
     for (int r = from; r < to; ++r) {
         time_value lo, hi;
         advance_and_compare(row, seq[r], departure_prefix[r], lo, hi);
         sum += row[m - 1];
+        const flowtime_t reference_rest = reference_to - departure_prefix_flowtime[r + 1];
+        const int rest = to - 1 - r;
         if (lo == hi) {
-            sum += departure_prefix_flowtime[to] - departure_prefix_flowtime[r + 1] + lo * (to - 1 - r);
-            for (int k = 0; k < m; ++k) row[k] = departure_prefix[to - 1][k] + lo;
-            return;
+            sum += reference_rest + lo * rest;
+            if (rest > 0)
+                for (int k = 0; k < m; ++k) row[k] = departure_prefix[to - 1][k] + lo;
+            return true;
         }
+        if (static_cast<std::int64_t>(sum) + reference_rest + static_cast<std::int64_t>(lo) * (rest + units_after) +
+                floor_after >=
+            bound)
+            return false;
     }
+    return true;
 }
 
-// As run_shared_rows, for the rows up to the end of the candidate
-// (to = length): returns the candidate's total flowtime when it is below
-// bound, and otherwise a value not below bound.
+// The rows from..length-1, the last ones of the candidate: its total
+// flowtime when below bound, and otherwise a value not below bound.
 flowtime_t finish_shared_rows(time_value* row, const job_t* seq, int from, int length, flowtime_t sum,
-                                     flowtime_t bound) {
-    const int m = machine_count;
-    const flowtime_t reference_total = departure_prefix_flowtime[length];
-    for (int r = from; r < length; ++r) {
-        time_value lo, hi;
-        advance_and_compare(row, seq[r], departure_prefix[r], lo, hi);
-        sum += row[m - 1];
-        const flowtime_t reference_rest = reference_total - departure_prefix_flowtime[r + 1];
-        const int rest = length - 1 - r;
-        if (lo == hi) return sum + reference_rest + lo * rest;
-        if (static_cast<std::int64_t>(sum) + reference_rest + static_cast<std::int64_t>(lo) * rest >= bound)
-            return bound;
-    }
-    return sum;
+                              flowtime_t bound) {
+    return run_shared_rows(row, seq, from, length, sum, bound, 0, 0) ? sum : bound;
 }
 
 }  // namespace
@@ -113,38 +113,32 @@ flowtime_t exchange_flowtime(const job_t* base, int length, int a, int b, flowti
         a = b;
         b = t;
     }
-    const int last = machine_count - 1;
+    const int m = machine_count;
     time_value row[MAX_MACHINES];
     start_row(a, row);
     flowtime_t sum = departure_prefix_flowtime[a];
     advance(row, base[b]);
-    sum += row[last];
-    run_shared_rows(row, base, a + 1, b, sum);
-    advance(row, base[a]);
-    sum += row[last];
-    return finish_shared_rows(row, base, b + 1, length, sum, bound);
-}
-
-// The jobs the moved job passes over keep their reference rows' jobs (one
-// row later or earlier than in the reference), and behind both positions
-// the trial is the reference again; it couples piecewise like an exchange.
-flowtime_t move_flowtime(const job_t* seq, int length, int from, int to, flowtime_t bound) {
-    const int last = machine_count - 1;
-    time_value row[MAX_MACHINES];
-    if (to < from) {
-        start_row(to, row);
-        flowtime_t sum = departure_prefix_flowtime[to];
-        advance(row, seq[from]);
-        sum += row[last];
-        run_shared_rows(row, seq, to, from, sum);
-        return finish_shared_rows(row, seq, from + 1, length, sum, bound);
+    sum += row[m - 1];
+    if (b > a + 1) {
+        // A floor for the rows from b on while the rows between still
+        // differ: with lo the smallest difference so far, the candidate's
+        // row b - 1 is at least reference row b - 1 plus lo, so its row b is
+        // at least z plus lo, z being the job base[a] behind reference row
+        // b - 1; and z is at least reference row b plus delta.
+        time_value z[MAX_MACHINES];
+        for (int k = 0; k < m; ++k) z[k] = departure_prefix[b - 1][k];
+        advance(z, base[a]);
+        time_value delta = z[0] - departure_prefix[b][0];
+        for (int k = 1; k < m; ++k)
+            if (z[k] - departure_prefix[b][k] < delta) delta = z[k] - departure_prefix[b][k];
+        const int tail = length - 1 - b;
+        const std::int64_t floor_after = static_cast<std::int64_t>(z[m - 1]) + departure_prefix_flowtime[length] -
+                                         departure_prefix_flowtime[b + 1] + static_cast<std::int64_t>(delta) * tail;
+        if (!run_shared_rows(row, base, a + 1, b, sum, bound, floor_after, 1 + tail)) return bound;
     }
-    start_row(from, row);
-    flowtime_t sum = departure_prefix_flowtime[from];
-    run_shared_rows(row, seq, from + 1, to + 1, sum);
-    advance(row, seq[from]);
-    sum += row[last];
-    return finish_shared_rows(row, seq, to + 1, length, sum, bound);
+    advance(row, base[a]);
+    sum += row[m - 1];
+    return finish_shared_rows(row, base, b + 1, length, sum, bound);
 }
 
 }  // namespace fsb::coupling

@@ -33,8 +33,4 @@ flowtime_t insertion_flowtime(const job_t* partial, int length, const job_t* blo
 // reference is base.
 flowtime_t exchange_flowtime(const job_t* base, int length, int a, int b, flowtime_t bound);
 
-// The first length jobs of seq with the job at from moved to position to
-// (the others keep their order); the reference is seq.
-flowtime_t move_flowtime(const job_t* seq, int length, int from, int to, flowtime_t bound);
-
 }  // namespace fsb::coupling

@@ -13,7 +13,7 @@ flowtime_t insertion_neighbourhood_scan(job_t* seq, std::int32_t pos, flowtime_t
     const std::int32_t n = job_count;
     std::int32_t best_to = -1;
     // Only a candidate below current can matter, so current is the bound.
-    prepare_neighbours(seq);
+    prepare_moves(seq, pos);
     for (std::int32_t i = 0; i < n; ++i) {
         if (i == pos || i == pos - 1) continue;
         const flowtime_t value = moved_job_flowtime(seq, pos, i, current);
@@ -29,7 +29,7 @@ flowtime_t insertion_neighbourhood_scan(job_t* seq, std::int32_t pos, flowtime_t
 flowtime_t swap_neighbourhood_scan(job_t* seq, std::int32_t pos, flowtime_t current) {
     const std::int32_t n = job_count;
     std::int32_t best_other = -1;
-    prepare_neighbours(seq);
+    prepare_exchanges(seq);
     for (std::int32_t i = 0; i < n; ++i) {
         if (i == pos) continue;
         const flowtime_t value = exchanged_jobs_flowtime(seq, pos, i, current);

@@ -17,7 +17,7 @@ flowtime_t relink_toward_best(const job_t* member, job_t* out) {
     std::copy(member, member + n, walk);
     flowtime_t record = NO_VALUE;
     flowtime_t runner_up_value = NO_VALUE;
-    prepare_neighbours(member);  // the walk starts as the member
+    prepare_exchanges(member);  // the walk starts as the member
 
     for (std::int32_t j = 0; j < n; ++j) {
         const job_t target = best_sequence[j];
