@@ -24,6 +24,7 @@ struct experiment_options {
     std::string results_file;                // --results FILE, empty = none
     std::vector<std::string> summarize_files;  // --summarize FILE..., empty = run the experiment
     bool progress = false;                   // --progress even when stderr is no terminal
+    bool plain_evaluation = false;           // --plain-evaluation: the reference form, same results
 };
 
 // Every instance selected, every other field at its default.

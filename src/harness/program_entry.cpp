@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "evaluation/evaluation_form.hpp"
 #include "harness/command_line.hpp"
 #include "harness/experiment_driver.hpp"
 #include "harness/experiment_options.hpp"
@@ -18,6 +19,7 @@ int run_program(int argc, char** argv, const char* program_name, replication_ste
 
     experiment_settings = options;
     iteration_budget = options.iterations;
+    active_evaluation_form = options.plain_evaluation ? evaluation_form::plain : evaluation_form::fast;
     reset_output_failures();
 
     // A directory that cannot be made is reported with the reason; the run
