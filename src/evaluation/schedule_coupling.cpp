@@ -11,7 +11,7 @@ namespace {
 
 // The candidate row of position 0's predecessor: behind a row of zeros the
 // later-job rule gives exactly the first-job rule, since no time is negative.
-void start_row(int position, time_value* row) {
+inline void start_row(int position, time_value* row) {
     const int m = machine_count;
     if (position > 0) {
         for (int k = 0; k < m; ++k) row[k] = departure_prefix[position - 1][k];
@@ -21,14 +21,14 @@ void start_row(int position, time_value* row) {
 }
 
 // Advances row in place to the row of job j behind it.
-void advance(time_value* row, job_t j) {
+inline void advance(time_value* row, job_t j) {
     const int m = machine_count;
     next_departure_row(row, &proc_time[j * m], m, row);
 }
 
 // Advances row in place to the row of job j and returns the smallest and
 // largest difference to the reference row ref.
-void advance_and_compare(time_value* row, job_t j, const time_value* ref, time_value& lo, time_value& hi) {
+inline void advance_and_compare(time_value* row, job_t j, const time_value* ref, time_value& lo, time_value& hi) {
     const int m = machine_count;
     const proc_time_t* p = &proc_time[j * m];
     time_value t = row[0] + p[0];
@@ -56,7 +56,7 @@ void advance_and_compare(time_value* row, job_t j, const time_value* ref, time_v
 // known to add at least floor_after + lo * units_after, where lo is the
 // smallest difference of the last row to its reference; once sum can no
 // longer end below bound, gives up and returns false.
-bool run_shared_rows(time_value* row, const job_t* seq, int from, int to, flowtime_t& sum, flowtime_t bound,
+inline bool run_shared_rows(time_value* row, const job_t* seq, int from, int to, flowtime_t& sum, flowtime_t bound,
                      std::int64_t floor_after, int units_after) {
     const int m = machine_count;
     const flowtime_t reference_to = departure_prefix_flowtime[to];
@@ -82,7 +82,7 @@ bool run_shared_rows(time_value* row, const job_t* seq, int from, int to, flowti
 
 // The rows from..length-1, the last ones of the candidate: its total
 // flowtime when below bound, and otherwise a value not below bound.
-flowtime_t finish_shared_rows(time_value* row, const job_t* seq, int from, int length, flowtime_t sum,
+inline flowtime_t finish_shared_rows(time_value* row, const job_t* seq, int from, int length, flowtime_t sum,
                               flowtime_t bound) {
     return run_shared_rows(row, seq, from, length, sum, bound, 0, 0) ? sum : bound;
 }
