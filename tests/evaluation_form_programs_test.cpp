@@ -1,0 +1,51 @@
+// Both programs end to end in the two evaluation forms: with fixed seeds and
+// an iteration budget, the console and Permutation.txt are byte-identical
+// whether every candidate is evaluated the plain way or the fast way.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "scratch_directory.hpp"
+
+namespace fsb {
+namespace {
+
+using testing_support::scratch_directory;
+
+int run_program_in(const std::string& program, const std::string& arguments, const std::filesystem::path& dir) {
+    const std::string command = std::string("\"") + FSB_BINARY_DIR + "/" + program + "\" " + arguments +
+                                " --output-dir \"" + dir.string() + "\" > \"" + (dir / "console.txt").string() + "\"";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class EvaluationFormPrograms : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EvaluationFormPrograms, PlainAndFastRunsAreByteIdentical) {
+    const std::string program = GetParam();
+    if (!std::filesystem::exists(std::string(FSB_BINARY_DIR) + "/" + program)) GTEST_SKIP() << program << " not built";
+    // 20 x 5, 20 x 20, 50 x 10, 100 x 20 and 200 x 10.
+    const char* runs[] = {
+        "--instances 0,20 --replications 2 --iterations 3",
+        "--instances 41 --replications 1 --iterations 2",
+        "--instances 83 --replications 1 --iterations 1",
+        "--instances 95 --replications 1 --iterations 1",
+    };
+    for (const char* arguments : runs) {
+        const scratch_directory fast;
+        const scratch_directory plain;
+        ASSERT_EQ(run_program_in(program, arguments, fast.path), 0) << arguments;
+        ASSERT_EQ(run_program_in(program, std::string(arguments) + " --plain-evaluation", plain.path), 0) << arguments;
+        EXPECT_FALSE(fast.read("console.txt").empty()) << arguments;
+        EXPECT_EQ(fast.read("console.txt"), plain.read("console.txt")) << arguments;
+        EXPECT_EQ(fast.read("Permutation.txt"), plain.read("Permutation.txt")) << arguments;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, EvaluationFormPrograms, ::testing::Values("varnel", "tosken"));
+
+}  // namespace
+}  // namespace fsb
