@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "construction/greedy_construction.hpp"
@@ -40,6 +41,42 @@ run_outcome run_in_form(evaluation_form form, int instance, F&& run) {
     for (int k = 0; k < population_size; ++k)
         outcome.members.emplace_back(population[k], population[k] + job_count);
     return outcome;
+}
+
+TEST(SearchForms, GreedyIsTheSameOnEverySize) {
+    for (double weight : {0.35, 0.55}) {
+        greedy_weight = weight;
+        for (int instance : {0, 11, 22, 33, 44, 55, 66, 77, 88, 99, 101, 112, 123, 134, 145}) {
+            load_instance(instance);
+            sequence ordering;
+            for (int j = 0; j < job_count; ++j) ordering[j] = static_cast<job_t>(job_count - 1 - j);
+            for (int start : {0, job_count / 2, job_count - 1}) {
+                sequence plain_out, fast_out;
+                active_evaluation_form = evaluation_form::plain;
+                const flowtime_t plain = greedy_from_first_job(ordering, plain_out, start);
+                active_evaluation_form = evaluation_form::fast;
+                ASSERT_EQ(greedy_from_first_job(ordering, fast_out, start), plain) << instance << " " << start;
+                ASSERT_TRUE(std::equal(plain_out, plain_out + job_count, fast_out)) << instance << " " << start;
+            }
+        }
+    }
+}
+
+// Equal scores: the lowest job index is placed in both forms, also when the
+// candidates share a lane group.
+TEST(SearchForms, GreedyTiesGoToTheLowestJob) {
+    greedy_weight = 0.55;
+    job_count = 11;
+    machine_count = 3;
+    for (int i = 0; i < 11 * 3; ++i) proc_time[i] = static_cast<proc_time_t>(i % 3 == 1 ? 7 : 4);
+    sequence ordering, plain_out, fast_out;
+    for (int j = 0; j < 11; ++j) ordering[j] = static_cast<job_t>(j);
+    active_evaluation_form = evaluation_form::plain;
+    const flowtime_t plain = greedy_from_first_job(ordering, plain_out, 6);
+    active_evaluation_form = evaluation_form::fast;
+    EXPECT_EQ(greedy_from_first_job(ordering, fast_out, 6), plain);
+    EXPECT_EQ(std::vector<job_t>(fast_out, fast_out + 11), (std::vector<job_t>{6, 0, 1, 2, 3, 4, 5, 7, 8, 9, 10}));
+    EXPECT_TRUE(std::equal(plain_out, plain_out + 11, fast_out));
 }
 
 TEST(SearchForms, MultiStartConstructionIsTheSame) {
