@@ -1,0 +1,84 @@
+#include "blockinsertion/referenced_local_search.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "blockinsertion/neighbourhood_evaluation.hpp"
+#include "blockinsertion/reference_sequence.hpp"
+#include "instances/current_instance.hpp"
+#include "instances/random_draws.hpp"
+
+namespace fsb {
+
+namespace {
+
+// The frame both searches share. scan finds the visited job's best strictly
+// improving move against the running best; apply makes it in seq.
+template <typename Scan, typename Apply>
+flowtime_t referenced_search(job_t* seq, flowtime_t flowtime, Scan scan, Apply apply) {
+    const std::int32_t n = job_count;
+    if (n <= 0) return flowtime;
+    // Never reset between visits: a later move must beat every earlier value.
+    flowtime_t running_best = flowtime;
+    std::int32_t r = 0;
+    std::int32_t failures = 0;
+    do {
+        const job_t job = reference_sequence[r];
+        std::int32_t p = 0;
+        while (seq[p] != job) ++p;  // reference_sequence holds the jobs of seq
+        const scan_result found = scan(seq, p, running_best);
+        if (found.position >= 0) {
+            apply(seq, p, found.position);
+            running_best = found.flowtime;
+            failures = 0;
+        } else {
+            ++failures;
+        }
+        // An improvement does not restart the order: the visits go on
+        // cyclically until job_count of them in a row have failed.
+        r = (r + 1) % n;
+    } while (failures < n);
+    return running_best;
+}
+
+// Moves the job at position from to position to, shifting the jobs between.
+void move_job(job_t* seq, std::int32_t from, std::int32_t to) {
+    if (from < to) {
+        std::rotate(seq + from, seq + from + 1, seq + to + 1);
+    } else {
+        std::rotate(seq + to, seq + from, seq + from + 1);
+    }
+}
+
+void exchange_jobs(job_t* seq, std::int32_t p, std::int32_t i) { std::swap(seq[p], seq[i]); }
+
+}  // namespace
+
+flowtime_t referenced_insertion_search(job_t* seq, flowtime_t flowtime) {
+    return referenced_search(seq, flowtime, best_job_insertion, move_job);
+}
+
+flowtime_t referenced_swap_search(job_t* seq, flowtime_t flowtime) {
+    return referenced_search(seq, flowtime, best_job_exchange, exchange_jobs);
+}
+
+flowtime_t referenced_local_search(job_t* seq, flowtime_t flowtime) {
+    bool swap_turn = uniform_draw(0.0, 1.0) >= 0.5;
+    const std::int32_t n = job_count;
+    std::int32_t runs = 0;
+    flowtime_t value = flowtime;
+    sequence work;
+    for (;;) {
+        std::copy(seq, seq + n, work);
+        ++runs;
+        const flowtime_t result = swap_turn ? referenced_swap_search(work, value) : referenced_insertion_search(work, value);
+        // The first run is always taken, so both neighbourhoods run at least once.
+        if (!(result < value || runs == 1)) return value;
+        swap_turn = !swap_turn;
+        value = result;
+        std::copy(work, work + n, seq);
+    }
+}
+
+}  // namespace fsb
