@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "blockinsertion/acceptance_temperature.hpp"
+#include "blockinsertion_test_support.hpp"
+
+namespace fsb {
+namespace {
+
+TEST(AcceptanceTemperature, MeanProcessingTimeOverTenTimesFactor) {
+    load_instance(0);
+    int sum = 0;
+    for (int i = 0; i < 20 * 5; ++i) sum += proc_time[i];
+    // The division by 10 * n * m comes before the product with the factor.
+    EXPECT_EQ(acceptance_temperature(0.2), (sum / 1000.0) * 0.2);
+
+    testing::set_instance(2, 2, {1, 2, 3, 4});
+    EXPECT_EQ(acceptance_temperature(0.2), 0.25 * 0.2);
+    EXPECT_EQ(acceptance_temperature(1.0), 0.25);
+}
+
+TEST(AcceptanceTemperature, ThresholdIsTruncated) {
+    struct threshold_case { flowtime_t current, candidate; double temperature; std::int32_t threshold; };
+    const threshold_case cases[] = {
+        {100, 100, 1.0, 32767},  // equal: P = 1
+        {100, 101, 1.0, 12054},  // 12054.31
+        {100, 105, 2.0, 2689},   // 2689.68
+        {100, 110, 1.0, 1},      // 1.49
+        {100, 111, 1.0, 0},      // 0.55: never accepted
+        {100, 5000, 1.0, 0},     // exp underflows to 0
+    };
+    for (const threshold_case& c : cases)
+        EXPECT_EQ(acceptance_threshold(c.current, c.candidate, c.temperature), c.threshold)
+            << c.current << " vs " << c.candidate;
+}
+
+// A seed whose first draw is the given value.
+std::uint32_t seed_with_first_draw(int value) {
+    for (std::uint32_t seed = 0;; ++seed) {
+        srand(seed);
+        if (rand() == value) return seed;
+    }
+}
+
+TEST(AcceptanceTemperature, DrawBelowThresholdAccepts) {
+    struct draw_case { int draw; flowtime_t candidate; bool accepted; };
+    const draw_case cases[] = {
+        {32767, 100, false},  // an equal candidate is refused only on this draw
+        {32766, 100, true},
+        {0, 110, true},       // threshold 1
+        {1, 110, false},
+        {0, 111, false},      // threshold 0
+    };
+    for (const draw_case& c : cases) {
+        srand(seed_with_first_draw(c.draw));
+        const std::uint32_t before = rand_state;
+        EXPECT_EQ(accepts_candidate(100, c.candidate, 1.0), c.accepted) << "draw " << c.draw;
+        EXPECT_EQ(testing::draws_since(before), 1);
+    }
+}
+
+}  // namespace
+}  // namespace fsb
