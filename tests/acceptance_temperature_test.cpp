@@ -13,7 +13,7 @@ TEST(AcceptanceTemperature, MeanProcessingTimeOverTenTimesFactor) {
     // The division by 10 * n * m comes before the product with the factor.
     EXPECT_EQ(acceptance_temperature(0.2), (sum / 1000.0) * 0.2);
 
-    testing::set_instance(2, 2, {1, 2, 3, 4});
+    block_insertion_testing::set_instance(2, 2, {1, 2, 3, 4});
     EXPECT_EQ(acceptance_temperature(0.2), 0.25 * 0.2);
     EXPECT_EQ(acceptance_temperature(1.0), 0.25);
 }
@@ -54,7 +54,7 @@ TEST(AcceptanceTemperature, DrawBelowThresholdAccepts) {
         srand(seed_with_first_draw(c.draw));
         const std::uint32_t before = rand_state;
         EXPECT_EQ(accepts_candidate(100, c.candidate, 1.0), c.accepted) << "draw " << c.draw;
-        EXPECT_EQ(testing::draws_since(before), 1);
+        EXPECT_EQ(block_insertion_testing::draws_since(before), 1);
     }
 }
 

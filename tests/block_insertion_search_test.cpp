@@ -14,8 +14,8 @@
 namespace fsb {
 namespace {
 
-using testing::first_jobs;
-using testing::shuffled_jobs;
+using block_insertion_testing::first_jobs;
+using block_insertion_testing::shuffled_jobs;
 
 // Restores the clock-driven budget and the steady clock after each test.
 class BlockInsertionSearch : public ::testing::Test {
@@ -52,7 +52,7 @@ std::vector<job_t> identity_start() {
 TEST_F(BlockInsertionSearch, NothingBetterKeepsTheStartValueAndItsTime) {
     // Every sequence of identical jobs has the same flowtime: no candidate
     // improves, nearly all are accepted as equal.
-    testing::set_identical_jobs(20, 2, 5);
+    block_insertion_testing::set_identical_jobs(20, 2, 5);
     const std::vector<job_t> start = identity_start();
     start_from(start);
     const flowtime_t start_value = best_flowtime;
@@ -62,13 +62,13 @@ TEST_F(BlockInsertionSearch, NothingBetterKeepsTheStartValueAndItsTime) {
     srand(100);
     block_insertion_search();
     EXPECT_EQ(best_flowtime, start_value);
-    EXPECT_TRUE(testing::is_permutation_of_jobs(best_sequence));
+    EXPECT_TRUE(block_insertion_testing::is_permutation_of_jobs(best_sequence));
     EXPECT_EQ(best_found_tick, 1.0);  // the tick read when the search started
     EXPECT_EQ(first_jobs(reference_sequence), start);
 }
 
 TEST_F(BlockInsertionSearch, ReferenceFollowsOnlyStrictImprovements) {
-    testing::set_identical_jobs(20, 2, 5);
+    block_insertion_testing::set_identical_jobs(20, 2, 5);
     const std::vector<job_t> start = identity_start();
     start_from(start);
     srand(100);
@@ -83,7 +83,7 @@ TEST_F(BlockInsertionSearch, ReferenceFollowsOnlyStrictImprovements) {
     srand(100);
     block_insertion_pass(acceptance_temperature(0.2));
     EXPECT_NE(first_jobs(reference_sequence), shuffled);
-    EXPECT_TRUE(testing::is_permutation_of_jobs(reference_sequence));
+    EXPECT_TRUE(block_insertion_testing::is_permutation_of_jobs(reference_sequence));
     EXPECT_LT(total_flowtime(reference_sequence), start_value);
 }
 
@@ -125,7 +125,7 @@ void set_hot_instance() {
         for (int k = 0; k < 2; ++k) times.push_back((j * 7 + k * 3) % 9 + 1);
     times.push_back(30000);
     times.push_back(30000);
-    testing::set_instance(20, 2, times);
+    block_insertion_testing::set_instance(20, 2, times);
 }
 
 TEST_F(BlockInsertionSearch, EndsWithTheBestEndOfPassSolution) {

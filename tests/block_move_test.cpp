@@ -11,8 +11,8 @@
 namespace fsb {
 namespace {
 
-using testing::first_jobs;
-using testing::shuffled_jobs;
+using block_insertion_testing::first_jobs;
+using block_insertion_testing::shuffled_jobs;
 
 TEST(BlockMove, TrialsPerSize) {
     struct size_case { int instance_id, job_count, block_size, trials; };
@@ -29,7 +29,7 @@ TEST(BlockMove, TrialsPerSize) {
         block_move(c.block_size, out);
         EXPECT_EQ(block_trial_bound + 1, c.trials) << "n " << c.job_count << " block " << c.block_size;
         // One draw for the block start, one per trial.
-        EXPECT_EQ(testing::draws_since(before), c.trials + 1);
+        EXPECT_EQ(block_insertion_testing::draws_since(before), c.trials + 1);
     }
 }
 
@@ -62,34 +62,37 @@ TEST(BlockMove, BestOfTheDrawnPlaces) {
     load_instance(0);
     const int n = job_count;
     int put_back_at_start = 0;
-    for (int block_size : {1, 5, 16}) {
-        const int partial_length = n - block_size;
-        for (std::uint32_t seed = 0; seed < 200; ++seed) {
-            shuffled_jobs(seed + 1000, best_sequence);
-            const std::vector<job_t> current = first_jobs(best_sequence);
-            srand(seed);
-            const int start = rand() % partial_length;
-            srand(seed);
-            sequence out;
-            const flowtime_t got = block_move(block_size, out);
-            const std::uint32_t after = rand_state;
-            srand(seed);
-            flowtime_t expected_value = 0;
-            EXPECT_EQ(first_jobs(out), plain_block_move(block_size, expected_value));
-            EXPECT_EQ(got, expected_value);
-            EXPECT_EQ(rand_state, after);
-            EXPECT_EQ(total_flowtime(out), got);
+    for (evaluation_form form : block_insertion_testing::BOTH_FORMS) {
+        for (int block_size : {1, 5, 16}) {
+            const block_insertion_testing::form_scope in_form(form);
+            const int partial_length = n - block_size;
+            for (std::uint32_t seed = 0; seed < 200; ++seed) {
+                shuffled_jobs(seed + 1000, best_sequence);
+                const std::vector<job_t> current = first_jobs(best_sequence);
+                srand(seed);
+                const int start = rand() % partial_length;
+                srand(seed);
+                sequence out;
+                const flowtime_t got = block_move(block_size, out);
+                const std::uint32_t after = rand_state;
+                srand(seed);
+                flowtime_t expected_value = 0;
+                EXPECT_EQ(first_jobs(out), plain_block_move(block_size, expected_value));
+                EXPECT_EQ(got, expected_value);
+                EXPECT_EQ(rand_state, after);
+                EXPECT_EQ(total_flowtime(out), got);
 
-            // The last job is never moved with the block, and the block never
-            // ends the new sequence.
-            const auto block_begin = std::find(out, out + n, current[static_cast<std::size_t>(start)]);
-            EXPECT_LT(start + block_size, n);
-            EXPECT_LT(block_begin - out + block_size, n);
-            EXPECT_TRUE(std::equal(block_begin, block_begin + block_size, current.begin() + start));
-            if (block_begin - out == start) {
-                ++put_back_at_start;
-                EXPECT_EQ(first_jobs(out), current);
-                EXPECT_EQ(got, total_flowtime(current.data()));
+                // The last job is never moved with the block, and the block never
+                // ends the new sequence.
+                const auto block_begin = std::find(out, out + n, current[static_cast<std::size_t>(start)]);
+                EXPECT_LT(start + block_size, n);
+                EXPECT_LT(block_begin - out + block_size, n);
+                EXPECT_TRUE(std::equal(block_begin, block_begin + block_size, current.begin() + start));
+                if (block_begin - out == start) {
+                    ++put_back_at_start;
+                    EXPECT_EQ(first_jobs(out), current);
+                    EXPECT_EQ(got, total_flowtime(current.data()));
+                }
             }
         }
     }

@@ -6,11 +6,23 @@
 #include <numeric>
 #include <vector>
 
+#include "evaluation/evaluation_form.hpp"
 #include "instances/current_instance.hpp"
 #include "instances/random_draws.hpp"
 #include "types.hpp"
 
-namespace fsb::testing {
+namespace fsb::block_insertion_testing {
+
+inline constexpr evaluation_form BOTH_FORMS[] = {evaluation_form::plain, evaluation_form::fast};
+
+// Runs a scope in one evaluation form and restores the one before.
+struct form_scope {
+    evaluation_form saved = active_evaluation_form;
+    explicit form_scope(evaluation_form form) { active_evaluation_form = form; }
+    ~form_scope() { active_evaluation_form = saved; }
+    form_scope(const form_scope&) = delete;
+    form_scope& operator=(const form_scope&) = delete;
+};
 
 // Writes a small instance straight into the current-instance storage.
 inline void set_instance(int n, int m, const std::vector<int>& job_major_times) {
@@ -57,4 +69,4 @@ inline int draws_since(std::uint32_t before) {
     return count;
 }
 
-}  // namespace fsb::testing
+}  // namespace fsb::block_insertion_testing

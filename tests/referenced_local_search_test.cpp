@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "blockinsertion/neighbourhood_evaluation.hpp"
 #include "blockinsertion/reference_sequence.hpp"
 #include "blockinsertion/referenced_local_search.hpp"
 #include "blockinsertion_test_support.hpp"
@@ -12,9 +11,9 @@
 namespace fsb {
 namespace {
 
-using testing::first_jobs;
-using testing::set_instance;
-using testing::shuffled_jobs;
+using block_insertion_testing::first_jobs;
+using block_insertion_testing::set_instance;
+using block_insertion_testing::shuffled_jobs;
 
 // The searches written the slow and obvious way: every trial built as a
 // whole sequence and evaluated in full.
@@ -66,32 +65,35 @@ flowtime_t plain_local_search(std::vector<job_t>& seq, flowtime_t value) {
 }
 
 TEST(ReferencedLocalSearch, MatchesFullEvaluationOfEveryTrial) {
-    for (int id : {0, 10, 30}) {
-        load_instance(id);
-        for (std::uint32_t seed = 1; seed <= 3; ++seed) {
-            sequence start;
-            shuffled_jobs(seed, start);
-            shuffled_jobs(seed + 100, reference_sequence);
-            const flowtime_t start_value = total_flowtime(start);
-            for (neighbourhood kind : {neighbourhood::insertion, neighbourhood::exchange}) {
+    for (evaluation_form form : block_insertion_testing::BOTH_FORMS) {
+        for (int id : {0, 10, 30}) {
+            const block_insertion_testing::form_scope in_form(form);
+            load_instance(id);
+            for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+                sequence start;
+                shuffled_jobs(seed, start);
+                shuffled_jobs(seed + 100, reference_sequence);
+                const flowtime_t start_value = total_flowtime(start);
+                for (neighbourhood kind : {neighbourhood::insertion, neighbourhood::exchange}) {
+                    sequence seq;
+                    std::copy(start, start + job_count, seq);
+                    const flowtime_t got = kind == neighbourhood::insertion ? referenced_insertion_search(seq, start_value)
+                                                                             : referenced_swap_search(seq, start_value);
+                    std::vector<job_t> expected = first_jobs(start);
+                    EXPECT_EQ(got, plain_referenced_search(expected, start_value, kind)) << "instance " << id;
+                    EXPECT_EQ(first_jobs(seq), expected) << "instance " << id;
+                    EXPECT_EQ(total_flowtime(seq), got);
+                }
+                srand(seed);
                 sequence seq;
                 std::copy(start, start + job_count, seq);
-                const flowtime_t got = kind == neighbourhood::insertion ? referenced_insertion_search(seq, start_value)
-                                                                         : referenced_swap_search(seq, start_value);
+                const flowtime_t got = referenced_local_search(seq, start_value);
+                srand(seed);
                 std::vector<job_t> expected = first_jobs(start);
-                EXPECT_EQ(got, plain_referenced_search(expected, start_value, kind)) << "instance " << id;
-                EXPECT_EQ(first_jobs(seq), expected) << "instance " << id;
-                EXPECT_EQ(total_flowtime(seq), got);
+                EXPECT_EQ(got, plain_local_search(expected, start_value)) << "instance " << id;
+                EXPECT_EQ(first_jobs(seq), expected);
+                EXPECT_LT(got, start_value);
             }
-            srand(seed);
-            sequence seq;
-            std::copy(start, start + job_count, seq);
-            const flowtime_t got = referenced_local_search(seq, start_value);
-            srand(seed);
-            std::vector<job_t> expected = first_jobs(start);
-            EXPECT_EQ(got, plain_local_search(expected, start_value)) << "instance " << id;
-            EXPECT_EQ(first_jobs(seq), expected);
-            EXPECT_LT(got, start_value);
         }
     }
 }
@@ -167,7 +169,7 @@ TEST(ReferencedLocalSearch, LocalOptimumIsLeftUnchanged) {
     const std::uint32_t before = rand_state;
     EXPECT_EQ(referenced_local_search(seq, optimum), optimum);
     EXPECT_EQ(first_jobs(seq), local_optimum);
-    EXPECT_EQ(testing::draws_since(before), 1);
+    EXPECT_EQ(block_insertion_testing::draws_since(before), 1);
 }
 
 }  // namespace

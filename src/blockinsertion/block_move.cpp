@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "blockinsertion/neighbourhood_evaluation.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
+#include "evaluation/trial_evaluation.hpp"
 #include "harness/replication_result.hpp"
 #include "instances/current_instance.hpp"
 #include "instances/random_draws.hpp"
@@ -30,12 +30,12 @@ flowtime_t block_move(std::int32_t block_size, job_t* out) {
     block_trial_bound = static_cast<std::int32_t>(partial_length * 0.3);
     flowtime_t best_value = NO_VALUE;
     std::int32_t best_place = -1;
-    sequence trial;
     for (std::int32_t t = 0; t <= block_trial_bound; ++t) {
         // Places are drawn independently; a repeated place never replaces
-        // the earlier trial, since only a strictly smaller value does.
+        // the earlier trial, since only a strictly smaller value does. The
+        // trial shares its first q jobs with the partial sequence.
         const std::int32_t q = rand() % partial_length;
-        const flowtime_t value = block_insertion_flowtime(out, partial_length, block, block_size, q, trial);
+        const flowtime_t value = insertion_flowtime(out, partial_length, block, block_size, q, best_value);
         if (value < best_value) {
             best_value = value;
             best_place = q;

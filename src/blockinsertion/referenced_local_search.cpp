@@ -1,15 +1,48 @@
 #include "blockinsertion/referenced_local_search.hpp"
 
 #include <algorithm>
-#include <cstdint>
 #include <utility>
 
-#include "blockinsertion/neighbourhood_evaluation.hpp"
 #include "blockinsertion/reference_sequence.hpp"
+#include "evaluation/flowtime_evaluation.hpp"
+#include "evaluation/trial_evaluation.hpp"
 #include "instances/current_instance.hpp"
 #include "instances/random_draws.hpp"
 
 namespace fsb {
+
+scan_result best_job_insertion(const job_t* seq, std::int32_t p, flowtime_t running_best) {
+    scan_result best{running_best, -1};
+    const std::int32_t n = job_count;
+    if (n < 2) return best;  // a single job has no other position
+    const job_t job = seq[p];
+    sequence partial;
+    std::copy(seq, seq + p, partial);
+    std::copy(seq + p + 1, seq + n, partial + p);
+    build_departure_prefix(partial, n - 1);
+    // Inserting the job back into the sequence without it at position i is
+    // the move from p to i. Position p would give back seq itself; p - 1 and
+    // p + 1 are real moves.
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (i == p) continue;
+        const flowtime_t value = insertion_flowtime(partial, n - 1, &job, 1, i, best.flowtime);
+        if (value < best.flowtime) best = {value, i};
+    }
+    return best;
+}
+
+scan_result best_job_exchange(const job_t* seq, std::int32_t p, flowtime_t running_best) {
+    scan_result best{running_best, -1};
+    const std::int32_t n = job_count;
+    // seq stays unchanged during the scan, so it is the base of every trial.
+    build_departure_prefix(seq, n);
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (i == p) continue;
+        const flowtime_t value = exchange_flowtime(seq, n, p, i, best.flowtime);
+        if (value < best.flowtime) best = {value, i};
+    }
+    return best;
+}
 
 namespace {
 
