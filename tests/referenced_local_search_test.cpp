@@ -77,8 +77,9 @@ TEST(ReferencedLocalSearch, MatchesFullEvaluationOfEveryTrial) {
                 for (neighbourhood kind : {neighbourhood::insertion, neighbourhood::exchange}) {
                     sequence seq;
                     std::copy(start, start + job_count, seq);
-                    const flowtime_t got = kind == neighbourhood::insertion ? referenced_insertion_search(seq, start_value)
-                                                                             : referenced_swap_search(seq, start_value);
+                    const flowtime_t got = kind == neighbourhood::insertion
+                                               ? referenced_insertion_search(seq, start_value)
+                                               : referenced_swap_search(seq, start_value);
                     std::vector<job_t> expected = first_jobs(start);
                     EXPECT_EQ(got, plain_referenced_search(expected, start_value, kind)) << "instance " << id;
                     EXPECT_EQ(first_jobs(seq), expected) << "instance " << id;

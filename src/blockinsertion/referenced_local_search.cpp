@@ -105,7 +105,8 @@ flowtime_t referenced_local_search(job_t* seq, flowtime_t flowtime) {
     for (;;) {
         std::copy(seq, seq + n, work);
         ++runs;
-        const flowtime_t result = swap_turn ? referenced_swap_search(work, value) : referenced_insertion_search(work, value);
+        const flowtime_t result =
+            swap_turn ? referenced_swap_search(work, value) : referenced_insertion_search(work, value);
         // The first run is always taken, so both neighbourhoods run at least once.
         if (!(result < value || runs == 1)) return value;
         swap_turn = !swap_turn;
