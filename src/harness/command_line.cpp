@@ -30,6 +30,7 @@ int reject(const char* program_name, std::string message) {
 
 command_line_outcome parse_command_line(int argc, char** argv, const char* program_name, experiment_options& options) {
     options = default_options();
+    options.program_name = program_name;
     std::string instance_list;
 
     CLI::App app{DESCRIPTION, program_name};
@@ -64,6 +65,22 @@ command_line_outcome parse_command_line(int argc, char** argv, const char* progr
     app.add_option("--output-dir", options.output_dir,
                    "Directory of the result files, created if missing (default: the working directory)")
         ->type_name("DIR");
+    app.add_option("--jobs", options.jobs,
+                   "Worker threads running replications side by side; the output is that of one worker (default 1)")
+        ->check(CLI::Range(1, std::numeric_limits<int>::max()))
+        ->type_name("N");
+    app.add_option("--results", options.results_file,
+                   "Append one CSV row per replication to FILE the moment it finishes (header when the file is new)")
+        ->type_name("FILE");
+    app.add_flag("--progress", options.progress, "Show a progress line on stderr even when it is not a terminal");
+    CLI::Option* summarize =
+        app.add_option("--summarize", options.summarize_files,
+                       "Write Permutation.txt, Deviation.txt and sta_prd.txt from results files instead of running, "
+                       "exactly as one run over their instances and replications")
+            ->type_name("FILE...")
+            ->expected(1, std::numeric_limits<int>::max());
+    for (const char* run_option : {"--instances", "--replications", "--time-factor", "--iterations", "--jobs", "--results"})
+        summarize->excludes(app.get_option(run_option));
 
     try {
         app.parse(argc, argv);

@@ -1,15 +1,20 @@
 #include "harness/experiment_driver.hpp"
 
 #include <algorithm>
-#include <cstdio>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "harness/experiment_options.hpp"
+#include "harness/progress_line.hpp"
 #include "harness/replication_result.hpp"
 #include "harness/result_check.hpp"
-#include "harness/result_files.hpp"
+#include "harness/results_table.hpp"
 #include "harness/run_clock.hpp"
-#include "harness/run_statistics.hpp"
+#include "instances/benchmark_tables.hpp"
 #include "instances/current_instance.hpp"
 #include "instances/random_draws.hpp"
 
@@ -17,63 +22,125 @@ namespace fsb {
 
 namespace {
 
-struct group_range {
-    std::int32_t first;
-    std::int32_t last;
+using steady = std::chrono::steady_clock;
+
+inline constexpr std::int32_t IDLE = -1;
+
+// What the workers and the reporting thread share. Workers write a record
+// only before they mark it finished; the reporting thread reads it only
+// after, both under the mutex, so no record is read while it is written.
+struct run_board {
+    std::vector<replication_task> tasks;
+    std::vector<replication_record> records;
+    std::atomic<std::size_t> next_task{0};
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<char> finished;                  // per task, under mutex
+    std::size_t finished_count = 0;              // under mutex
+    std::vector<std::int32_t> running;           // per worker: its instance or IDLE, under mutex
+    std::vector<steady::time_point> started_at;  // per worker, under mutex
+    steady::time_point start = steady::now();
 };
 
-// The best replication of the instance being reported; ties keep the earlier
-// replication.
-struct instance_best {
-    flowtime_t flowtime;
-    sequence best_sequence;
-};
-
-void print_console_line(const replication_record& record) {
-    std::printf("\n%3d,%2d,%8d,%8d,%8d,%8.3f", record.job_count, record.machine_count, record.replication,
-                record.instance_id, record.best_flowtime, record.rpd);
-    // The line break leads, so without a flush the newest result would wait
-    // in the buffer until the next replication ends.
-    std::fflush(stdout);
+double budget_ms(std::int32_t instance_id) {
+    const group_size& size = GROUP_SIZES[instance_id / 10];
+    return static_cast<double>(size.machine_count * size.job_count) * experiment_settings.time_factor;
 }
 
-// Reports one replication; records arrive in (instance, replication) order.
-void report_replication(const replication_record& record, instance_best& best) {
-    if (!record.check_passed) append_error_record(record.job_count, record.machine_count, record.best_flowtime);
-    replication_time_to_best[record.instance_id][record.replication] = record.time_to_best;
-    replication_total_time[record.instance_id][record.replication] = record.total_time;
-    replication_rpd[record.instance_id][record.replication] = record.rpd;
-    if (record.replication == 0) best.flowtime = NO_VALUE;
-    if (record.best_flowtime < best.flowtime) {
-        best.flowtime = record.best_flowtime;
-        std::copy_n(record.best_sequence, record.job_count, best.best_sequence);
-    }
-    print_console_line(record);
-    if (record.replication == experiment_settings.replications - 1)
-        append_permutation_record(record.job_count, record.machine_count, best.flowtime, best.best_sequence);
-}
-
-// Runs the groups in order and returns how many had a selected instance.
-int run_groups(const std::vector<group_range>& groups, replication_step step) {
-    replication_record record;
-    instance_best best;
-    int groups_run = 0;
-    for (const group_range& group : groups) {
-        bool any = false;
-        for (std::int32_t id = group.first; id <= group.last; ++id) {
-            if (!experiment_settings.instance_selected[id]) continue;
-            any = true;
-            for (int r = 0; r < experiment_settings.replications; ++r) {
-                run_replication(id, r, step, record);
-                report_replication(record, best);
-            }
+void work(run_board& board, replication_step step, std::size_t worker) {
+    for (;;) {
+        const std::size_t i = board.next_task.fetch_add(1);
+        if (i >= board.tasks.size()) return;
+        const replication_task task = board.tasks[i];
+        {
+            const std::lock_guard<std::mutex> lock(board.mutex);
+            board.running[worker] = task.instance_id;
+            board.started_at[worker] = steady::now();
         }
-        if (!any) continue;
-        write_group_statistics(group.first, group.last, experiment_settings.instance_selected,
-                               experiment_settings.replications);
-        ++groups_run;
+        run_replication(task.instance_id, task.replication, step, board.records[i]);
+        write_results_row(board.records[i], experiment_settings.program_name, iteration_budget);
+        {
+            const std::lock_guard<std::mutex> lock(board.mutex);
+            board.finished[i] = 1;
+            ++board.finished_count;
+            board.running[worker] = IDLE;
+        }
+        board.changed.notify_all();
     }
-    return groups_run;
+}
+
+// With wall-clock budgets the time left is the budget not yet spent, shared
+// by the workers; with iteration budgets it is extrapolated from the budget
+// weight finished so far. Called under the board's mutex.
+progress_snapshot snapshot_of(const run_board& board) {
+    const steady::time_point now = steady::now();
+    progress_snapshot snapshot{board.finished_count, board.tasks.size(), {},
+                               std::chrono::duration<double>(now - board.start).count(), -1.0};
+    double unfinished_ms = 0.0;
+    double finished_ms = 0.0;
+    for (std::size_t i = 0; i < board.tasks.size(); ++i)
+        (board.finished[i] ? finished_ms : unfinished_ms) += budget_ms(board.tasks[i].instance_id);
+    if (iteration_budget > 0) {
+        if (finished_ms > 0.0) snapshot.left_seconds = snapshot.elapsed_seconds * unfinished_ms / finished_ms;
+    } else {
+        for (std::size_t w = 0; w < board.running.size(); ++w)
+            if (board.running[w] != IDLE)
+                unfinished_ms -= std::min(budget_ms(board.running[w]),
+                                          std::chrono::duration<double, std::milli>(now - board.started_at[w]).count());
+        snapshot.left_seconds = unfinished_ms / 1000.0 / static_cast<double>(board.running.size());
+    }
+    for (const std::int32_t id : board.running)
+        if (id != IDLE) snapshot.running.push_back(id);
+    return snapshot;
+}
+
+void run_plan(const experiment_plan& plan, replication_step step, bool whole_run) {
+    run_board board;
+    board.tasks = plan_tasks(plan);
+    // Every record is allocated before the first replication starts.
+    board.records.resize(board.tasks.size());
+    board.finished.assign(board.tasks.size(), 0);
+    const std::size_t worker_count =
+        std::max<std::size_t>(1, std::min<std::size_t>(static_cast<std::size_t>(experiment_settings.jobs), board.tasks.size()));
+    board.running.assign(worker_count, IDLE);
+    board.started_at.assign(worker_count, board.start);
+
+    std::vector<std::thread> workers;
+    for (std::size_t w = 0; w < worker_count; ++w) workers.emplace_back(work, std::ref(board), step, w);
+
+    const auto record_at = [&board](std::size_t i) -> const replication_record& {
+        std::unique_lock<std::mutex> lock(board.mutex);
+        while (!board.finished[i]) {
+            if (!progress_enabled()) {
+                board.changed.wait(lock);
+                continue;
+            }
+            board.changed.wait_for(lock, std::chrono::seconds(1));
+            show_progress(snapshot_of(board));
+        }
+        return board.records[i];
+    };
+    const auto after_each = [&board] {
+        if (!progress_enabled()) return;
+        const std::lock_guard<std::mutex> lock(board.mutex);
+        show_progress(snapshot_of(board));
+    };
+    if (whole_run)
+        report_whole_run(plan, report_target::run, record_at, after_each);
+    else
+        report_plan(plan, report_target::run, record_at, after_each);
+
+    for (std::thread& worker : workers) worker.join();
+    finish_progress();
+}
+
+experiment_plan plan_from_settings(std::vector<group_range> groups) {
+    experiment_plan plan;
+    plan.groups = std::move(groups);
+    std::copy(std::begin(experiment_settings.instance_selected), std::end(experiment_settings.instance_selected),
+              plan.instance_selected);
+    plan.replications = experiment_settings.replications;
+    return plan;
 }
 
 }  // namespace
@@ -104,14 +171,14 @@ void run_replication(std::int32_t instance_id, int replication, replication_step
     std::copy_n(best_sequence, job_count, record.best_sequence);
 }
 
-void run_group(std::int32_t first, std::int32_t last, replication_step step) { run_groups({{first, last}}, step); }
+void run_group(std::int32_t first, std::int32_t last, replication_step step) {
+    run_plan(plan_from_settings({{first, last}}), step, false);
+}
 
 void run_all(replication_step step) {
-    std::fill(std::begin(summary_sums), std::end(summary_sums), 0.0);
     std::vector<group_range> groups;
     for (std::int32_t g = 0; g < GROUP_COUNT; ++g) groups.push_back({10 * g, 10 * g + 9});
-    const int groups_run = run_groups(groups, step);
-    if (groups_run > 0) write_closing_statistics(groups_run);
+    run_plan(plan_from_settings(std::move(groups)), step, true);
 }
 
 }  // namespace fsb

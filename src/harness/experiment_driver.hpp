@@ -3,30 +3,19 @@
 // replications seeded FIRST_SEED + r, every replication checked, printed on
 // the console and counted in the statistics, each instance's best
 // permutation appended to "Permutation.txt", the statistics written per group.
+//
+// Replications run on experiment_settings.jobs worker threads, each of which
+// owns a complete copy of the per-replication state (thread_local), taking
+// the replications in reporting order; the calling thread alone reports
+// them, in that order, so the output does not depend on the worker count.
 
 #include <cstdint>
 
 #include "harness/program_entry.hpp"
+#include "harness/result_report.hpp"
 #include "types.hpp"
 
 namespace fsb {
-
-// Everything that reporting a replication needs, copied out of the state of
-// the thread that ran it, so that reporting never reads a worker's state.
-struct replication_record {
-    std::int32_t instance_id;
-    int replication;
-    std::int32_t job_count;
-    std::int32_t machine_count;
-    std::int32_t reference_flowtime;
-    double budget_ms;
-    flowtime_t best_flowtime;
-    bool check_passed;
-    double rpd;           // percent
-    double time_to_best;  // seconds
-    double total_time;    // seconds
-    sequence best_sequence;
-};
 
 // (flowtime - reference) in int32, then as double times 100.0, over the
 // reference as double.
@@ -37,7 +26,7 @@ double relative_percent_deviation(flowtime_t flowtime, std::int32_t reference);
 void run_replication(std::int32_t instance_id, int replication, replication_step step, replication_record& record);
 
 // The selected instances first..last as one group: their replications, then
-// their statistics.
+// their statistics. Like run_all, it runs experiment_settings.jobs workers.
 void run_group(std::int32_t first, std::int32_t last, replication_step step);
 
 // Zeroes summary_sums, runs every group with a selected instance and appends

@@ -25,6 +25,7 @@ struct experiment_options {
     std::vector<std::string> summarize_files;  // --summarize FILE..., empty = run the experiment
     bool progress = false;                   // --progress even when stderr is no terminal
     bool plain_evaluation = false;           // --plain-evaluation: the reference form, same results
+    std::string program_name;                // the program's own name, for messages and result rows
 };
 
 // Every instance selected, every other field at its default.

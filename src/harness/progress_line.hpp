@@ -1,0 +1,36 @@
+#pragma once
+// The progress display: one line on stderr, rewritten in place, below the
+// console lines. Off unless stderr is a terminal or --progress asks for it;
+// stdout never changes. Only the reporting thread draws it.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fsb {
+
+struct progress_snapshot {
+    std::size_t done;                    // replications finished
+    std::size_t total;                   // replications in the run
+    std::vector<std::int32_t> running;   // instance ids being run, one per busy worker
+    double elapsed_seconds;
+    double left_seconds;                 // negative: no estimate yet
+};
+
+void set_progress_enabled(bool enabled);
+bool progress_enabled();
+
+// "12/750 done | running 3, 4 | elapsed 0:01:02 | left ~1:23:45"
+std::string format_progress(const progress_snapshot& snapshot);
+
+// Draws the line below the cursor's line, replacing the one drawn before.
+void show_progress(const progress_snapshot& snapshot);
+// Erases the line and puts the cursor back where the console output ended,
+// so that the next console line (which begins with its line break) takes
+// the display's place. Nothing happens when no line is shown.
+void hide_progress();
+// Erases the line for good at the end of the run.
+void finish_progress();
+
+}  // namespace fsb

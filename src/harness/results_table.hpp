@@ -1,0 +1,38 @@
+#pragma once
+// The machine-readable results: one CSV row per replication, appended and
+// handed to the system the moment the replication finishes (in completion
+// order, so an interrupted run loses only the replications still running),
+// with a header when the file is new or empty. A row is one write call, so
+// it is never written in part.
+
+#include <string>
+#include <string_view>
+
+#include "harness/result_report.hpp"
+
+namespace fsb {
+
+inline constexpr std::string_view RESULTS_HEADER =
+    "program,instance,replication,seed,jobs,machines,budget_ms,iterations,flowtime,reference,rpd,time_to_best_s,"
+    "total_time_s,permutation";
+
+// The row of a record, with its line break. Doubles are written in their
+// shortest form that reads back as the same value, so that a summary of
+// the rows computes exactly the statistics of the run. iterations 0 leaves
+// its field empty.
+std::string results_row(const replication_record& record, std::string_view program, std::int32_t iterations);
+
+// Reads a row (without its line break) of the given program back into a
+// record that reports as the run did. On a fault returns false with problem
+// naming it.
+bool parse_results_row(std::string_view line, std::string_view program, replication_record& record,
+                       std::string& problem);
+
+// Opens path for appending (writing the header when it is new or empty);
+// a failure is reported as for any output file and later rows are dropped.
+void open_results_table(const std::string& path);
+// Appends the row of record when a table is open. Thread-safe.
+void write_results_row(const replication_record& record, std::string_view program, std::int32_t iterations);
+void close_results_table();
+
+}  // namespace fsb
