@@ -10,11 +10,14 @@
 #include "harness/replication_result.hpp"
 #include "harness/run_clock.hpp"
 #include "instances/current_instance.hpp"
+#include "program_runner.hpp"
 #include "scratch_directory.hpp"
 
 namespace fsb {
 namespace {
 
+using testing_support::program_run;
+using testing_support::run_program_with;
 using testing_support::scratch_directory;
 
 struct argument_list {
@@ -37,20 +40,9 @@ void identity_step() {
     best_found_tick = run_start_tick;
 }
 
-struct program_run {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 program_run run(std::vector<std::string> words) {
-    argument_list arguments(std::move(words));
     steps_run = 0;
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const int status = run_program(arguments.count(), arguments.values(), "tosken", &identity_step);
-    program_run result{status, ::testing::internal::GetCapturedStdout(), ::testing::internal::GetCapturedStderr()};
-    return result;
+    return run_program_with("tosken", std::move(words), &identity_step);
 }
 
 TEST(CommandLine, DefaultsAreTheFixedExperiment) {
@@ -67,7 +59,8 @@ TEST(CommandLine, DefaultsAreTheFixedExperiment) {
 
 TEST(CommandLine, OptionsFillTheStruct) {
     argument_list arguments({"--instances", "3-4,140", "--replications", "20", "--time-factor", "0.5",
-                             "--iterations", "7", "--output-dir", "some/where"});
+                             "--iterations", "7", "--output-dir", "some/where", "--jobs", "3", "--results", "r.csv",
+                             "--progress"});
     experiment_options options;
     ASSERT_TRUE(parse_command_line(arguments.count(), arguments.values(), "tosken", options).run);
     std::vector<int> ids;
@@ -78,13 +71,23 @@ TEST(CommandLine, OptionsFillTheStruct) {
     EXPECT_EQ(options.time_factor, 0.5);
     EXPECT_EQ(options.iterations, 7);
     EXPECT_EQ(options.output_dir, "some/where");
+    EXPECT_EQ(options.jobs, 3);
+    EXPECT_EQ(options.results_file, "r.csv");
+    EXPECT_TRUE(options.progress);
+    EXPECT_EQ(options.program_name, "tosken");
+
+    argument_list summary({"--summarize", "a.csv", "b.csv", "--output-dir", "merged"});
+    ASSERT_TRUE(parse_command_line(summary.count(), summary.values(), "tosken", options).run);
+    EXPECT_EQ(options.summarize_files, (std::vector<std::string>{"a.csv", "b.csv"}));
+    EXPECT_EQ(options.output_dir, "merged");
 }
 
 TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
     const program_run help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* option : {"--instances", "--replications", "--time-factor", "--iterations", "--output-dir"})
+    for (const char* option : {"--instances", "--replications", "--time-factor", "--iterations", "--output-dir",
+                               "--jobs", "--results", "--summarize", "--progress"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     const program_run version = run({"--version"});
     EXPECT_EQ(version.status, 0);
@@ -117,6 +120,11 @@ TEST(CommandLine, BadArgumentsExitTwoWithOneLineAndTouchNothing) {
         {{"--instances", "3,x"}, "'x'"},
         {{"--instances", ""}, "empty"},
         {{"--output-dir", ""}, "--output-dir"},
+        {{"--jobs", "0"}, "--jobs"},
+        {{"--jobs", "-2"}, "--jobs"},
+        {{"--summarize"}, "--summarize"},
+        {{"--summarize", "rows.csv", "--jobs", "2"}, "--jobs"},
+        {{"--summarize", "rows.csv", "--instances", "0"}, "--instances"},
     };
     for (const bad_case& c : cases) {
         std::vector<std::string> words = c.words;

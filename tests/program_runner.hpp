@@ -1,0 +1,32 @@
+#pragma once
+// Runs run_program in the test process with a given command line and
+// replication step, capturing stdout and stderr.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness/program_entry.hpp"
+
+namespace fsb::testing_support {
+
+struct program_run {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+inline program_run run_program_with(const char* program, std::vector<std::string> words, replication_step step) {
+    words.insert(words.begin(), program);
+    std::vector<char*> pointers;
+    for (std::string& word : words) pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const int status = run_program(static_cast<int>(words.size()), pointers.data(), program, step);
+    program_run result{status, ::testing::internal::GetCapturedStdout(), ::testing::internal::GetCapturedStderr()};
+    return result;
+}
+
+}  // namespace fsb::testing_support

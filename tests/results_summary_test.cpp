@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "harness/results_table.hpp"
+#include "harness/run_clock.hpp"
+#include "program_runner.hpp"
+#include "scratch_directory.hpp"
+#include "test_replication_steps.hpp"
+
+namespace fsb {
+namespace {
+
+using namespace testing_support;
+
+class ResultsSummary : public ::testing::Test {
+protected:
+    void SetUp() override { set_tick_source(&quarter_second_per_reading); }
+    void TearDown() override { set_tick_source(nullptr); }
+
+    program_run run(const char* program, const char* sub, std::vector<std::string> words) {
+        words.insert(words.end(), {"--output-dir", dir(sub)});
+        return run_program_with(program, words, &shuffled_step);
+    }
+    std::string dir(const char* sub) const { return (scratch.path / sub).string(); }
+    std::string file(const char* name) const { return (scratch.path / name).string(); }
+    std::string read(const char* sub, const char* name) const { return read_file(scratch.path / sub / name); }
+    void write(const char* name, const std::string& text) const {
+        std::ofstream(scratch.path / name, std::ios::binary) << text;
+    }
+    scratch_directory scratch;
+};
+
+TEST_F(ResultsSummary, SlicesSummarizedEqualOneRun) {
+    const std::vector<std::string> budget = {"--replications", "3", "--iterations", "2"};
+    auto with = [&budget](std::vector<std::string> words) {
+        words.insert(words.end(), budget.begin(), budget.end());
+        return words;
+    };
+    ASSERT_EQ(run("tosken", "whole", with({"--instances", "0-12,140", "--results", file("whole.csv")})).status, 0);
+    // The slices split groups 0 and 1 and run in the other order.
+    ASSERT_EQ(run("tosken", "b", with({"--instances", "5-9,11-12", "--results", file("b.csv"), "--jobs", "3"})).status, 0);
+    ASSERT_EQ(run("tosken", "a", with({"--instances", "0-4,10,140", "--results", file("a.csv")})).status, 0);
+
+    const program_run merged = run("tosken", "merged", {"--summarize", file("a.csv"), file("b.csv")});
+    EXPECT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(merged.out, "");  // the console lines are not repeated
+    EXPECT_EQ(merged.err, "");
+    EXPECT_EQ(read("merged", "Permutation.txt"), read("whole", "Permutation.txt"));
+    EXPECT_EQ(read("merged", "Deviation.txt"), read("whole", "Deviation.txt"));
+    // The per-reading clock makes every replication's times independent of
+    // what ran before it, so even the time statistics agree.
+    EXPECT_EQ(read("merged", "sta_prd.txt"), read("whole", "sta_prd.txt"));
+    EXPECT_FALSE(std::filesystem::exists(scratch.path / "merged" / "error.txt"));
+    EXPECT_NE(read("whole", "error.txt"), "");
+
+    const std::string rows = read_file(file("whole.csv"));
+    EXPECT_EQ(rows.rfind(std::string(RESULTS_HEADER) + "\n", 0), 0u);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1 + 14 * 3);
+}
+
+TEST_F(ResultsSummary, AppendingToATableKeepsOneHeader) {
+    ASSERT_EQ(run("tosken", "one", {"--instances", "0", "--replications", "2", "--results", file("t.csv")}).status, 0);
+    ASSERT_EQ(run("tosken", "two", {"--instances", "1", "--replications", "2", "--results", file("t.csv")}).status, 0);
+    const std::string rows = read_file(file("t.csv"));
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1 + 4);
+    EXPECT_EQ(rows.find(RESULTS_HEADER, 1), std::string::npos);
+    EXPECT_EQ(rows.substr(rows.find('\n') + 1, 11), "tosken,0,0,");
+}
+
+TEST_F(ResultsSummary, AnUnwritableTableIsReportedAndTheRunGoesOn) {
+    std::filesystem::create_directory(scratch.path / "t.csv");
+    const program_run result = run("tosken", "out", {"--instances", "0", "--replications", "1", "--results", file("t.csv")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "cannot write " + file("t.csv") + ": Is a directory\n");
+    EXPECT_NE(read("out", "Permutation.txt"), "");
+}
+
+TEST_F(ResultsSummary, BadInputIsRejectedWithFileAndLineAndNothingWritten) {
+    ASSERT_EQ(run("tosken", "source", {"--instances", "0-1", "--replications", "3", "--results", file("good.csv")}).status, 0);
+    ASSERT_EQ(run("varnel", "other", {"--instances", "2", "--replications", "3", "--results", file("varnel.csv")}).status, 0);
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(file("good.csv"));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 7u);  // header, instance 0 replications 0-2, instance 1 replications 0-2
+    const std::string header = lines[0] + "\n";
+    auto rows = [&lines](std::initializer_list<int> picks) {
+        std::string text;
+        for (int k : picks) text += lines[k] + "\n";
+        return text;
+    };
+    write("duplicate.csv", header + rows({1, 2, 3, 2}));
+    write("garbage.csv", header + rows({1, 2}) + "not,a,row\n" + rows({3}));
+    write("fewer.csv", header + rows({1, 2, 3, 4, 5}));
+    write("gap.csv", rows({1, 3}));
+    write("empty.csv", header);
+
+    struct rejected_case {
+        std::vector<std::string> files;
+        std::string message;
+    };
+    const rejected_case cases[] = {
+        {{file("good.csv"), file("varnel.csv")}, file("varnel.csv") + ":2: a row of 'varnel', not of tosken"},
+        {{file("duplicate.csv")}, file("duplicate.csv") + ":5: instance 0 replication 1 again, first at " +
+                                      file("duplicate.csv") + ":3"},
+        {{file("good.csv"), file("good.csv")}, file("good.csv") + ":2: instance 0 replication 0 again, first at " +
+                                                   file("good.csv") + ":2"},
+        {{file("garbage.csv")}, file("garbage.csv") + ":4: expected 14 fields, found 3"},
+        {{file("fewer.csv")}, file("fewer.csv") + ":5: instance 1 has replications {0 1} but instance 0 has {0 1 2}"},
+        {{file("gap.csv")}, file("gap.csv") + ":1: instance 0 has replications {0 2}, not 0 to R-1"},
+        {{file("empty.csv")}, "no result rows to summarize"},
+        {{file("missing.csv")}, "cannot read " + file("missing.csv") + ": No such file or directory"},
+    };
+    for (const rejected_case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> words = {"--summarize"};
+        words.insert(words.end(), c.files.begin(), c.files.end());
+        const program_run result = run("tosken", "summary", words);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "tosken: " + c.message + "\n");
+        EXPECT_FALSE(std::filesystem::exists(dir("summary")));
+    }
+}
+
+}  // namespace
+}  // namespace fsb
