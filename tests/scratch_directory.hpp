@@ -1,7 +1,8 @@
 #pragma once
-// A fresh empty directory per test, removed afterwards, and whole-file reads,
+// A fresh empty directory for each object, removed afterwards, and whole-file reads,
 // for the tests of the result files.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,11 +13,14 @@
 
 namespace fsb::testing_support {
 
+// Unique per object, so that one test can hold several.
 inline std::filesystem::path make_scratch_directory() {
+    static int made = 0;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("fsb_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-                                  std::to_string(::getpid()));
+    std::string name = "fsb_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+                       std::to_string(::getpid()) + "_" + std::to_string(++made);
+    std::replace(name.begin(), name.end(), '/', '_');  // parameterized tests name themselves with '/'
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
     return path;
