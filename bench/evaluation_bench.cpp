@@ -154,7 +154,7 @@ void register_operations() {
 void register_searches(bool with_large) {
     for (const bench_instance& size : SIZES) {
         if (size.id == 0 || (size.id == 110 && !with_large)) continue;
-        const std::int32_t budget = size.id == 110 ? 1 : 3;
+        const std::int32_t budget = size.id == 110 ? 1 : 10;
         (void)budget;
 #ifdef FSB_HAVE_POPULATION
         register_pair("varnel_search_" + std::to_string(budget) + "_iterations", size, [budget](benchmark::State& state, int id) {
