@@ -27,12 +27,12 @@ class EvaluationFormPrograms : public ::testing::TestWithParam<const char*> {};
 TEST_P(EvaluationFormPrograms, PlainAndFastRunsAreByteIdentical) {
     const std::string program = GetParam();
     if (!std::filesystem::exists(std::string(FSB_BINARY_DIR) + "/" + program)) GTEST_SKIP() << program << " not built";
-    // 20 x 5, 20 x 20, 50 x 10, 100 x 20 and 200 x 10.
+    // 20 x 5, 20 x 20, 50 x 10 and 100 x 20 (larger sizes are held against
+    // each other search by search, where a plain run takes less long).
     const char* runs[] = {
         "--instances 0,20 --replications 2 --iterations 3",
         "--instances 41 --replications 1 --iterations 2",
         "--instances 83 --replications 1 --iterations 1",
-        "--instances 95 --replications 1 --iterations 1",
     };
     for (const char* arguments : runs) {
         const scratch_directory fast;

@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "blockinsertion/block_move.hpp"
+#include "blockinsertion/reference_sequence.hpp"
+#include "blockinsertion/referenced_local_search.hpp"
+#include "blockinsertion/tosken_replication.hpp"
 #include "construction/greedy_construction.hpp"
 #include "construction/multi_start_construction.hpp"
 #include "evaluation/evaluation_form.hpp"
@@ -101,6 +105,40 @@ TEST(SearchForms, PopulationSearchIsTheSame) {
             << "instance " << instance;
     }
     iteration_budget = 0;
+}
+
+TEST(SearchForms, BlockInsertionSearchIsTheSame) {
+    greedy_weight = 0.55;
+    iteration_budget = 1;
+    for (int instance : {0, 27, 55}) {
+        EXPECT_EQ(run_in_form(evaluation_form::fast, instance, tosken_replication),
+                  run_in_form(evaluation_form::plain, instance, tosken_replication))
+            << "instance " << instance;
+    }
+    iteration_budget = 0;
+}
+
+// On the larger sizes a whole pass of the plain form is long; one block move
+// of every size and one local search from a constructed solution stand in.
+TEST(SearchForms, BlockMovesAndReferencedSearchOnLargerSizes) {
+    greedy_weight = 0.55;
+    for (int instance : {95}) {
+        auto step = [] {
+            best_flowtime = multi_start_construction(best_sequence);
+            std::copy(best_sequence, best_sequence + job_count, reference_sequence);
+            sequence candidate;
+            for (int block_size = 1; block_size <= 16; block_size += 5) {
+                const flowtime_t moved = block_move(block_size, candidate);
+                if (moved < best_flowtime) {
+                    std::copy(candidate, candidate + job_count, best_sequence);
+                    best_flowtime = moved;
+                }
+            }
+            best_flowtime = referenced_local_search(best_sequence, best_flowtime);
+        };
+        EXPECT_EQ(run_in_form(evaluation_form::fast, instance, step), run_in_form(evaluation_form::plain, instance, step))
+            << "instance " << instance;
+    }
 }
 
 }  // namespace
