@@ -163,8 +163,8 @@ TEST(CommandLine, UnwritableFilesLetTheRunFinishAndExitOne) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(steps_run, 6);
     EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 6);  // the console carries every result
-    EXPECT_EQ(result.err, "cannot write " + (scratch.path / "error.txt").string() + ": Is a directory\n" +
-                              "cannot write " + (scratch.path / "sta_prd.txt").string() + ": Is a directory\n");
+    EXPECT_EQ(result.err, "tosken: cannot write " + (scratch.path / "error.txt").string() + ": Is a directory\n" +
+                              "tosken: cannot write " + (scratch.path / "sta_prd.txt").string() + ": Is a directory\n");
     EXPECT_NE(scratch.read("Permutation.txt"), "");
     EXPECT_EQ(scratch.read("Deviation.txt"), "1\t -100.00\n2\t -100.00\n");  // flowtime 0: -100 %
 }

@@ -76,7 +76,7 @@ TEST_F(ResultsSummary, AnUnwritableTableIsReportedAndTheRunGoesOn) {
     std::filesystem::create_directory(scratch.path / "t.csv");
     const program_run result = run("tosken", "out", {"--instances", "0", "--replications", "1", "--results", file("t.csv")});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "cannot write " + file("t.csv") + ": Is a directory\n");
+    EXPECT_EQ(result.err, "tosken: cannot write " + file("t.csv") + ": Is a directory\n");
     EXPECT_NE(read("out", "Permutation.txt"), "");
 }
 

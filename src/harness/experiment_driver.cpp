@@ -89,8 +89,11 @@ progress_snapshot snapshot_of(const run_board& board) {
                                           std::chrono::duration<double, std::milli>(now - board.started_at[w]).count());
         snapshot.left_seconds = unfinished_ms / 1000.0 / static_cast<double>(board.running.size());
     }
+    // Several workers may share an instance: each id is shown once.
     for (const std::int32_t id : board.running)
         if (id != IDLE) snapshot.running.push_back(id);
+    std::sort(snapshot.running.begin(), snapshot.running.end());
+    snapshot.running.erase(std::unique(snapshot.running.begin(), snapshot.running.end()), snapshot.running.end());
     return snapshot;
 }
 

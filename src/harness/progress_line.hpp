@@ -13,7 +13,7 @@ namespace fsb {
 struct progress_snapshot {
     std::size_t done;                    // replications finished
     std::size_t total;                   // replications in the run
-    std::vector<std::int32_t> running;   // instance ids being run, one per busy worker
+    std::vector<std::int32_t> running;   // instance ids being run, increasing, each once
     double elapsed_seconds;
     double left_seconds;                 // negative: no estimate yet
 };

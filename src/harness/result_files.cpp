@@ -85,7 +85,9 @@ void report_output_failure(const std::string& path, int error_number) {
     const std::lock_guard<std::mutex> lock(failure_mutex);
     if (std::find(failed_paths.begin(), failed_paths.end(), path) != failed_paths.end()) return;
     failed_paths.push_back(path);
-    std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), std::strerror(error_number));
+    const std::string& program = experiment_settings.program_name;
+    std::fprintf(stderr, "%s%scannot write %s: %s\n", program.c_str(), program.empty() ? "" : ": ", path.c_str(),
+                 std::strerror(error_number));
 }
 
 bool output_failed() {

@@ -33,7 +33,8 @@ void append_group_line(const double (&columns)[STATISTICS_COLUMNS]);
 void append_closing_line(const double (&columns)[STATISTICS_COLUMNS]);
 
 // Reports that path could not be written (error_number is an errno value),
-// unless that path has been reported before. Thread-safe.
+// after the program's name, unless that path has been reported before.
+// Thread-safe.
 void report_output_failure(const std::string& path, int error_number);
 // True when some output failed since the last reset.
 bool output_failed();
