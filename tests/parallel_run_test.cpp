@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <algorithm>
@@ -46,6 +47,11 @@ TEST(ParallelRun, WorkerCountDoesNotChangeTheOutput) {
     EXPECT_EQ(std::count(a.run.out.begin(), a.run.out.end(), '\n'), 9 * 4);
     EXPECT_NE(a.error, "");  // some checks failed, and their records must keep their order too
     EXPECT_EQ(std::count(a.statistics.begin(), a.statistics.end(), '\n'), 5 + 2);  // groups 0, 1, 2, 3, 14; closing line
+    const unsigned hardware_threads = std::thread::hardware_concurrency();
+    if (hardware_threads != 0 && hardware_threads < 64) {
+        EXPECT_EQ(c.run.err, "tosken: warning: --jobs 64 exceeds the " + std::to_string(hardware_threads) +
+                                 " hardware threads; with wall-clock budgets each replication then gets less CPU\n");
+    }
     for (const run_output* other : {&b, &c}) {
         EXPECT_EQ(other->run.status, 0);
         EXPECT_EQ(other->run.out, a.run.out);
@@ -53,6 +59,21 @@ TEST(ParallelRun, WorkerCountDoesNotChangeTheOutput) {
         EXPECT_EQ(other->error, a.error);
         EXPECT_EQ(other->deviation, a.deviation);
     }
+}
+
+TEST(ParallelRun, ProgressGoesToStderrOnlyAndLeavesStdoutAlone) {
+    scratch_directory scratch;
+    const std::vector<std::string> words = {"--instances", "0,1", "--replications", "2", "--iterations", "1", "--jobs", "2"};
+    std::vector<std::string> with_progress = words;
+    with_progress.push_back("--progress");
+    const run_output quiet = run_in(scratch, "quiet", words);
+    const run_output shown = run_in(scratch, "shown", with_progress);
+    EXPECT_EQ(quiet.run.err, "");
+    EXPECT_EQ(shown.run.out, quiet.run.out);
+    EXPECT_EQ(shown.permutation, quiet.permutation);
+    // Drawn after every released replication and erased for good at the end.
+    EXPECT_NE(shown.run.err.find("\n4/4 done | elapsed "), std::string::npos) << shown.run.err;
+    EXPECT_EQ(shown.run.err.substr(shown.run.err.size() - 4), "\r\033[K");
 }
 
 }  // namespace
