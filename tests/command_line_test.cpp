@@ -82,6 +82,17 @@ TEST(CommandLine, OptionsFillTheStruct) {
     EXPECT_EQ(options.output_dir, "merged");
 }
 
+TEST(CommandLine, CountsAreReadInDecimal) {
+    // Zero-padded counts keep their decimal value; CLI11 alone reads them in
+    // octal, so "010" would give 8.
+    argument_list arguments({"--replications", "010", "--iterations", "0100", "--jobs", "+02"});
+    experiment_options options;
+    ASSERT_TRUE(parse_command_line(arguments.count(), arguments.values(), "tosken", options).run);
+    EXPECT_EQ(options.replications, 10);
+    EXPECT_EQ(options.iterations, 100);
+    EXPECT_EQ(options.jobs, 2);
+}
+
 TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
     const program_run help = run({"--help"});
     EXPECT_EQ(help.status, 0);
@@ -115,6 +126,9 @@ TEST(CommandLine, BadArgumentsExitTwoWithOneLineAndTouchNothing) {
         {{"--iterations", "0"}, "--iterations"},
         {{"--iterations", "-1"}, "--iterations"},
         {{"--iterations", "99999999999"}, "--iterations"},
+        {{"--iterations", "0x10"}, "decimal"},
+        {{"--replications", "1e1"}, "decimal"},
+        {{"--jobs", "2.0"}, "decimal"},
         {{"--instances", "150"}, "'150'"},
         {{"--instances", "-5"}, "'-5'"},
         {{"--instances", "3,x"}, "'x'"},

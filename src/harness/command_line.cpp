@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -26,6 +27,20 @@ int reject(const char* program_name, std::string message) {
     return 2;
 }
 
+// Counts are read in decimal only. CLI11 converts integers with base 0, so
+// "010" would silently run 8 replications and "0x10" 16; here the digits
+// are checked and leading zeros dropped before that conversion sees them.
+const CLI::Validator DECIMAL_COUNT(
+    [](std::string& text) {
+        const std::size_t digits = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+        if (text.size() == digits || text.find_first_not_of("0123456789", digits) != std::string::npos)
+            return "must be a whole number in decimal digits, not " + text;
+        const std::size_t significant = std::min(text.find_first_not_of('0', digits), text.size() - 1);
+        text.erase(digits, significant - digits);
+        return std::string();
+    },
+    "");
+
 }  // namespace
 
 command_line_outcome parse_command_line(int argc, char** argv, const char* program_name, experiment_options& options) {
@@ -41,6 +56,7 @@ command_line_outcome parse_command_line(int argc, char** argv, const char* progr
         ->type_name("LIST");
     app.add_option("--replications", options.replications,
                    "Replications per instance, seeded 100, 101, ... (default 5)")
+        ->transform(DECIMAL_COUNT)
         ->check(CLI::Range(1, MAX_REPLICATIONS))
         ->type_name("R");
     app.add_option("--time-factor", options.time_factor,
@@ -57,6 +73,7 @@ command_line_outcome parse_command_line(int argc, char** argv, const char* progr
     app.add_option("--iterations", options.iterations,
                    "Deterministic budget: every search stops after exactly N passes or iterations instead of "
                    "reading the clock")
+        ->transform(DECIMAL_COUNT)
         ->check(CLI::Range(1, std::numeric_limits<std::int32_t>::max()))
         ->type_name("N");
     app.add_flag("--plain-evaluation", options.plain_evaluation,
@@ -67,6 +84,7 @@ command_line_outcome parse_command_line(int argc, char** argv, const char* progr
         ->type_name("DIR");
     app.add_option("--jobs", options.jobs,
                    "Worker threads running replications side by side; the output is that of one worker (default 1)")
+        ->transform(DECIMAL_COUNT)
         ->check(CLI::Range(1, std::numeric_limits<int>::max()))
         ->type_name("N");
     app.add_option("--results", options.results_file,
