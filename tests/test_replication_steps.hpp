@@ -4,7 +4,6 @@
 // (instance, replication), never on which worker runs them or when.
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <numeric>
 
@@ -27,9 +26,12 @@ inline void shuffled_step() {
     for (int k = 0; k < readings; ++k) best_found_tick = current_tick();
 }
 
-// A clock that advances 250 ms per reading from any thread. With one worker
-// every replication's times depend only on its own readings.
-inline std::atomic<std::uint64_t> clock_readings{0};
-inline std::uint64_t quarter_second_per_reading() { return 250 * ++clock_readings; }
+// A clock that advances 250 ms per reading of the reading thread. A
+// replication's times are differences of readings in its own worker, so
+// they depend only on its own readings, whatever the other workers do.
+inline std::uint64_t quarter_second_per_reading() {
+    thread_local std::uint64_t readings = 0;
+    return 250 * ++readings;
+}
 
 }  // namespace fsb::testing_support
