@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <numeric>
 #include <string>
-#include <vector>
 
 #include "evaluation/flowtime_evaluation.hpp"
 #include "harness/experiment_options.hpp"
@@ -155,29 +154,20 @@ TEST_F(ExperimentDriver, RunAllWritesEveryFileInOrder) {
     EXPECT_EQ(scratch.read("error.txt"), errors);
 
     // Times: replication r has time to best r + 1 s and total time r + 2 s.
-    // Deviations come from the flowtimes, so only their count is pinned here.
-    const std::string deviation = scratch.read("Deviation.txt");
-    EXPECT_EQ(deviation.substr(0, 3), "1\t ");
-    EXPECT_NE(deviation.find("\n2\t "), std::string::npos);
-    EXPECT_NE(deviation.find("\n13\t "), std::string::npos);
-    EXPECT_EQ(std::count(deviation.begin(), deviation.end(), '\n'), 3);
+    // The identity's flowtimes are 20209 (instance 0), 20621 (1) and 25132
+    // (12); replication 2 adds one, so its deviation is a little higher.
+    EXPECT_EQ(scratch.read("Deviation.txt"), "1\t 35.15\n2\t 26.18\n13\t 20.41\n");
+    EXPECT_EQ(medium, 25132);
 
-    // Two group lines and the closing line, which alone ends with a line
-    // break; past the four deviation columns every line holds the times.
-    const std::string statistics = scratch.read("sta_prd.txt");
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; (at = statistics.find('\n', at)) != std::string::npos; ++at)
-        lines.push_back(statistics.substr(at + 1, statistics.find('\n', at + 1) - at - 1));
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[3], "");
-    auto times = [](const std::string& line) {
-        std::size_t at = 0;
-        for (int c = 0; c < 4; ++c) at = line.find(',', at) + 1;
-        return line.substr(at);
-    };
-    EXPECT_EQ(times(lines[0]), " 2.000, 1.000, 3.000, 1.000, 3.000, 2.000, 4.000, 1.000, 0.000, 0.000, 0.000,");
-    EXPECT_EQ(times(lines[1]), times(lines[0]));
-    EXPECT_EQ(times(lines[2]), "2.0000,1.0000,3.0000,1.0000,3.0000,2.0000,4.0000,1.0000,0.0000,0.0000,0.0000,");
+    // Two group lines and the closing line, the mean of the two, which alone
+    // ends with a line break.
+    EXPECT_EQ(scratch.read("sta_prd.txt"),
+              "\n30.665,30.663,30.670, 0.004, 2.000, 1.000, 3.000, 1.000, 3.000, 2.000, 4.000, 1.000, 0.000, 0.000,"
+              " 0.000,"
+              "\n20.406,20.404,20.409, 0.003, 2.000, 1.000, 3.000, 1.000, 3.000, 2.000, 4.000, 1.000, 0.000, 0.000,"
+              " 0.000,"
+              "\n25.5357,25.5338,25.5394,0.0032,2.0000,1.0000,3.0000,1.0000,3.0000,2.0000,4.0000,1.0000,0.0000,0.0000,"
+              "0.0000,\n");
     EXPECT_FALSE(output_failed());
 }
 
