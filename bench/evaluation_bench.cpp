@@ -32,6 +32,12 @@
 #include "population/random_order_search.hpp"
 #include "population/relinking.hpp"
 #endif
+#ifdef FSB_HAVE_BLOCKINSERTION
+#include "blockinsertion/block_move.hpp"
+#include "blockinsertion/reference_sequence.hpp"
+#include "blockinsertion/referenced_local_search.hpp"
+#include "blockinsertion/tosken_replication.hpp"
+#endif
 
 namespace fsb {
 namespace {
@@ -146,6 +152,35 @@ void register_operations() {
             }
         });
 #endif
+#ifdef FSB_HAVE_BLOCKINSERTION
+        // One visit: the scan of one job's moves, for every job of the
+        // sequence in turn (the timed unit is one visit).
+        using visit = scan_result (*)(const job_t*, std::int32_t, flowtime_t);
+        const std::pair<const char*, visit> visits[] = {{"referenced_insertion_visit", &best_job_insertion},
+                                                         {"referenced_swap_visit", &best_job_exchange}};
+        for (const auto& [name, scan] : visits) {
+            register_pair(name, size, [scan](benchmark::State& state, int id) {
+                sequence seq;
+                load_good_sequence(id, seq);
+                const flowtime_t value = total_flowtime(seq);
+                std::int32_t p = 0;
+                for (auto _ : state) {
+                    benchmark::DoNotOptimize(scan(seq, p, value));
+                    p = (p + 1) % job_count;
+                }
+            });
+        }
+        register_pair("block_move", size, [](benchmark::State& state, int id) {
+            load_good_sequence(id, best_sequence);
+            sequence out;
+            srand(100);
+            std::int32_t block_size = 1;
+            for (auto _ : state) {
+                benchmark::DoNotOptimize(block_move(block_size, out));
+                block_size = block_size % 16 + 1;
+            }
+        });
+#endif
     }
 }
 
@@ -155,7 +190,6 @@ void register_searches(bool with_large) {
     for (const bench_instance& size : SIZES) {
         if (size.id == 0 || (size.id == 110 && !with_large)) continue;
         const std::int32_t budget = size.id == 110 ? 1 : 10;
-        (void)budget;
 #ifdef FSB_HAVE_POPULATION
         register_pair("varnel_search_" + std::to_string(budget) + "_iterations", size, [budget](benchmark::State& state, int id) {
             population_size = 6;
@@ -165,6 +199,19 @@ void register_searches(bool with_large) {
                 load_instance(id);
                 iteration_budget = budget;
                 varnel_replication();
+                iteration_budget = 0;
+            }
+        }, 1);
+#endif
+#ifdef FSB_HAVE_BLOCKINSERTION
+        const std::int32_t passes = size.id == 110 ? 1 : 3;
+        register_pair("tosken_search_" + std::to_string(passes) + "_passes", size, [passes](benchmark::State& state, int id) {
+            greedy_weight = 0.55;
+            for (auto _ : state) {
+                srand(100);
+                load_instance(id);
+                iteration_budget = passes;
+                tosken_replication();
                 iteration_budget = 0;
             }
         }, 1);
