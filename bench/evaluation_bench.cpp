@@ -219,6 +219,19 @@ void register_searches(bool with_large) {
     }
 }
 
+// Seconds with a unit that keeps three significant digits or more.
+std::string readable_time(double seconds) {
+    char text[32];
+    if (seconds >= 1.0) {
+        std::snprintf(text, sizeof text, "%.2f s", seconds);
+    } else if (seconds >= 1e-3) {
+        std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
+    } else {
+        std::snprintf(text, sizeof text, "%.2f us", seconds * 1e6);
+    }
+    return text;
+}
+
 // Collects the mean real time of every run, to pair the forms at the end.
 class ratio_reporter : public benchmark::ConsoleReporter {
 public:
@@ -256,10 +269,11 @@ int main(int argc, char** argv) {
     fsb::register_searches(with_large);
     fsb::ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%-52s %14s %14s %9s\n", "operation/size", "plain", "fast", "plain/fast");
+    std::printf("\n%-44s %12s %12s %11s\n", "operation/size", "plain", "fast", "plain/fast");
     for (const auto& [key, t] : reporter.times) {
         if (t.first <= 0.0 || t.second <= 0.0) continue;
-        std::printf("%-52s %12.3f ms %12.3f ms %8.1fx\n", key.c_str(), t.first * 1e3, t.second * 1e3, t.first / t.second);
+        std::printf("%-44s %12s %12s %10.1fx\n", key.c_str(), fsb::readable_time(t.first).c_str(),
+                    fsb::readable_time(t.second).c_str(), t.first / t.second);
     }
     benchmark::Shutdown();
     return 0;
