@@ -12,9 +12,9 @@
 namespace fsb {
 
 // Departure times of the first jobs of a sequence. Written only by
-// build_departure_prefix (and by the neighbour evaluation, which keeps it as
-// the rows of a complete sequence); read by flowtime_from_position and the
-// trial evaluations. One per worker.
+// build_departure_prefix and refresh_departure_prefix; read by
+// flowtime_from_position and the trial and neighbour evaluations. One per
+// worker.
 extern thread_local constinit departure_matrix departure_prefix;
 
 // departure_prefix_flowtime[i] is the sum of the last-machine departures of
@@ -36,8 +36,8 @@ flowtime_t flowtime_from_position(const job_t* seq, std::uint16_t length, std::u
 
 // Rows from..length-1 of departure_prefix for seq, behind the stored row
 // from-1 (which must be that of seq), with their prefix sums. The one
-// other writer of departure_prefix: it keeps the rows of a sequence that
-// changes from a position on.
+// other writer of departure_prefix: the relinking walk keeps the rows of a
+// sequence that changes only from a position on.
 void refresh_departure_prefix(const job_t* seq, std::int32_t from, std::int32_t length);
 
 }  // namespace fsb
