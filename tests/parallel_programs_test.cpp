@@ -4,44 +4,37 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "program_binary.hpp"
 #include "scratch_directory.hpp"
 
 namespace fsb {
 namespace {
 
+using testing_support::program_path;
+using testing_support::run_program_binary;
 using testing_support::scratch_directory;
-
-int run_in(const std::string& program, const std::string& arguments, const std::filesystem::path& dir) {
-    const std::string command = std::string("\"") + FSB_BINARY_DIR + "/" + program + "\" " + arguments +
-                                " --output-dir \"" + dir.string() + "\" > \"" + (dir / "console.txt").string() +
-                                "\" 2> \"" + (dir / "stderr.txt").string() + "\"";
-    std::filesystem::create_directories(dir);
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 class ParallelPrograms : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ParallelPrograms, WorkersAndSlicesGiveTheOutputOfOneSequentialRun) {
     const std::string program = GetParam();
-    if (!std::filesystem::exists(std::string(FSB_BINARY_DIR) + "/" + program)) GTEST_SKIP() << program << " not built";
+    if (!std::filesystem::exists(program_path(program))) GTEST_SKIP() << program << " not built";
     const scratch_directory one, eight, slice_a, slice_b, merged;
     const std::string budget = " --replications 2 --iterations 2";
-    ASSERT_EQ(run_in(program, "--instances 0-2,10,41" + budget + " --jobs 1", one.path), 0);
-    ASSERT_EQ(run_in(program, "--instances 0-2,10,41" + budget + " --jobs 8", eight.path), 0);
+    ASSERT_EQ(run_program_binary(program, "--instances 0-2,10,41" + budget + " --jobs 1", one.path), 0);
+    ASSERT_EQ(run_program_binary(program, "--instances 0-2,10,41" + budget + " --jobs 8", eight.path), 0);
     for (const char* name : {"console.txt", "Permutation.txt", "Deviation.txt"})
         EXPECT_EQ(one.read(name), eight.read(name)) << name;
     EXPECT_FALSE(one.read("console.txt").empty());
 
     const std::string a_rows = (slice_a.path / "rows.csv").string();
     const std::string b_rows = (slice_b.path / "rows.csv").string();
-    ASSERT_EQ(run_in(program, "--instances 1,41" + budget + " --jobs 2 --results \"" + b_rows + "\"", slice_b.path), 0);
-    ASSERT_EQ(run_in(program, "--instances 0,2,10" + budget + " --results \"" + a_rows + "\"", slice_a.path), 0);
-    ASSERT_EQ(run_in(program, "--summarize \"" + a_rows + "\" \"" + b_rows + "\"", merged.path), 0)
+    ASSERT_EQ(run_program_binary(program, "--instances 1,41" + budget + " --jobs 2 --results \"" + b_rows + "\"", slice_b.path), 0);
+    ASSERT_EQ(run_program_binary(program, "--instances 0,2,10" + budget + " --results \"" + a_rows + "\"", slice_a.path), 0);
+    ASSERT_EQ(run_program_binary(program, "--summarize \"" + a_rows + "\" \"" + b_rows + "\"", merged.path), 0)
         << merged.read("stderr.txt");
     EXPECT_EQ(merged.read("console.txt"), "");
     EXPECT_EQ(merged.read("Permutation.txt"), one.read("Permutation.txt"));

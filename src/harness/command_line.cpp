@@ -88,7 +88,7 @@ command_line_outcome parse_command_line(int argc, char** argv, const char* progr
         ->check(CLI::Range(1, std::numeric_limits<int>::max()))
         ->type_name("N");
     app.add_option("--results", options.results_file,
-                   "Append one CSV row per replication to FILE the moment it finishes (header when the file is new)")
+                   "Append one CSV row per replication to FILE the moment it finishes (header when the file is new or empty)")
         ->type_name("FILE");
     app.add_flag("--progress", options.progress, "Show a progress line on stderr even when it is not a terminal");
     CLI::Option* summarize =

@@ -1,6 +1,7 @@
 #include "harness/result_report.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "harness/progress_line.hpp"
@@ -20,11 +21,12 @@ struct instance_best {
 
 void print_console_line(const replication_record& record) {
     hide_progress();
-    std::printf("\n%3d,%2d,%8d,%8d,%8d,%8.3f", record.job_count, record.machine_count, record.replication,
-                record.instance_id, record.best_flowtime, record.rpd);
+    const int written = std::printf("\n%3d,%2d,%8d,%8d,%8d,%8.3f", record.job_count, record.machine_count,
+                                    record.replication, record.instance_id, record.best_flowtime, record.rpd);
     // The line break leads, so without a flush the newest result would wait
-    // in the buffer until the next replication ends.
-    std::fflush(stdout);
+    // in the buffer until the next replication ends. A console that cannot
+    // be written (a full disk behind a redirection) fails the run like a file.
+    if (std::fflush(stdout) != 0 || written < 0) report_output_failure("standard output", errno);
 }
 
 void report_replication(const replication_record& record, report_target target, int replications,
