@@ -89,6 +89,10 @@ inline flowtime_t finish_shared_rows(time_value* row, const job_t* seq, int from
 
 }  // namespace
 
+// How many rows behind z the exchange floor computes: more rows tighten it,
+// but each costs as much as a row it might save (two measured best).
+constexpr int TAIL_ROWS_AHEAD = 2;
+
 // The block's rows differ from everything in the reference; the partial's
 // jobs behind it are the reference's own rows position..length-1.
 flowtime_t insertion_flowtime(const job_t* partial, int length, const job_t* block, int count, int position,
@@ -122,18 +126,34 @@ flowtime_t exchange_flowtime(const job_t* base, int length, int a, int b, flowti
     if (b > a + 1) {
         // A floor for the rows from b on while the rows between still
         // differ: with lo the smallest difference so far, the candidate's
-        // row b - 1 is at least reference row b - 1 plus lo, so its row b is
-        // at least z plus lo, z being the job base[a] behind reference row
-        // b - 1; and z is at least reference row b plus delta.
+        // row b - 1 is at least reference row b - 1 plus lo, so its rows
+        // from b on are at least those behind z plus lo, z being the job
+        // base[a] behind reference row b - 1. The rows behind z are computed
+        // for a few rows (or until they couple) and bounded from below by
+        // the reference plus their smallest difference after that.
         time_value z[MAX_MACHINES];
         for (int k = 0; k < m; ++k) z[k] = departure_prefix[b - 1][k];
         advance(z, base[a]);
-        time_value delta = z[0] - departure_prefix[b][0];
-        for (int k = 1; k < m; ++k)
-            if (z[k] - departure_prefix[b][k] < delta) delta = z[k] - departure_prefix[b][k];
+        std::int64_t floor_after = z[m - 1];
         const int tail = length - 1 - b;
-        const std::int64_t floor_after = static_cast<std::int64_t>(z[m - 1]) + departure_prefix_flowtime[length] -
-                                         departure_prefix_flowtime[b + 1] + static_cast<std::int64_t>(delta) * tail;
+        {
+            time_value lo = z[0] - departure_prefix[b][0];
+            for (int k = 1; k < m; ++k)
+                if (z[k] - departure_prefix[b][k] < lo) lo = z[k] - departure_prefix[b][k];
+            int r = b + 1;
+            const int ahead = r + TAIL_ROWS_AHEAD < length ? r + TAIL_ROWS_AHEAD : length;
+            bool coupled = false;
+            for (; r < ahead && !coupled; ++r) {
+                time_value hi;
+                advance_and_compare(z, base[r], departure_prefix[r], lo, hi);
+                floor_after += z[m - 1];
+                coupled = lo == hi;
+            }
+            // Rows r..length-1 behind z: at least the reference's plus lo,
+            // exactly that once coupled.
+            floor_after += departure_prefix_flowtime[length] - departure_prefix_flowtime[r] +
+                           static_cast<std::int64_t>(lo) * (length - r);
+        }
         if (!run_shared_rows(row, base, a + 1, b, sum, bound, floor_after, 1 + tail)) return bound;
     }
     advance(row, base[a]);
