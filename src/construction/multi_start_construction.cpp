@@ -36,8 +36,14 @@ flowtime_t reinsert_tail(const job_t* src, job_t* dst) {
     for (; k < n; ++k) {
         build_departure_prefix(dst, k);
         const job_t x = src[k];
-        best = NO_VALUE;
-        std::int32_t best_position = 0;
+        // Appending x costs one row and bounds every trial before it: one
+        // of those matters only if it reaches that value (the lowest
+        // position wins among equals), so best starts just above it. The
+        // append itself, tried last, then wins exactly when no earlier trial
+        // reached its value, and best ends as the lowest value, as when it
+        // starts from NO_VALUE.
+        best = insertion_flowtime(dst, k, &x, 1, k, NO_VALUE) + 1;
+        std::int32_t best_position = k;
         // The trial dst[0..i-1], x, dst[i..k-1] shares its first i jobs with
         // dst, whose rows the prefix holds; only a trial below best matters.
         for (std::int32_t i = 0; i <= k; ++i) {
