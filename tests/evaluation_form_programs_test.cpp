@@ -4,29 +4,24 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "program_binary.hpp"
 #include "scratch_directory.hpp"
 
 namespace fsb {
 namespace {
 
+using testing_support::program_path;
+using testing_support::run_program_binary;
 using testing_support::scratch_directory;
-
-int run_program_in(const std::string& program, const std::string& arguments, const std::filesystem::path& dir) {
-    const std::string command = std::string("\"") + FSB_BINARY_DIR + "/" + program + "\" " + arguments +
-                                " --output-dir \"" + dir.string() + "\" > \"" + (dir / "console.txt").string() + "\"";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 class EvaluationFormPrograms : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(EvaluationFormPrograms, PlainAndFastRunsAreByteIdentical) {
     const std::string program = GetParam();
-    if (!std::filesystem::exists(std::string(FSB_BINARY_DIR) + "/" + program)) GTEST_SKIP() << program << " not built";
+    if (!std::filesystem::exists(program_path(program))) GTEST_SKIP() << program << " not built";
     // 20 x 5, 20 x 20, 50 x 10 and 100 x 20 (larger sizes are held against
     // each other search by search, where a plain run takes less long).
     const char* runs[] = {
@@ -37,8 +32,8 @@ TEST_P(EvaluationFormPrograms, PlainAndFastRunsAreByteIdentical) {
     for (const char* arguments : runs) {
         const scratch_directory fast;
         const scratch_directory plain;
-        ASSERT_EQ(run_program_in(program, arguments, fast.path), 0) << arguments;
-        ASSERT_EQ(run_program_in(program, std::string(arguments) + " --plain-evaluation", plain.path), 0) << arguments;
+        ASSERT_EQ(run_program_binary(program, arguments, fast.path), 0) << arguments;
+        ASSERT_EQ(run_program_binary(program, std::string(arguments) + " --plain-evaluation", plain.path), 0) << arguments;
         EXPECT_FALSE(fast.read("console.txt").empty()) << arguments;
         EXPECT_EQ(fast.read("console.txt"), plain.read("console.txt")) << arguments;
         EXPECT_EQ(fast.read("Permutation.txt"), plain.read("Permutation.txt")) << arguments;
