@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "evaluation/evaluation_form.hpp"
+#include "instance_fixtures.hpp"
 #include "instances/current_instance.hpp"
 #include "instances/random_draws.hpp"
 #include "types.hpp"
@@ -24,12 +25,7 @@ struct form_scope {
     form_scope& operator=(const form_scope&) = delete;
 };
 
-// Writes a small instance straight into the current-instance storage.
-inline void set_instance(int n, int m, const std::vector<int>& job_major_times) {
-    job_count = n;
-    machine_count = m;
-    for (int i = 0; i < n * m; ++i) proc_time[i] = static_cast<proc_time_t>(job_major_times[i]);
-}
+using testing_support::set_instance;
 
 // job_count jobs of identical times: every sequence has the same flowtime.
 inline void set_identical_jobs(int n, int m, int time) {

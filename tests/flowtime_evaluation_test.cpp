@@ -7,15 +7,12 @@
 #include "instances/current_instance.hpp"
 #include "instances/random_draws.hpp"
 
+#include "instance_fixtures.hpp"
+
 namespace fsb {
 namespace {
 
-// Writes a small instance straight into the current-instance storage.
-void set_instance(int n, int m, const std::vector<int>& job_major_times) {
-    job_count = n;
-    machine_count = m;
-    for (int i = 0; i < n * m; ++i) proc_time[i] = static_cast<proc_time_t>(job_major_times[i]);
-}
+using testing_support::set_instance;
 
 std::vector<time_value> prefix_row(int i) {
     return std::vector<time_value>(departure_prefix[i], departure_prefix[i] + machine_count);

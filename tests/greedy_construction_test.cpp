@@ -9,14 +9,12 @@
 #include "evaluation/flowtime_evaluation.hpp"
 #include "instances/current_instance.hpp"
 
+#include "instance_fixtures.hpp"
+
 namespace fsb {
 namespace {
 
-void set_instance(int n, int m, const std::vector<int>& job_major_times) {
-    job_count = n;
-    machine_count = m;
-    for (int i = 0; i < n * m; ++i) proc_time[i] = static_cast<proc_time_t>(job_major_times[i]);
-}
+using testing_support::set_instance;
 
 std::vector<job_t> greedy_sequence(const job_t* ordering, std::int32_t start) {
     sequence out;

@@ -9,20 +9,14 @@
 #include "evaluation/flowtime_evaluation.hpp"
 #include "instances/current_instance.hpp"
 
+#include "instance_fixtures.hpp"
+
 namespace fsb {
 namespace {
 
-std::vector<job_t> first_jobs(const job_t* seq) { return std::vector<job_t>(seq, seq + job_count); }
+using testing_support::set_random_instance;
 
-// An instance of n jobs on m machines with times 1..99 from a fixed stream.
-void set_random_instance(int n, int m, std::uint32_t state) {
-    job_count = n;
-    machine_count = m;
-    for (int i = 0; i < n * m; ++i) {
-        state = state * 1103515245u + 12345u;
-        proc_time[i] = static_cast<proc_time_t>(1 + (state >> 16) % 99);
-    }
-}
+std::vector<job_t> first_jobs(const job_t* seq) { return std::vector<job_t>(seq, seq + job_count); }
 
 // The better of a start's greedy and re-inserted sequence, as a value.
 flowtime_t start_value(const job_t* ordering, std::int32_t s) {
@@ -54,15 +48,27 @@ std::vector<job_t> plain_reinsertion(const job_t* src, int kept) {
     return dst;
 }
 
-TEST(TailReinsertion, InstanceZeroVarnelStartZeroGetsWorse) {
-    load_instance(0);
-    greedy_weight = 0.35;
-    sequence ordering;
+// The greedy sequence of start 0 in varnel and its tail re-insertion.
+struct start_zero {
     sequence greedy;
     sequence reinserted;
+    flowtime_t g;
+    flowtime_t r;
+};
+
+void build_varnel_start_zero(std::int32_t instance_id, start_zero& start) {
+    load_instance(instance_id);
+    greedy_weight = 0.35;
+    sequence ordering;
     build_job_ordering(ordering_variant::plain, ordering);
-    const flowtime_t g = greedy_from_first_job(ordering, greedy, 0);
-    const flowtime_t r = reinsert_tail(greedy, reinserted);
+    start.g = greedy_from_first_job(ordering, start.greedy, 0);
+    start.r = reinsert_tail(start.greedy, start.reinserted);
+}
+
+TEST(TailReinsertion, InstanceZeroVarnelStartZeroGetsWorse) {
+    start_zero start;
+    build_varnel_start_zero(0, start);
+    const auto& [greedy, reinserted, g, r] = start;
     EXPECT_EQ(first_jobs(reinserted),
               (std::vector<job_t>{2, 16, 8, 14, 12, 13, 7, 15, 10, 0, 18, 5, 1, 4, 9, 6, 19, 11, 3, 17}));
     EXPECT_EQ(r, total_flowtime(reinserted));
@@ -70,15 +76,10 @@ TEST(TailReinsertion, InstanceZeroVarnelStartZeroGetsWorse) {
 }
 
 TEST(TailReinsertion, InstanceSixtyKeepsTheHeadAndImproves) {
-    load_instance(60);
+    start_zero start;
+    build_varnel_start_zero(60, start);
     ASSERT_EQ(job_count, 100);
-    greedy_weight = 0.35;
-    sequence ordering;
-    sequence greedy;
-    sequence reinserted;
-    build_job_ordering(ordering_variant::plain, ordering);
-    const flowtime_t g = greedy_from_first_job(ordering, greedy, 0);
-    const flowtime_t r = reinsert_tail(greedy, reinserted);
+    const auto& [greedy, reinserted, g, r] = start;
     EXPECT_TRUE(std::equal(greedy, greedy + 85, reinserted));
     EXPECT_EQ(first_jobs(reinserted), plain_reinsertion(greedy, 85));
     EXPECT_EQ(r, total_flowtime(reinserted));

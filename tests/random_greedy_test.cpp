@@ -10,17 +10,12 @@
 #include "instances/current_instance.hpp"
 #include "instances/random_draws.hpp"
 
+#include "instance_fixtures.hpp"
+
 namespace fsb {
 namespace {
 
-void set_random_instance(int n, int m, std::uint32_t state) {
-    job_count = n;
-    machine_count = m;
-    for (int i = 0; i < n * m; ++i) {
-        state = state * 1103515245u + 12345u;
-        proc_time[i] = static_cast<proc_time_t>(1 + (state >> 16) % 99);
-    }
-}
+using testing_support::set_random_instance;
 
 // The number of rand() values one random_greedy call takes from the stream
 // seeded with seed: the steps from the seeded state to the state it leaves.
