@@ -32,16 +32,11 @@ scan_result best_job_insertion(const job_t* seq, std::int32_t p, flowtime_t runn
 }
 
 scan_result best_job_exchange(const job_t* seq, std::int32_t p, flowtime_t running_best) {
-    scan_result best{running_best, -1};
     const std::int32_t n = job_count;
     // seq stays unchanged during the scan, so it is the base of every trial.
     build_departure_prefix(seq, n);
-    for (std::int32_t i = 0; i < n; ++i) {
-        if (i == p) continue;
-        const flowtime_t value = exchange_flowtime(seq, n, p, i, best.flowtime);
-        if (value < best.flowtime) best = {value, i};
-    }
-    return best;
+    const exchange_choice found = best_exchange(seq, n, p, running_best);
+    return {found.flowtime, found.position};
 }
 
 namespace {

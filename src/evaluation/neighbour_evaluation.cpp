@@ -1,6 +1,7 @@
 #include "evaluation/neighbour_evaluation.hpp"
 
 #include "evaluation/evaluation_form.hpp"
+#include "evaluation/exchange_scan.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
 #include "evaluation/schedule_coupling.hpp"
 #include "instances/current_instance.hpp"
@@ -57,6 +58,12 @@ void prepare_exchanges(const job_t* seq) {
 flowtime_t exchanged_jobs_flowtime(const job_t* seq, std::int32_t a, std::int32_t b, flowtime_t bound) {
     return plain_evaluation() ? plain_exchanged_jobs_flowtime(seq, a, b)
                               : coupling::exchange_flowtime(seq, job_count, a, b, bound);
+}
+
+exchange_choice best_exchanged_jobs(const job_t* seq, std::int32_t p, flowtime_t bound) {
+    if (!plain_evaluation()) return coupling::best_exchange(seq, job_count, p, bound);
+    return scan_exchanges(job_count, p, bound,
+                          [&](std::int32_t i, flowtime_t) { return plain_exchanged_jobs_flowtime(seq, p, i); });
 }
 
 flowtime_t reprepare_from(const job_t* seq, std::int32_t position) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "evaluation/exchange_scan.hpp"
 #include "types.hpp"
 
 namespace fsb {
@@ -31,6 +32,10 @@ void prepare_exchanges(const job_t* seq);
 
 // seq (as prepared) with the jobs at a and b exchanged.
 flowtime_t exchanged_jobs_flowtime(const job_t* seq, std::int32_t a, std::int32_t b, flowtime_t bound);
+
+// The exchanges of position p of seq (as prepared) with every other
+// position, scanned as scan_exchanges does with exchanged_jobs_flowtime.
+exchange_choice best_exchanged_jobs(const job_t* seq, std::int32_t p, flowtime_t bound);
 
 // The exact total flowtime of seq, which differs from the sequence last
 // prepared (by prepare_exchanges or this call) only from position on; seq

@@ -1,6 +1,7 @@
 #include "evaluation/trial_evaluation.hpp"
 
 #include "evaluation/evaluation_form.hpp"
+#include "evaluation/exchange_scan.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
 #include "evaluation/schedule_coupling.hpp"
 
@@ -36,6 +37,12 @@ flowtime_t exchange_flowtime(const job_t* base, std::int32_t length, std::int32_
                              flowtime_t bound) {
     return plain_evaluation() ? plain_exchange_flowtime(base, length, a, b)
                               : coupling::exchange_flowtime(base, length, a, b, bound);
+}
+
+exchange_choice best_exchange(const job_t* base, std::int32_t length, std::int32_t p, flowtime_t bound) {
+    if (!plain_evaluation()) return coupling::best_exchange(base, length, p, bound);
+    return scan_exchanges(length, p, bound,
+                          [&](std::int32_t i, flowtime_t) { return plain_exchange_flowtime(base, length, p, i); });
 }
 
 }  // namespace fsb

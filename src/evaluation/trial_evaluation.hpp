@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "evaluation/exchange_scan.hpp"
 #include "types.hpp"
 
 namespace fsb {
@@ -28,5 +29,10 @@ flowtime_t insertion_flowtime(const job_t* partial, std::int32_t length, const j
 // exchanged (a != b). departure_prefix holds rows 0..length-1 of base.
 flowtime_t exchange_flowtime(const job_t* base, std::int32_t length, std::int32_t a, std::int32_t b,
                              flowtime_t bound);
+
+// The exchanges of position p of base with every other position, scanned
+// as scan_exchanges does with exchange_flowtime. departure_prefix holds rows
+// 0..length-1 of base.
+exchange_choice best_exchange(const job_t* base, std::int32_t length, std::int32_t p, flowtime_t bound);
 
 }  // namespace fsb

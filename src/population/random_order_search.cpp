@@ -27,19 +27,11 @@ flowtime_t insertion_neighbourhood_scan(job_t* seq, std::int32_t pos, flowtime_t
 }
 
 flowtime_t swap_neighbourhood_scan(job_t* seq, std::int32_t pos, flowtime_t current) {
-    const std::int32_t n = job_count;
-    std::int32_t best_other = -1;
     prepare_exchanges(seq);
-    for (std::int32_t i = 0; i < n; ++i) {
-        if (i == pos) continue;
-        const flowtime_t value = exchanged_jobs_flowtime(seq, pos, i, current);
-        if (value < current) {
-            current = value;
-            best_other = i;
-        }
-    }
-    if (best_other >= 0) std::swap(seq[pos], seq[best_other]);
-    return current;
+    // Only a candidate below current can matter, so current is the bound.
+    const exchange_choice found = best_exchanged_jobs(seq, pos, current);
+    if (found.position >= 0) std::swap(seq[pos], seq[found.position]);
+    return found.flowtime;
 }
 
 flowtime_t random_position_order(job_t* seq, flowtime_t value, neighbourhood_scan scan) {

@@ -1,0 +1,236 @@
+#include "evaluation/exchange_scan.hpp"
+
+#include <immintrin.h>
+
+#include "evaluation/flowtime_evaluation.hpp"
+#include "evaluation/schedule_coupling.hpp"
+#include "instances/current_instance.hpp"
+
+namespace fsb::coupling {
+
+namespace {
+
+// The candidates of a scan are filtered eight at a time, one per AVX2 lane,
+// before any of them is evaluated. The filter only rejects: a candidate it
+// rejects has an exact value not below the running best at the start of its
+// batch, and the running best only falls during the batch, so the plain scan
+// would not take it either. Every other candidate is evaluated by
+// exchange_flowtime against the running best of its own turn, in position
+// order, so the scan takes the same decisions as scan_exchanges.
+constexpr int LANES = 8;
+// Rows between the two exchanged positions that the filter computes at most
+// (its check at the first changed row and after each of them).
+constexpr int FILTER_ROWS = 4;
+// Rows behind z the floor computes, as exchange_flowtime does.
+constexpr int TAIL_ROWS_AHEAD = 2;
+// Loads reach at most this far beyond the last position of a batch.
+constexpr int PADDING = LANES + FILTER_ROWS + TAIL_ROWS_AHEAD + 2;
+
+// The scan's inputs position by position, so that the candidates of a batch
+// read neighbouring lanes: lane_times[k][r] is the time of base[r] on
+// machine k, lane_rows[k][r + 1] the reference departure of row r on
+// machine k (lane_rows[k][0] = 0, the row before the first), lane_sums[r]
+// the prefix sum departure_prefix_flowtime[r].
+thread_local constinit std::int32_t lane_times[MAX_MACHINES][MAX_JOBS + PADDING] = {};
+thread_local constinit std::int32_t lane_rows[MAX_MACHINES][MAX_JOBS + 1 + PADDING] = {};
+thread_local constinit std::int32_t lane_sums[MAX_JOBS + 1 + PADDING] = {};
+
+void fill_lane_tables(const job_t* base, int length) {
+    const int m = machine_count;
+    for (int r = 0; r < length; ++r) {
+        const proc_time_t* p = &proc_time[base[r] * m];
+        for (int k = 0; k < m; ++k) {
+            lane_times[k][r] = p[k];
+            lane_rows[k][r + 1] = departure_prefix[r][k];
+        }
+    }
+    for (int k = 0; k < m; ++k) lane_rows[k][0] = 0;
+    for (int r = 0; r <= length; ++r) lane_sums[r] = departure_prefix_flowtime[r];
+    for (int r = length + 1; r <= length + PADDING; ++r) lane_sums[r] = departure_prefix_flowtime[length];
+}
+
+// A lane operand: the same value in every lane, or the values of eight
+// neighbouring positions starting at the given one.
+__attribute__((target("avx2"))) inline __m256i lane_operand(const std::int32_t* values, int at, bool per_lane) {
+    return per_lane ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values + at)) : _mm256_set1_epi32(values[at]);
+}
+
+// One departure row in every lane behind prev (prev may be row itself: the
+// recurrence reads prev[k + 1] before it writes row[k + 1]), with the
+// smallest difference of each lane to ref, and the difference on the last
+// machine.
+__attribute__((target("avx2"))) inline void lane_row(const __m256i* prev, const __m256i* p, const __m256i* ref, int m,
+                                                     __m256i* row, __m256i& lo, __m256i& last_difference) {
+    __m256i t = _mm256_max_epi32(_mm256_add_epi32(prev[0], p[0]), prev[1]);
+    row[0] = t;
+    lo = _mm256_sub_epi32(t, ref[0]);
+    for (int k = 1; k < m - 1; ++k) {
+        t = _mm256_max_epi32(_mm256_add_epi32(t, p[k]), prev[k + 1]);
+        row[k] = t;
+        lo = _mm256_min_epi32(lo, _mm256_sub_epi32(t, ref[k]));
+    }
+    t = _mm256_add_epi32(t, p[m - 1]);
+    row[m - 1] = t;
+    last_difference = _mm256_sub_epi32(t, ref[m - 1]);
+    lo = _mm256_min_epi32(lo, last_difference);
+}
+
+// Lanes 4 * half..4 * half + 3 of v, widened to 64 bits.
+__attribute__((target("avx2"))) inline __m256i widened_half(__m256i v, int half) {
+    return _mm256_cvtepi32_epi64(half == 0 ? _mm256_castsi256_si128(v) : _mm256_extracti128_si256(v, 1));
+}
+
+// Lanes (as bits) where c + excess + lo * units is not negative, in 64 bits:
+// the lower bound minus the running best, computed without overflow.
+__attribute__((target("avx2"))) inline unsigned not_below(const __m256i* c, __m256i excess, __m256i lo, __m256i units) {
+    unsigned mask = 0;
+    for (int half = 0; half < 2; ++half) {
+        const __m256i product = _mm256_mul_epi32(widened_half(lo, half), widened_half(units, half));
+        const __m256i total = _mm256_add_epi64(_mm256_add_epi64(c[half], widened_half(excess, half)), product);
+        const __m256i negative = _mm256_cmpgt_epi64(_mm256_setzero_si256(), total);
+        mask |= (~static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(negative))) & 0xF) << (4 * half);
+    }
+    return mask;
+}
+
+// The candidates exchanging p with i0 + l, lane l < count, all on one side
+// of p (forward: i0 > p, so the first changed position a is p and the second
+// b is i0 + l; otherwise a = i0 + l and b = p). Returns the lanes (as bits)
+// the filter cannot reject against bound.
+//
+// The bound. Let d be the candidate's row r (a <= r < b) minus reference row
+// r and lo its smallest entry. The rows r + 1..b - 1 process the reference's
+// own jobs, and the recurrence is monotone and shifts with a constant, so
+// each of them is at least its reference row plus lo; row b (job base[a]) is
+// then at least z + lo, z being base[a] behind reference row b - 1; and the
+// rows behind b are at least the rows behind z plus lo. Those in turn are at
+// least the reference rows plus lo_z, the smallest entry of z minus reference
+// row b. So the candidate's flowtime is at least
+//   (its rows a..r) + (reference rows r + 1..b - 1) + z + (reference rows
+//   b + 1..n - 1) + lo * (n - 1 - r) + lo_z * (n - 1 - b),
+// with prefix sums for the reference rows. Written against the running best
+// as c + excess + lo * (n - 1 - r), where excess sums the last-machine
+// differences of rows a..r and c holds the rest (fixed for the candidate).
+__attribute__((target("avx2"))) unsigned surviving_lanes(int p, int i0, int count, int length, flowtime_t bound) {
+    const int m = machine_count;
+    const int n = length;
+    const bool forward = i0 > p;
+    const __m256i lane_index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i row[MAX_MACHINES];
+    __m256i p_lanes[MAX_MACHINES];
+    __m256i ref[MAX_MACHINES];
+    __m256i prev[MAX_MACHINES];
+    __m256i lo, last_difference;
+
+    // z and lo_z: base[a] behind reference row b - 1, against row b.
+    for (int k = 0; k < m; ++k) {
+        prev[k] = forward ? lane_operand(lane_rows[k], i0, true) : lane_operand(lane_rows[k], p, false);
+        p_lanes[k] = forward ? lane_operand(lane_times[k], p, false) : lane_operand(lane_times[k], i0, true);
+        ref[k] = forward ? lane_operand(lane_rows[k], i0 + 1, true) : lane_operand(lane_rows[k], p + 1, false);
+    }
+    lane_row(prev, p_lanes, ref, m, row, lo, last_difference);
+    // The rows behind z are computed TAIL_ROWS_AHEAD rows ahead where they
+    // exist (row b + j exists in the lanes where b + j < n), which tightens
+    // lo_z to the smallest difference of the last of them.
+    __m256i z_sum = row[m - 1];
+    for (int j = 1; j <= TAIL_ROWS_AHEAD; ++j) {
+        for (int k = 0; k < m; ++k) {
+            p_lanes[k] = forward ? lane_operand(lane_times[k], i0 + j, true) : lane_operand(lane_times[k], p + j, false);
+            ref[k] = forward ? lane_operand(lane_rows[k], i0 + j + 1, true) : lane_operand(lane_rows[k], p + j + 1, false);
+        }
+        __m256i lo_j;
+        lane_row(row, p_lanes, ref, m, row, lo_j, last_difference);
+        const __m256i exists = forward ? _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i0 - j), lane_index)
+                                       : _mm256_set1_epi32(p + j < n ? -1 : 0);
+        z_sum = _mm256_add_epi32(z_sum, _mm256_and_si256(exists, row[m - 1]));
+        lo = _mm256_blendv_epi8(lo, lo_j, exists);
+    }
+    // The first row not computed behind z: r_end = min(b + 1 + TAIL_ROWS_AHEAD, n);
+    // lane_sums repeats sums[n] beyond n, so lane_sums[b + 1 + TAIL_ROWS_AHEAD]
+    // is sums[r_end].
+    const __m256i end_sums = forward ? lane_operand(lane_sums, i0 + 1 + TAIL_ROWS_AHEAD, true)
+                                     : lane_operand(lane_sums, p + 1 + TAIL_ROWS_AHEAD, false);
+    const __m256i rows_after_end = _mm256_max_epi32(
+        forward ? _mm256_sub_epi32(_mm256_set1_epi32(n - i0 - 1 - TAIL_ROWS_AHEAD), lane_index)
+                : _mm256_set1_epi32(n - p - 1 - TAIL_ROWS_AHEAD),
+        _mm256_setzero_si256());
+    // c = (z and the rows computed behind it) + sums[n] - sums[r_end]
+    //     + lo_z * (n - r_end) + sums[b] - bound;
+    // sums[b] - sums[r + 1] is the reference's share of rows r + 1..b - 1,
+    // and the sums[r + 1] of it goes with excess (sums[a] + the candidate's
+    // rows a..r - sums[r + 1] = excess).
+    const __m256i b_sums = forward ? lane_operand(lane_sums, i0, true) : lane_operand(lane_sums, p, false);
+    __m256i c[2];
+    for (int half = 0; half < 2; ++half) {
+        __m256i sum = _mm256_add_epi64(widened_half(z_sum, half), _mm256_set1_epi64x(lane_sums[n]));
+        sum = _mm256_sub_epi64(sum, widened_half(end_sums, half));
+        sum = _mm256_add_epi64(sum, _mm256_mul_epi32(widened_half(lo, half), widened_half(rows_after_end, half)));
+        sum = _mm256_add_epi64(sum, widened_half(b_sums, half));
+        c[half] = _mm256_sub_epi64(sum, _mm256_set1_epi64x(bound));
+    }
+
+    // Row a: base[b] behind reference row a - 1, against reference row a.
+    for (int k = 0; k < m; ++k) {
+        prev[k] = forward ? lane_operand(lane_rows[k], p, false) : lane_operand(lane_rows[k], i0, true);
+        p_lanes[k] = forward ? lane_operand(lane_times[k], i0, true) : lane_operand(lane_times[k], p, false);
+        ref[k] = forward ? lane_operand(lane_rows[k], p + 1, false) : lane_operand(lane_rows[k], i0 + 1, true);
+    }
+    lane_row(prev, p_lanes, ref, m, row, lo, last_difference);
+    __m256i excess = last_difference;
+    // n - 1 - r for r = a.
+    const __m256i rows_after_a = forward ? _mm256_set1_epi32(n - 1 - p) : _mm256_sub_epi32(_mm256_set1_epi32(n - 1 - i0), lane_index);
+    unsigned alive = ~not_below(c, excess, lo, rows_after_a) & ((1u << count) - 1);
+
+    // Rows a + s, while at least one living lane has them before b.
+    for (int s = 1; s <= FILTER_ROWS && alive != 0; ++s) {
+        // Forward: row p + s < b = i0 + l for l > p + s - i0. Backward:
+        // row i0 + l + s < p for l < p - i0 - s.
+        const int first_lane = forward ? p + s + 1 - i0 : 0;
+        const int end_lane = forward ? LANES : p - i0 - s;
+        if (first_lane >= LANES || end_lane <= 0) break;
+        unsigned active = 0;
+        for (int l = first_lane < 0 ? 0 : first_lane; l < end_lane; ++l) active |= 1u << l;
+        active &= alive;
+        if (active == 0) break;
+        for (int k = 0; k < m; ++k) {
+            p_lanes[k] = forward ? lane_operand(lane_times[k], p + s, false) : lane_operand(lane_times[k], i0 + s, true);
+            ref[k] = forward ? lane_operand(lane_rows[k], p + s + 1, false) : lane_operand(lane_rows[k], i0 + s + 1, true);
+        }
+        lane_row(row, p_lanes, ref, m, row, lo, last_difference);
+        excess = _mm256_add_epi32(excess, last_difference);
+        const __m256i rows_after_r = forward ? _mm256_set1_epi32(n - 1 - p - s)
+                                             : _mm256_sub_epi32(_mm256_set1_epi32(n - 1 - i0 - s), lane_index);
+        alive &= ~(active & not_below(c, excess, lo, rows_after_r));
+    }
+    return alive;
+}
+
+}  // namespace
+
+exchange_choice best_exchange(const job_t* base, std::int32_t length, std::int32_t p, flowtime_t bound) {
+    const bool lanes = machine_count >= 2 && __builtin_cpu_supports("avx2");
+    if (!lanes) {
+        return scan_exchanges(length, p, bound,
+                              [&](std::int32_t i, flowtime_t best) { return exchange_flowtime(base, length, p, i, best); });
+    }
+    fill_lane_tables(base, length);
+    exchange_choice best{bound, -1};
+    for (std::int32_t i0 = 0; i0 < length;) {
+        if (i0 == p) {
+            ++i0;
+            continue;
+        }
+        const std::int32_t side_end = i0 < p ? p : length;
+        const std::int32_t end = i0 + LANES < side_end ? i0 + LANES : side_end;
+        const unsigned alive = surviving_lanes(p, i0, end - i0, length, best.flowtime);
+        for (std::int32_t i = i0; i < end; ++i) {
+            if (!((alive >> (i - i0)) & 1u)) continue;
+            const flowtime_t value = exchange_flowtime(base, length, p, i, best.flowtime);
+            if (value < best.flowtime) best = {value, i};
+        }
+        i0 = end;
+    }
+    return best;
+}
+
+}  // namespace fsb::coupling
