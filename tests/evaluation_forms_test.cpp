@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <vector>
 
 #include "evaluation/evaluation_form.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
@@ -149,6 +150,49 @@ TEST_P(EvaluationForms, ExchangeTrialsAndNeighbours) {
     }
 }
 
+// The whole scan of one job's exchanges, fast against plain, for both
+// scans (over the stored prefix and over the prepared sequence): the same
+// position and value. The bounds are none, just above, at and below the
+// best exchange, and the median of all of them, so that the running best
+// falls several times during a scan and the lane filter sees bounds it can
+// and cannot reject against.
+void expect_same_exchange_scans(const job_t* seq, int p, const char* what) {
+    const int n = job_count;
+    std::vector<flowtime_t> values;
+    for (int i = 0; i < n; ++i)
+        if (i != p) values.push_back(in_form(evaluation_form::plain, [&] { return exchanged_jobs_flowtime(seq, p, i, NO_VALUE); }));
+    if (values.empty()) return;
+    std::sort(values.begin(), values.end());
+    const flowtime_t low = values.front();
+    for (flowtime_t bound : {NO_VALUE, low + 1, low, low - 1, values[values.size() / 2]}) {
+        build_departure_prefix(seq, n);
+        const exchange_choice plain = in_form(evaluation_form::plain, [&] { return best_exchange(seq, n, p, bound); });
+        const exchange_choice fast = in_form(evaluation_form::fast, [&] { return best_exchange(seq, n, p, bound); });
+        ASSERT_EQ(fast.position, plain.position) << what << " p " << p << " bound " << bound;
+        ASSERT_EQ(fast.flowtime, plain.flowtime) << what << " p " << p << " bound " << bound;
+        const exchange_choice plain_jobs = in_form(evaluation_form::plain, [&] { return best_exchanged_jobs(seq, p, bound); });
+        in_form(evaluation_form::fast, [&] { prepare_exchanges(seq); return 0; });
+        const exchange_choice fast_jobs = in_form(evaluation_form::fast, [&] { return best_exchanged_jobs(seq, p, bound); });
+        ASSERT_EQ(plain_jobs.position, plain.position) << what << " p " << p << " bound " << bound;
+        ASSERT_EQ(plain_jobs.flowtime, plain.flowtime) << what << " p " << p << " bound " << bound;
+        ASSERT_EQ(fast_jobs.position, plain.position) << what << " p " << p << " bound " << bound;
+        ASSERT_EQ(fast_jobs.flowtime, plain.flowtime) << what << " p " << p << " bound " << bound;
+    }
+}
+
+TEST_P(EvaluationForms, ExchangeScans) {
+    const int n = job_count;
+    sequence seq;
+    for (int round = 0; round < 2; ++round) {
+        round == 0 ? random_sequence(seq) : ordered_sequence(seq);
+        // The ends, their neighbours, the middle and a few random positions.
+        for (int p : {0, 1, n / 2, n - 2, n - 1, rand() % n, rand() % n}) {
+            expect_same_exchange_scans(seq, p, round == 0 ? "random" : "ordered");
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
 TEST_P(EvaluationForms, MovedJobNeighbours) {
     const int n = job_count;
     sequence seq;
@@ -185,6 +229,29 @@ TEST_P(EvaluationForms, WalkReevaluatesFromTheFirstChange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryInstanceSize, EvaluationForms, ::testing::ValuesIn(GROUP_REPRESENTATIVES));
+
+// Scans on short sequences (fewer candidates than lanes, one lane batch
+// cut by the scanned position) and on identical jobs (every exchange has the
+// value of the sequence itself, so no bound below it rejects anything and
+// one at it rejects everything).
+TEST(EvaluationFormsExchangeScan, ShortSequencesAndIdenticalJobs) {
+    for (int identical = 0; identical < 2; ++identical) {
+        for (int n : {2, 3, 8, 9, 17}) {
+            job_count = n;
+            machine_count = 3 + n % 3;
+            const int m = machine_count;
+            srand(static_cast<std::uint32_t>(n));
+            for (int i = 0; i < n * m; ++i)
+                proc_time[i] = static_cast<proc_time_t>(identical ? 1 + i % m : 1 + rand() % 99);
+            sequence seq;
+            std::iota(seq, seq + n, 0);
+            for (int p = 0; p < n; ++p) {
+                expect_same_exchange_scans(seq, p, identical ? "identical" : "short");
+                if (::testing::Test::HasFatalFailure()) return;
+            }
+        }
+    }
+}
 
 // Identical jobs couple at once: every trial row differs from its reference
 // row by one constant from the first shared row on.
