@@ -19,8 +19,11 @@ namespace {
 // order, so the scan takes the same decisions as scan_exchanges.
 constexpr int LANES = 8;
 // Rows between the two exchanged positions that the filter computes at most
-// (its check at the first changed row and after each of them).
-constexpr int FILTER_ROWS = 4;
+// (its check at the first changed row and after each of them). A batch runs
+// as long as one lane lives, so a few good candidates far from p would make
+// the other lanes wait; 20 measured best on 100 x 20 (4 left a quarter of
+// the candidates to the scalar evaluation, which rejected nearly all of them).
+constexpr int FILTER_ROWS = 20;
 // Rows behind z the floor computes, as exchange_flowtime does.
 constexpr int TAIL_ROWS_AHEAD = 2;
 // Loads reach at most this far beyond the last position of a batch.
@@ -94,7 +97,8 @@ __attribute__((target("avx2"))) inline unsigned not_below(const __m256i* c, __m2
 }
 
 // The candidates exchanging p with i0 + l, lane l < count, all on one side
-// of p (forward: i0 > p, so the first changed position a is p and the second
+// of p (forward: i0 > p, a template argument so that every operand's choice
+// between one value and eight is made at compile time; so the first changed position a is p and the second
 // b is i0 + l; otherwise a = i0 + l and b = p). Returns the lanes (as bits)
 // the filter cannot reject against bound.
 //
@@ -111,10 +115,10 @@ __attribute__((target("avx2"))) inline unsigned not_below(const __m256i* c, __m2
 // with prefix sums for the reference rows. Written against the running best
 // as c + excess + lo * (n - 1 - r), where excess sums the last-machine
 // differences of rows a..r and c holds the rest (fixed for the candidate).
+template <bool forward>
 __attribute__((target("avx2"))) unsigned surviving_lanes(int p, int i0, int count, int length, flowtime_t bound) {
     const int m = machine_count;
     const int n = length;
-    const bool forward = i0 > p;
     const __m256i lane_index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i row[MAX_MACHINES];
     __m256i p_lanes[MAX_MACHINES];
@@ -222,7 +226,8 @@ exchange_choice best_exchange(const job_t* base, std::int32_t length, std::int32
         }
         const std::int32_t side_end = i0 < p ? p : length;
         const std::int32_t end = i0 + LANES < side_end ? i0 + LANES : side_end;
-        const unsigned alive = surviving_lanes(p, i0, end - i0, length, best.flowtime);
+        const unsigned alive = i0 > p ? surviving_lanes<true>(p, i0, end - i0, length, best.flowtime)
+                                      : surviving_lanes<false>(p, i0, end - i0, length, best.flowtime);
         for (std::int32_t i = i0; i < end; ++i) {
             if (!((alive >> (i - i0)) & 1u)) continue;
             const flowtime_t value = exchange_flowtime(base, length, p, i, best.flowtime);
