@@ -189,12 +189,12 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(int p, int i0, int coun
     for (int s = 1; s <= FILTER_ROWS && alive != 0; ++s) {
         // Forward: row p + s < b = i0 + l for l > p + s - i0. Backward:
         // row i0 + l + s < p for l < p - i0 - s.
-        const int first_lane = forward ? p + s + 1 - i0 : 0;
-        const int end_lane = forward ? LANES : p - i0 - s;
-        if (first_lane >= LANES || end_lane <= 0) break;
-        unsigned active = 0;
-        for (int l = first_lane < 0 ? 0 : first_lane; l < end_lane; ++l) active |= 1u << l;
-        active &= alive;
+        int first_lane = forward ? p + s + 1 - i0 : 0;
+        int end_lane = forward ? LANES : p - i0 - s;
+        if (first_lane < 0) first_lane = 0;
+        if (end_lane > LANES) end_lane = LANES;
+        if (first_lane >= end_lane) break;
+        const unsigned active = ((1u << end_lane) - 1) & ~((1u << first_lane) - 1) & alive;
         if (active == 0) break;
         for (int k = 0; k < m; ++k) {
             p_lanes[k] = forward ? lane_operand(lane_times[k], p + s, false) : lane_operand(lane_times[k], i0 + s, true);
