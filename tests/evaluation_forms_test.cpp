@@ -166,17 +166,92 @@ void expect_same_exchange_scans(const job_t* seq, int p, const char* what) {
     const flowtime_t low = values.front();
     for (flowtime_t bound : {NO_VALUE, low + 1, low, low - 1, values[values.size() / 2]}) {
         build_departure_prefix(seq, n);
-        const exchange_choice plain = in_form(evaluation_form::plain, [&] { return best_exchange(seq, n, p, bound); });
-        const exchange_choice fast = in_form(evaluation_form::fast, [&] { return best_exchange(seq, n, p, bound); });
+        const scan_choice plain = in_form(evaluation_form::plain, [&] { return best_exchange(seq, n, p, bound); });
+        const scan_choice fast = in_form(evaluation_form::fast, [&] { return best_exchange(seq, n, p, bound); });
         ASSERT_EQ(fast.position, plain.position) << what << " p " << p << " bound " << bound;
         ASSERT_EQ(fast.flowtime, plain.flowtime) << what << " p " << p << " bound " << bound;
-        const exchange_choice plain_jobs = in_form(evaluation_form::plain, [&] { return best_exchanged_jobs(seq, p, bound); });
+        const scan_choice plain_jobs = in_form(evaluation_form::plain, [&] { return best_exchanged_jobs(seq, p, bound); });
         in_form(evaluation_form::fast, [&] { prepare_exchanges(seq); return 0; });
-        const exchange_choice fast_jobs = in_form(evaluation_form::fast, [&] { return best_exchanged_jobs(seq, p, bound); });
+        const scan_choice fast_jobs = in_form(evaluation_form::fast, [&] { return best_exchanged_jobs(seq, p, bound); });
         ASSERT_EQ(plain_jobs.position, plain.position) << what << " p " << p << " bound " << bound;
         ASSERT_EQ(plain_jobs.flowtime, plain.flowtime) << what << " p " << p << " bound " << bound;
         ASSERT_EQ(fast_jobs.position, plain.position) << what << " p " << p << " bound " << bound;
         ASSERT_EQ(fast_jobs.flowtime, plain.flowtime) << what << " p " << p << " bound " << bound;
+    }
+}
+
+// The same for the insertion scans: block into partial (whose rows the
+// prefix must hold) at every position but the skipped ones, and the moves
+// of the job at from of seq, fast against plain. The bounds come from the
+// exact values of the scanned positions.
+void expect_same_insertion_scans(const job_t* partial, int length, const job_t* block, int count, int skip,
+                                 int also_skip, const char* what) {
+    std::vector<flowtime_t> values;
+    for (int i = 0; i <= length; ++i)
+        if (i != skip && i != also_skip)
+            values.push_back(in_form(evaluation_form::plain, [&] { return insertion_flowtime(partial, length, block, count, i, NO_VALUE); }));
+    if (values.empty()) return;
+    std::sort(values.begin(), values.end());
+    const flowtime_t low = values.front();
+    for (flowtime_t bound : {NO_VALUE, low + 1, low, low - 1, values[values.size() / 2]}) {
+        const scan_choice plain = in_form(evaluation_form::plain, [&] { return best_insertion(partial, length, block, count, skip, also_skip, bound); });
+        const scan_choice fast = in_form(evaluation_form::fast, [&] { return best_insertion(partial, length, block, count, skip, also_skip, bound); });
+        ASSERT_EQ(fast.position, plain.position) << what << " block of " << count << " skip " << skip << " bound " << bound;
+        ASSERT_EQ(fast.flowtime, plain.flowtime) << what << " block of " << count << " skip " << skip << " bound " << bound;
+    }
+}
+
+void expect_same_move_scans(const job_t* seq, int from, const char* what) {
+    const int n = job_count;
+    std::vector<flowtime_t> values;
+    for (int i = 0; i < n; ++i)
+        if (i != from && i != from - 1)
+            values.push_back(in_form(evaluation_form::plain, [&] { return moved_job_flowtime(seq, from, i, NO_VALUE); }));
+    if (values.empty()) return;
+    std::sort(values.begin(), values.end());
+    const flowtime_t low = values.front();
+    for (flowtime_t bound : {NO_VALUE, low + 1, low, low - 1, values[values.size() / 2]}) {
+        const scan_choice plain = in_form(evaluation_form::plain, [&] { return best_moved_job(seq, from, from, from - 1, bound); });
+        in_form(evaluation_form::fast, [&] { prepare_moves(seq, from); return 0; });
+        const scan_choice fast = in_form(evaluation_form::fast, [&] { return best_moved_job(seq, from, from, from - 1, bound); });
+        ASSERT_EQ(fast.position, plain.position) << what << " from " << from << " bound " << bound;
+        ASSERT_EQ(fast.flowtime, plain.flowtime) << what << " from " << from << " bound " << bound;
+    }
+}
+
+// Blocks of 1, 2 and 7 jobs taken out of the sequence, inserted with no
+// skipped position, with the place they came from skipped, and with it and
+// the one before skipped; and the moves of single jobs.
+void expect_same_insertion_scans_of(const job_t* seq, const char* what) {
+    const int n = job_count;
+    for (int count : {1, 2, 7}) {
+        if (count >= n) continue;
+        const int length = n - count;
+        const int start = rand() % length;
+        job_t block[7];
+        sequence partial;
+        std::copy(seq + start, seq + start + count, block);
+        std::copy(seq, seq + start, partial);
+        std::copy(seq + start + count, seq + n, partial + start);
+        build_departure_prefix(partial, length);
+        expect_same_insertion_scans(partial, length, block, count, -1, -1, what);
+        expect_same_insertion_scans(partial, length, block, count, start, -1, what);
+        expect_same_insertion_scans(partial, length, block, count, start, start - 1, what);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    for (int from : {0, 1, n / 2, n - 2, n - 1, rand() % n}) {
+        if (from < 0 || from >= n) continue;
+        expect_same_move_scans(seq, from, what);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
+TEST_P(EvaluationForms, InsertionScans) {
+    sequence seq;
+    for (int round = 0; round < 2; ++round) {
+        round == 0 ? random_sequence(seq) : ordered_sequence(seq);
+        expect_same_insertion_scans_of(seq, round == 0 ? "random" : "ordered");
+        if (::testing::Test::HasFatalFailure()) return;
     }
 }
 
@@ -231,10 +306,11 @@ TEST_P(EvaluationForms, WalkReevaluatesFromTheFirstChange) {
 INSTANTIATE_TEST_SUITE_P(EveryInstanceSize, EvaluationForms, ::testing::ValuesIn(GROUP_REPRESENTATIVES));
 
 // Scans on short sequences (fewer candidates than lanes, one lane batch
-// cut by the scanned position) and on identical jobs (every exchange has the
+// cut by the scanned position, blocks nearly as long as the sequence) and
+// on identical jobs (every exchange has the
 // value of the sequence itself, so no bound below it rejects anything and
 // one at it rejects everything).
-TEST(EvaluationFormsExchangeScan, ShortSequencesAndIdenticalJobs) {
+TEST(EvaluationFormsScans, ShortSequencesAndIdenticalJobs) {
     for (int identical = 0; identical < 2; ++identical) {
         for (int n : {2, 3, 8, 9, 17}) {
             job_count = n;
@@ -249,6 +325,8 @@ TEST(EvaluationFormsExchangeScan, ShortSequencesAndIdenticalJobs) {
                 expect_same_exchange_scans(seq, p, identical ? "identical" : "short");
                 if (::testing::Test::HasFatalFailure()) return;
             }
+            expect_same_insertion_scans_of(seq, identical ? "identical" : "short");
+            if (::testing::Test::HasFatalFailure()) return;
         }
     }
 }

@@ -12,9 +12,8 @@
 namespace fsb {
 
 scan_result best_job_insertion(const job_t* seq, std::int32_t p, flowtime_t running_best) {
-    scan_result best{running_best, -1};
     const std::int32_t n = job_count;
-    if (n < 2) return best;  // a single job has no other position
+    if (n < 2) return {running_best, -1};  // a single job has no other position
     const job_t job = seq[p];
     sequence partial;
     std::copy(seq, seq + p, partial);
@@ -23,19 +22,15 @@ scan_result best_job_insertion(const job_t* seq, std::int32_t p, flowtime_t runn
     // Inserting the job back into the sequence without it at position i is
     // the move from p to i. Position p would give back seq itself; p - 1 and
     // p + 1 are real moves.
-    for (std::int32_t i = 0; i < n; ++i) {
-        if (i == p) continue;
-        const flowtime_t value = insertion_flowtime(partial, n - 1, &job, 1, i, best.flowtime);
-        if (value < best.flowtime) best = {value, i};
-    }
-    return best;
+    const scan_choice found = best_insertion(partial, n - 1, &job, 1, p, -1, running_best);
+    return {found.flowtime, found.position};
 }
 
 scan_result best_job_exchange(const job_t* seq, std::int32_t p, flowtime_t running_best) {
     const std::int32_t n = job_count;
     // seq stays unchanged during the scan, so it is the base of every trial.
     build_departure_prefix(seq, n);
-    const exchange_choice found = best_exchange(seq, n, p, running_best);
+    const scan_choice found = best_exchange(seq, n, p, running_best);
     return {found.flowtime, found.position};
 }
 

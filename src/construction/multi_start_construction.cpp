@@ -38,21 +38,16 @@ flowtime_t reinsert_tail(const job_t* src, job_t* dst) {
         const job_t x = src[k];
         // Appending x costs one row and bounds every trial before it: one
         // of those matters only if it reaches that value (the lowest
-        // position wins among equals), so best starts just above it. The
+        // position wins among equals), so the scan starts just above it. The
         // append itself, tried last, then wins exactly when no earlier trial
-        // reached its value, and best ends as the lowest value, as when it
-        // starts from NO_VALUE.
-        best = insertion_flowtime(dst, k, &x, 1, k, NO_VALUE) + 1;
-        std::int32_t best_position = k;
+        // reached its value, and the scan ends with the lowest value, as when
+        // it starts from NO_VALUE (so a position is always found).
         // The trial dst[0..i-1], x, dst[i..k-1] shares its first i jobs with
         // dst, whose rows the prefix holds; only a trial below best matters.
-        for (std::int32_t i = 0; i <= k; ++i) {
-            const flowtime_t v = insertion_flowtime(dst, k, &x, 1, i, best);
-            if (v < best) {
-                best = v;
-                best_position = i;
-            }
-        }
+        const flowtime_t appended = insertion_flowtime(dst, k, &x, 1, k, NO_VALUE);
+        const scan_choice found = best_insertion(dst, k, &x, 1, -1, -1, appended + 1);
+        best = found.flowtime;
+        const std::int32_t best_position = found.position;
         for (std::int32_t i = k; i > best_position; --i) dst[i] = dst[i - 1];
         dst[best_position] = x;
     }

@@ -1,7 +1,7 @@
 #include "evaluation/neighbour_evaluation.hpp"
 
 #include "evaluation/evaluation_form.hpp"
-#include "evaluation/exchange_scan.hpp"
+#include "evaluation/candidate_scans.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
 #include "evaluation/schedule_coupling.hpp"
 #include "instances/current_instance.hpp"
@@ -51,6 +51,14 @@ flowtime_t moved_job_flowtime(const job_t* seq, std::int32_t from, std::int32_t 
                               : coupling::insertion_flowtime(moves_reference, job_count - 1, &seq[from], 1, to, bound);
 }
 
+scan_choice best_moved_job(const job_t* seq, std::int32_t from, std::int32_t skip, std::int32_t also_skip,
+                           flowtime_t bound) {
+    if (!plain_evaluation())
+        return coupling::best_insertion(moves_reference, job_count - 1, &seq[from], 1, skip, also_skip, bound);
+    return scan_insertions(job_count - 1, skip, also_skip, bound,
+                           [&](std::int32_t i, flowtime_t) { return plain_moved_job_flowtime(seq, from, i); });
+}
+
 void prepare_exchanges(const job_t* seq) {
     if (!plain_evaluation()) build_departure_prefix(seq, job_count);
 }
@@ -60,7 +68,7 @@ flowtime_t exchanged_jobs_flowtime(const job_t* seq, std::int32_t a, std::int32_
                               : coupling::exchange_flowtime(seq, job_count, a, b, bound);
 }
 
-exchange_choice best_exchanged_jobs(const job_t* seq, std::int32_t p, flowtime_t bound) {
+scan_choice best_exchanged_jobs(const job_t* seq, std::int32_t p, flowtime_t bound) {
     if (!plain_evaluation()) return coupling::best_exchange(seq, job_count, p, bound);
     return scan_exchanges(job_count, p, bound,
                           [&](std::int32_t i, flowtime_t) { return plain_exchanged_jobs_flowtime(seq, p, i); });

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "evaluation/exchange_scan.hpp"
+#include "evaluation/candidate_scans.hpp"
 #include "types.hpp"
 
 namespace fsb {
@@ -26,6 +26,12 @@ void prepare_moves(const job_t* seq, std::int32_t from);
 // between moving one place towards from.
 flowtime_t moved_job_flowtime(const job_t* seq, std::int32_t from, std::int32_t to, flowtime_t bound);
 
+// The moves of the job at from (as prepared) to every position 0..job_count-1
+// but skip and also_skip (-1 for none), scanned as scan_insertions does with
+// moved_job_flowtime.
+scan_choice best_moved_job(const job_t* seq, std::int32_t from, std::int32_t skip, std::int32_t also_skip,
+                           flowtime_t bound);
+
 // Prepares the exchanges within seq; call before evaluating them and again
 // whenever seq has changed. Writes departure_prefix in the fast form.
 void prepare_exchanges(const job_t* seq);
@@ -35,7 +41,7 @@ flowtime_t exchanged_jobs_flowtime(const job_t* seq, std::int32_t a, std::int32_
 
 // The exchanges of position p of seq (as prepared) with every other
 // position, scanned as scan_exchanges does with exchanged_jobs_flowtime.
-exchange_choice best_exchanged_jobs(const job_t* seq, std::int32_t p, flowtime_t bound);
+scan_choice best_exchanged_jobs(const job_t* seq, std::int32_t p, flowtime_t bound);
 
 // The exact total flowtime of seq, which differs from the sequence last
 // prepared (by prepare_exchanges or this call) only from position on; seq

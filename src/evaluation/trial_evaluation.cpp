@@ -1,7 +1,7 @@
 #include "evaluation/trial_evaluation.hpp"
 
 #include "evaluation/evaluation_form.hpp"
-#include "evaluation/exchange_scan.hpp"
+#include "evaluation/candidate_scans.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
 #include "evaluation/schedule_coupling.hpp"
 
@@ -39,7 +39,15 @@ flowtime_t exchange_flowtime(const job_t* base, std::int32_t length, std::int32_
                               : coupling::exchange_flowtime(base, length, a, b, bound);
 }
 
-exchange_choice best_exchange(const job_t* base, std::int32_t length, std::int32_t p, flowtime_t bound) {
+scan_choice best_insertion(const job_t* partial, std::int32_t length, const job_t* block, std::int32_t count,
+                           std::int32_t skip, std::int32_t also_skip, flowtime_t bound) {
+    if (!plain_evaluation()) return coupling::best_insertion(partial, length, block, count, skip, also_skip, bound);
+    return scan_insertions(length, skip, also_skip, bound, [&](std::int32_t i, flowtime_t) {
+        return plain_insertion_flowtime(partial, length, block, count, i);
+    });
+}
+
+scan_choice best_exchange(const job_t* base, std::int32_t length, std::int32_t p, flowtime_t bound) {
     if (!plain_evaluation()) return coupling::best_exchange(base, length, p, bound);
     return scan_exchanges(length, p, bound,
                           [&](std::int32_t i, flowtime_t) { return plain_exchange_flowtime(base, length, p, i); });

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "evaluation/exchange_scan.hpp"
+#include "evaluation/candidate_scans.hpp"
 #include "types.hpp"
 
 namespace fsb {
@@ -30,9 +30,15 @@ flowtime_t insertion_flowtime(const job_t* partial, std::int32_t length, const j
 flowtime_t exchange_flowtime(const job_t* base, std::int32_t length, std::int32_t a, std::int32_t b,
                              flowtime_t bound);
 
+// Block inserted into partial at the positions 0..length but skip and
+// also_skip (-1 for none), scanned as scan_insertions does with
+// insertion_flowtime. departure_prefix holds rows 0..length-1 of partial.
+scan_choice best_insertion(const job_t* partial, std::int32_t length, const job_t* block, std::int32_t count,
+                           std::int32_t skip, std::int32_t also_skip, flowtime_t bound);
+
 // The exchanges of position p of base with every other position, scanned
 // as scan_exchanges does with exchange_flowtime. departure_prefix holds rows
 // 0..length-1 of base.
-exchange_choice best_exchange(const job_t* base, std::int32_t length, std::int32_t p, flowtime_t bound);
+scan_choice best_exchange(const job_t* base, std::int32_t length, std::int32_t p, flowtime_t bound);
 
 }  // namespace fsb

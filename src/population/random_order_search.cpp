@@ -10,26 +10,18 @@
 namespace fsb {
 
 flowtime_t insertion_neighbourhood_scan(job_t* seq, std::int32_t pos, flowtime_t current) {
-    const std::int32_t n = job_count;
-    std::int32_t best_to = -1;
     // Only a candidate below current can matter, so current is the bound.
+    // Moving the job to pos gives seq back, and to pos - 1 is skipped too.
     prepare_moves(seq, pos);
-    for (std::int32_t i = 0; i < n; ++i) {
-        if (i == pos || i == pos - 1) continue;
-        const flowtime_t value = moved_job_flowtime(seq, pos, i, current);
-        if (value < current) {
-            current = value;
-            best_to = i;
-        }
-    }
-    if (best_to >= 0) move_job(seq, pos, best_to);
-    return current;
+    const scan_choice found = best_moved_job(seq, pos, pos, pos - 1, current);
+    if (found.position >= 0) move_job(seq, pos, found.position);
+    return found.flowtime;
 }
 
 flowtime_t swap_neighbourhood_scan(job_t* seq, std::int32_t pos, flowtime_t current) {
     prepare_exchanges(seq);
     // Only a candidate below current can matter, so current is the bound.
-    const exchange_choice found = best_exchanged_jobs(seq, pos, current);
+    const scan_choice found = best_exchanged_jobs(seq, pos, current);
     if (found.position >= 0) std::swap(seq[pos], seq[found.position]);
     return found.flowtime;
 }

@@ -1,4 +1,4 @@
-#include "evaluation/exchange_scan.hpp"
+#include "evaluation/candidate_scans.hpp"
 
 #include <immintrin.h>
 
@@ -37,6 +37,8 @@ constexpr int PADDING = LANES + FILTER_ROWS + TAIL_ROWS_AHEAD + 2;
 thread_local constinit std::int32_t lane_times[MAX_MACHINES][MAX_JOBS + PADDING] = {};
 thread_local constinit std::int32_t lane_rows[MAX_MACHINES][MAX_JOBS + 1 + PADDING] = {};
 thread_local constinit std::int32_t lane_sums[MAX_JOBS + 1 + PADDING] = {};
+
+bool lanes_available() { return machine_count >= 2 && __builtin_cpu_supports("avx2"); }
 
 void fill_lane_tables(const job_t* base, int length) {
     const int m = machine_count;
@@ -209,16 +211,82 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(int p, int i0, int coun
     return alive;
 }
 
+// The insertions of block at positions i0 + l, lane l < count, into the
+// partial sequence (n rows of reference). Returns the lanes (as bits) the
+// filter cannot reject against bound.
+//
+// The bound. The block's last row is at least reference row i - 1 (a row
+// is at least the row above it), so the candidate row of partial[i] is at
+// least reference row i. Let d be the candidate row of partial[r] (r >= i)
+// minus reference row r and lo its smallest entry: the rows behind it
+// process the reference's own jobs, so each of them is at least its
+// reference row plus lo, and the candidate's flowtime is at least
+//   sums[i] + (the block's rows) + (its rows of partial[i..r])
+//   + (reference rows r + 1..n - 1) + lo * (n - 1 - r)
+// = (the block's rows) + sums[n] + excess + lo * (n - 1 - r),
+// excess summing the last-machine differences of the rows of partial[i..r]
+// to their reference rows. Before the first of those rows, the same with
+// excess and lo zero.
+__attribute__((target("avx2"))) unsigned surviving_insertions(const job_t* block, int block_count, int i0, int count,
+                                                              int length, flowtime_t bound) {
+    const int m = machine_count;
+    const int n = length;
+    const __m256i lane_index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i row[MAX_MACHINES];
+    __m256i p_lanes[MAX_MACHINES];
+    __m256i ref[MAX_MACHINES];
+    __m256i lo, last_difference;
+
+    // The block behind reference row i - 1 (lane_rows[k][i] holds it).
+    for (int k = 0; k < m; ++k) row[k] = lane_operand(lane_rows[k], i0, true);
+    __m256i block_sum = _mm256_setzero_si256();
+    for (int j = 0; j < block_count; ++j) {
+        const proc_time_t* p = &proc_time[block[j] * m];
+        for (int k = 0; k < m; ++k) {
+            p_lanes[k] = _mm256_set1_epi32(p[k]);
+            ref[k] = row[k];
+        }
+        lane_row(row, p_lanes, ref, m, row, lo, last_difference);
+        block_sum = _mm256_add_epi32(block_sum, row[m - 1]);
+    }
+    __m256i c[2];
+    for (int half = 0; half < 2; ++half) {
+        const __m256i sum = _mm256_add_epi64(widened_half(block_sum, half), _mm256_set1_epi64x(lane_sums[n]));
+        c[half] = _mm256_sub_epi64(sum, _mm256_set1_epi64x(bound));
+    }
+    const __m256i zero = _mm256_setzero_si256();
+    unsigned alive = ~not_below(c, zero, zero, zero) & ((1u << count) - 1);
+    __m256i excess = zero;
+
+    // The rows of partial[i + s], while at least one living lane has them
+    // (row i0 + l + s < n for l < n - i0 - s).
+    for (int s = 0; s < FILTER_ROWS && alive != 0; ++s) {
+        int end_lane = n - i0 - s;
+        if (end_lane > LANES) end_lane = LANES;
+        if (end_lane <= 0) break;
+        const unsigned active = ((1u << end_lane) - 1) & alive;
+        if (active == 0) break;
+        for (int k = 0; k < m; ++k) {
+            p_lanes[k] = lane_operand(lane_times[k], i0 + s, true);
+            ref[k] = lane_operand(lane_rows[k], i0 + s + 1, true);
+        }
+        lane_row(row, p_lanes, ref, m, row, lo, last_difference);
+        excess = _mm256_add_epi32(excess, last_difference);
+        const __m256i rows_after = _mm256_sub_epi32(_mm256_set1_epi32(n - 1 - i0 - s), lane_index);
+        alive &= ~(active & not_below(c, excess, lo, rows_after));
+    }
+    return alive;
+}
+
 }  // namespace
 
-exchange_choice best_exchange(const job_t* base, std::int32_t length, std::int32_t p, flowtime_t bound) {
-    const bool lanes = machine_count >= 2 && __builtin_cpu_supports("avx2");
-    if (!lanes) {
+scan_choice best_exchange(const job_t* base, std::int32_t length, std::int32_t p, flowtime_t bound) {
+    if (!lanes_available()) {
         return scan_exchanges(length, p, bound,
                               [&](std::int32_t i, flowtime_t best) { return exchange_flowtime(base, length, p, i, best); });
     }
     fill_lane_tables(base, length);
-    exchange_choice best{bound, -1};
+    scan_choice best{bound, -1};
     for (std::int32_t i0 = 0; i0 < length;) {
         if (i0 == p) {
             ++i0;
@@ -234,6 +302,26 @@ exchange_choice best_exchange(const job_t* base, std::int32_t length, std::int32
             if (value < best.flowtime) best = {value, i};
         }
         i0 = end;
+    }
+    return best;
+}
+
+scan_choice best_insertion(const job_t* partial, std::int32_t length, const job_t* block, std::int32_t count,
+                           std::int32_t skip, std::int32_t also_skip, flowtime_t bound) {
+    const auto trial = [&](std::int32_t i, flowtime_t best) {
+        return insertion_flowtime(partial, length, block, count, i, best);
+    };
+    if (!lanes_available()) return scan_insertions(length, skip, also_skip, bound, trial);
+    fill_lane_tables(partial, length);
+    scan_choice best{bound, -1};
+    for (std::int32_t i0 = 0; i0 <= length; i0 += LANES) {
+        const std::int32_t end = i0 + LANES < length + 1 ? i0 + LANES : length + 1;
+        const unsigned alive = surviving_insertions(block, count, i0, end - i0, length, best.flowtime);
+        for (std::int32_t i = i0; i < end; ++i) {
+            if (!((alive >> (i - i0)) & 1u) || i == skip || i == also_skip) continue;
+            const flowtime_t value = trial(i, best.flowtime);
+            if (value < best.flowtime) best = {value, i};
+        }
     }
     return best;
 }
