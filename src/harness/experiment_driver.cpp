@@ -100,8 +100,11 @@ progress_snapshot snapshot_of(const run_board& board) {
 void run_plan(const experiment_plan& plan, replication_step step, bool whole_run) {
     run_board board;
     board.tasks = plan_tasks(plan);
-    // Every record is allocated before the first replication starts.
+    // Every record is allocated, and the instance tables generated, before
+    // the first replication starts, so that no replication's budget pays
+    // for them.
     board.records.resize(board.tasks.size());
+    generate_benchmark_tables();
     board.finished.assign(board.tasks.size(), 0);
     const std::size_t worker_count =
         std::max<std::size_t>(1, std::min<std::size_t>(static_cast<std::size_t>(experiment_settings.jobs), board.tasks.size()));

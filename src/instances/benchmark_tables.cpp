@@ -64,4 +64,6 @@ const std::uint8_t* instance_times(int instance_id) {
     return tables().bytes[source_instance(instance_id)].data();
 }
 
+void generate_benchmark_tables() { tables(); }
+
 }  // namespace fsb

@@ -21,4 +21,8 @@ extern const std::int32_t REFERENCE_FLOWTIMES[INSTANCE_COUNT];
 // (thread-safe) and read-only afterwards.
 const std::uint8_t* instance_times(int instance_id);
 
+// Generates the tables now if they are not yet: the first instance_times
+// call would otherwise do it, inside whatever is being timed.
+void generate_benchmark_tables();
+
 }  // namespace fsb
