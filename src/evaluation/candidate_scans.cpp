@@ -29,30 +29,10 @@ constexpr int TAIL_ROWS_AHEAD = 2;
 // Loads reach at most this far beyond the last position of a batch.
 constexpr int PADDING = LANES + FILTER_ROWS + TAIL_ROWS_AHEAD + 2;
 
-// The scan's inputs position by position, so that the candidates of a batch
-// read neighbouring lanes: lane_times[k][r] is the time of base[r] on
-// machine k, lane_rows[k][r + 1] the reference departure of row r on
-// machine k (lane_rows[k][0] = 0, the row before the first), lane_sums[r]
-// the prefix sum departure_prefix_flowtime[r].
-thread_local constinit std::int32_t lane_times[MAX_MACHINES][MAX_JOBS + PADDING] = {};
-thread_local constinit std::int32_t lane_rows[MAX_MACHINES][MAX_JOBS + 1 + PADDING] = {};
-thread_local constinit std::int32_t lane_sums[MAX_JOBS + 1 + PADDING] = {};
+// The lane layout of the prefix (written with its rows).
+static_assert(PADDING <= PREFIX_LANE_PADDING);
 
 bool lanes_available() { return machine_count >= 2 && __builtin_cpu_supports("avx2"); }
-
-void fill_lane_tables(const job_t* base, int length) {
-    const int m = machine_count;
-    for (int r = 0; r < length; ++r) {
-        const proc_time_t* p = &proc_time[base[r] * m];
-        for (int k = 0; k < m; ++k) {
-            lane_times[k][r] = p[k];
-            lane_rows[k][r + 1] = departure_prefix[r][k];
-        }
-    }
-    for (int k = 0; k < m; ++k) lane_rows[k][0] = 0;
-    for (int r = 0; r <= length; ++r) lane_sums[r] = departure_prefix_flowtime[r];
-    for (int r = length + 1; r <= length + PADDING; ++r) lane_sums[r] = departure_prefix_flowtime[length];
-}
 
 // A lane operand: the same value in every lane, or the values of eight
 // neighbouring positions starting at the given one.
@@ -130,9 +110,9 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(int p, int i0, int coun
 
     // z and lo_z: base[a] behind reference row b - 1, against row b.
     for (int k = 0; k < m; ++k) {
-        prev[k] = forward ? lane_operand(lane_rows[k], i0, true) : lane_operand(lane_rows[k], p, false);
-        p_lanes[k] = forward ? lane_operand(lane_times[k], p, false) : lane_operand(lane_times[k], i0, true);
-        ref[k] = forward ? lane_operand(lane_rows[k], i0 + 1, true) : lane_operand(lane_rows[k], p + 1, false);
+        prev[k] = forward ? lane_operand(prefix_lane_rows[k], i0, true) : lane_operand(prefix_lane_rows[k], p, false);
+        p_lanes[k] = forward ? lane_operand(prefix_lane_times[k], p, false) : lane_operand(prefix_lane_times[k], i0, true);
+        ref[k] = forward ? lane_operand(prefix_lane_rows[k], i0 + 1, true) : lane_operand(prefix_lane_rows[k], p + 1, false);
     }
     lane_row(prev, p_lanes, ref, m, row, lo, last_difference);
     // The rows behind z are computed TAIL_ROWS_AHEAD rows ahead where they
@@ -141,8 +121,8 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(int p, int i0, int coun
     __m256i z_sum = row[m - 1];
     for (int j = 1; j <= TAIL_ROWS_AHEAD; ++j) {
         for (int k = 0; k < m; ++k) {
-            p_lanes[k] = forward ? lane_operand(lane_times[k], i0 + j, true) : lane_operand(lane_times[k], p + j, false);
-            ref[k] = forward ? lane_operand(lane_rows[k], i0 + j + 1, true) : lane_operand(lane_rows[k], p + j + 1, false);
+            p_lanes[k] = forward ? lane_operand(prefix_lane_times[k], i0 + j, true) : lane_operand(prefix_lane_times[k], p + j, false);
+            ref[k] = forward ? lane_operand(prefix_lane_rows[k], i0 + j + 1, true) : lane_operand(prefix_lane_rows[k], p + j + 1, false);
         }
         __m256i lo_j;
         lane_row(row, p_lanes, ref, m, row, lo_j, last_difference);
@@ -152,10 +132,10 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(int p, int i0, int coun
         lo = _mm256_blendv_epi8(lo, lo_j, exists);
     }
     // The first row not computed behind z: r_end = min(b + 1 + TAIL_ROWS_AHEAD, n);
-    // lane_sums repeats sums[n] beyond n, so lane_sums[b + 1 + TAIL_ROWS_AHEAD]
+    // prefix_lane_sums repeats sums[n] beyond n, so prefix_lane_sums[b + 1 + TAIL_ROWS_AHEAD]
     // is sums[r_end].
-    const __m256i end_sums = forward ? lane_operand(lane_sums, i0 + 1 + TAIL_ROWS_AHEAD, true)
-                                     : lane_operand(lane_sums, p + 1 + TAIL_ROWS_AHEAD, false);
+    const __m256i end_sums = forward ? lane_operand(prefix_lane_sums, i0 + 1 + TAIL_ROWS_AHEAD, true)
+                                     : lane_operand(prefix_lane_sums, p + 1 + TAIL_ROWS_AHEAD, false);
     const __m256i rows_after_end = _mm256_max_epi32(
         forward ? _mm256_sub_epi32(_mm256_set1_epi32(n - i0 - 1 - TAIL_ROWS_AHEAD), lane_index)
                 : _mm256_set1_epi32(n - p - 1 - TAIL_ROWS_AHEAD),
@@ -165,10 +145,10 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(int p, int i0, int coun
     // sums[b] - sums[r + 1] is the reference's share of rows r + 1..b - 1,
     // and the sums[r + 1] of it goes with excess (sums[a] + the candidate's
     // rows a..r - sums[r + 1] = excess).
-    const __m256i b_sums = forward ? lane_operand(lane_sums, i0, true) : lane_operand(lane_sums, p, false);
+    const __m256i b_sums = forward ? lane_operand(prefix_lane_sums, i0, true) : lane_operand(prefix_lane_sums, p, false);
     __m256i c[2];
     for (int half = 0; half < 2; ++half) {
-        __m256i sum = _mm256_add_epi64(widened_half(z_sum, half), _mm256_set1_epi64x(lane_sums[n]));
+        __m256i sum = _mm256_add_epi64(widened_half(z_sum, half), _mm256_set1_epi64x(prefix_lane_sums[n]));
         sum = _mm256_sub_epi64(sum, widened_half(end_sums, half));
         sum = _mm256_add_epi64(sum, _mm256_mul_epi32(widened_half(lo, half), widened_half(rows_after_end, half)));
         sum = _mm256_add_epi64(sum, widened_half(b_sums, half));
@@ -177,9 +157,9 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(int p, int i0, int coun
 
     // Row a: base[b] behind reference row a - 1, against reference row a.
     for (int k = 0; k < m; ++k) {
-        prev[k] = forward ? lane_operand(lane_rows[k], p, false) : lane_operand(lane_rows[k], i0, true);
-        p_lanes[k] = forward ? lane_operand(lane_times[k], i0, true) : lane_operand(lane_times[k], p, false);
-        ref[k] = forward ? lane_operand(lane_rows[k], p + 1, false) : lane_operand(lane_rows[k], i0 + 1, true);
+        prev[k] = forward ? lane_operand(prefix_lane_rows[k], p, false) : lane_operand(prefix_lane_rows[k], i0, true);
+        p_lanes[k] = forward ? lane_operand(prefix_lane_times[k], i0, true) : lane_operand(prefix_lane_times[k], p, false);
+        ref[k] = forward ? lane_operand(prefix_lane_rows[k], p + 1, false) : lane_operand(prefix_lane_rows[k], i0 + 1, true);
     }
     lane_row(prev, p_lanes, ref, m, row, lo, last_difference);
     __m256i excess = last_difference;
@@ -199,8 +179,8 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(int p, int i0, int coun
         const unsigned active = ((1u << end_lane) - 1) & ~((1u << first_lane) - 1) & alive;
         if (active == 0) break;
         for (int k = 0; k < m; ++k) {
-            p_lanes[k] = forward ? lane_operand(lane_times[k], p + s, false) : lane_operand(lane_times[k], i0 + s, true);
-            ref[k] = forward ? lane_operand(lane_rows[k], p + s + 1, false) : lane_operand(lane_rows[k], i0 + s + 1, true);
+            p_lanes[k] = forward ? lane_operand(prefix_lane_times[k], p + s, false) : lane_operand(prefix_lane_times[k], i0 + s, true);
+            ref[k] = forward ? lane_operand(prefix_lane_rows[k], p + s + 1, false) : lane_operand(prefix_lane_rows[k], i0 + s + 1, true);
         }
         lane_row(row, p_lanes, ref, m, row, lo, last_difference);
         excess = _mm256_add_epi32(excess, last_difference);
@@ -237,8 +217,8 @@ __attribute__((target("avx2"))) unsigned surviving_insertions(const job_t* block
     __m256i ref[MAX_MACHINES];
     __m256i lo, last_difference;
 
-    // The block behind reference row i - 1 (lane_rows[k][i] holds it).
-    for (int k = 0; k < m; ++k) row[k] = lane_operand(lane_rows[k], i0, true);
+    // The block behind reference row i - 1 (prefix_lane_rows[k][i] holds it).
+    for (int k = 0; k < m; ++k) row[k] = lane_operand(prefix_lane_rows[k], i0, true);
     __m256i block_sum = _mm256_setzero_si256();
     for (int j = 0; j < block_count; ++j) {
         const proc_time_t* p = &proc_time[block[j] * m];
@@ -251,7 +231,7 @@ __attribute__((target("avx2"))) unsigned surviving_insertions(const job_t* block
     }
     __m256i c[2];
     for (int half = 0; half < 2; ++half) {
-        const __m256i sum = _mm256_add_epi64(widened_half(block_sum, half), _mm256_set1_epi64x(lane_sums[n]));
+        const __m256i sum = _mm256_add_epi64(widened_half(block_sum, half), _mm256_set1_epi64x(prefix_lane_sums[n]));
         c[half] = _mm256_sub_epi64(sum, _mm256_set1_epi64x(bound));
     }
     const __m256i zero = _mm256_setzero_si256();
@@ -267,8 +247,8 @@ __attribute__((target("avx2"))) unsigned surviving_insertions(const job_t* block
         const unsigned active = ((1u << end_lane) - 1) & alive;
         if (active == 0) break;
         for (int k = 0; k < m; ++k) {
-            p_lanes[k] = lane_operand(lane_times[k], i0 + s, true);
-            ref[k] = lane_operand(lane_rows[k], i0 + s + 1, true);
+            p_lanes[k] = lane_operand(prefix_lane_times[k], i0 + s, true);
+            ref[k] = lane_operand(prefix_lane_rows[k], i0 + s + 1, true);
         }
         lane_row(row, p_lanes, ref, m, row, lo, last_difference);
         excess = _mm256_add_epi32(excess, last_difference);
@@ -285,7 +265,6 @@ scan_choice best_exchange(const job_t* base, std::int32_t length, std::int32_t p
         return scan_exchanges(length, p, bound,
                               [&](std::int32_t i, flowtime_t best) { return exchange_flowtime(base, length, p, i, best); });
     }
-    fill_lane_tables(base, length);
     scan_choice best{bound, -1};
     for (std::int32_t i0 = 0; i0 < length;) {
         if (i0 == p) {
@@ -312,7 +291,6 @@ scan_choice best_insertion(const job_t* partial, std::int32_t length, const job_
         return insertion_flowtime(partial, length, block, count, i, best);
     };
     if (!lanes_available()) return scan_insertions(length, skip, also_skip, bound, trial);
-    fill_lane_tables(partial, length);
     scan_choice best{bound, -1};
     for (std::int32_t i0 = 0; i0 <= length; i0 += LANES) {
         const std::int32_t end = i0 + LANES < length + 1 ? i0 + LANES : length + 1;

@@ -8,6 +8,9 @@ namespace fsb {
 
 thread_local constinit departure_matrix departure_prefix = {};
 thread_local constinit flowtime_t departure_prefix_flowtime[MAX_JOBS + 1] = {};
+thread_local constinit std::int32_t prefix_lane_times[MAX_MACHINES][MAX_JOBS + PREFIX_LANE_PADDING] = {};
+thread_local constinit time_value prefix_lane_rows[MAX_MACHINES][MAX_JOBS + 1 + PREFIX_LANE_PADDING] = {};
+thread_local constinit flowtime_t prefix_lane_sums[MAX_JOBS + 1 + PREFIX_LANE_PADDING] = {};
 
 namespace {
 
@@ -27,6 +30,22 @@ flowtime_t last_machine_sum(const departure_matrix& d, int length) {
     flowtime_t sum = 0;
     for (int i = 0; i < length; ++i) sum += d[i][last];
     return sum;
+}
+
+// The rows from..length-1 and the sums from..length of the prefix in the
+// lane layout, and the padding behind them.
+void fill_lane_layout(const job_t* seq, int from, int length) {
+    const int m = machine_count;
+    for (int r = from; r < length; ++r) {
+        const proc_time_t* p = &proc_time[seq[r] * m];
+        for (int k = 0; k < m; ++k) {
+            prefix_lane_times[k][r] = p[k];
+            prefix_lane_rows[k][r + 1] = departure_prefix[r][k];
+        }
+    }
+    for (int k = 0; k < m; ++k) prefix_lane_rows[k][0] = 0;
+    for (int r = from; r <= length; ++r) prefix_lane_sums[r] = departure_prefix_flowtime[r];
+    for (int r = length + 1; r <= length + PREFIX_LANE_PADDING; ++r) prefix_lane_sums[r] = departure_prefix_flowtime[length];
 }
 
 // Plain forms: every evaluation fills its own full matrix and sums it.
@@ -100,6 +119,9 @@ void refresh_departure_prefix(const job_t* seq, std::int32_t from, std::int32_t 
     if (first == 1) departure_prefix_flowtime[0] = 0;
     for (int i = first; i <= length; ++i)
         departure_prefix_flowtime[i] = departure_prefix_flowtime[i - 1] + departure_prefix[i - 1][last];
+    // Written in both forms, so that the layout matches the rows whichever
+    // form wrote them last (tests switch forms between writes).
+    fill_lane_layout(seq, first - 1, length);
 }
 
 void build_departure_prefix(const job_t* seq, std::int32_t k) {

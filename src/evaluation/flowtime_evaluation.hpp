@@ -22,6 +22,19 @@ extern thread_local constinit departure_matrix departure_prefix;
 // an evaluation from a position needs no re-summation of the prefix.
 extern thread_local constinit flowtime_t departure_prefix_flowtime[MAX_JOBS + 1];
 
+// The fast form's second layout of the stored prefix, position by position,
+// so that eight neighbouring candidates of a scan read neighbouring lanes
+// (candidate_scans): prefix_lane_times[k][r] is the time of job r of the
+// prefix's sequence on machine k, prefix_lane_rows[k][r + 1] equals
+// departure_prefix[r][k] (prefix_lane_rows[k][0] is 0, the row before the
+// first), prefix_lane_sums[r] equals departure_prefix_flowtime[r] for r up
+// to the prefix length and repeats its last value for PREFIX_LANE_PADDING
+// more entries. Written together with the rows.
+constexpr std::int32_t PREFIX_LANE_PADDING = 32;
+extern thread_local constinit std::int32_t prefix_lane_times[MAX_MACHINES][MAX_JOBS + PREFIX_LANE_PADDING];
+extern thread_local constinit time_value prefix_lane_rows[MAX_MACHINES][MAX_JOBS + 1 + PREFIX_LANE_PADDING];
+extern thread_local constinit flowtime_t prefix_lane_sums[MAX_JOBS + 1 + PREFIX_LANE_PADDING];
+
 // Total flowtime of the first job_count jobs of seq.
 flowtime_t total_flowtime(const job_t* seq);
 
