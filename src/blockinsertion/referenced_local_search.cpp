@@ -27,10 +27,9 @@ scan_result best_job_insertion(const job_t* seq, std::int32_t p, flowtime_t runn
 }
 
 scan_result best_job_exchange(const job_t* seq, std::int32_t p, flowtime_t running_best) {
-    const std::int32_t n = job_count;
     // seq stays unchanged during the scan, so it is the base of every trial.
-    build_departure_prefix(seq, n);
-    const scan_choice found = best_exchange(seq, n, p, running_best);
+    build_departure_prefix(seq, job_count);
+    const scan_choice found = best_exchange(seq, job_count, p, running_best);
     return {found.flowtime, found.position};
 }
 
@@ -83,7 +82,18 @@ flowtime_t referenced_insertion_search(job_t* seq, flowtime_t flowtime) {
 }
 
 flowtime_t referenced_swap_search(job_t* seq, flowtime_t flowtime) {
-    return referenced_search(seq, flowtime, best_job_exchange, exchange_jobs);
+    // A visit that exchanges nothing leaves seq, and with it the rows in
+    // departure_prefix, as they were (nothing else writes them during the
+    // search), so only the first visit and those after an exchange build
+    // them.
+    bool rows_current = false;
+    const auto scan = [&rows_current](const job_t* s, std::int32_t p, flowtime_t running_best) {
+        if (!rows_current) build_departure_prefix(s, job_count);
+        const scan_choice found = best_exchange(s, job_count, p, running_best);
+        rows_current = found.position < 0;
+        return scan_result{found.flowtime, found.position};
+    };
+    return referenced_search(seq, flowtime, scan, exchange_jobs);
 }
 
 flowtime_t referenced_local_search(job_t* seq, flowtime_t flowtime) {

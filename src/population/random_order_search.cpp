@@ -18,27 +18,22 @@ flowtime_t insertion_neighbourhood_scan(job_t* seq, std::int32_t pos, flowtime_t
     return found.flowtime;
 }
 
-flowtime_t swap_neighbourhood_scan(job_t* seq, std::int32_t pos, flowtime_t current) {
-    prepare_exchanges(seq);
-    // Only a candidate below current can matter, so current is the bound.
+namespace {
+
+// The best strictly improving exchange of pos over the prepared rows,
+// applied. Only a candidate below current can matter, so current is the
+// bound.
+flowtime_t apply_best_exchange(job_t* seq, std::int32_t pos, flowtime_t current) {
     const scan_choice found = best_exchanged_jobs(seq, pos, current);
     if (found.position >= 0) std::swap(seq[pos], seq[found.position]);
     return found.flowtime;
 }
 
-flowtime_t random_position_order(job_t* seq, flowtime_t value, neighbourhood_scan scan) {
-    const std::int32_t n = job_count;
-    // The flags belong to positions, not jobs: an applied move shifts jobs, so
-    // a job may be scanned twice in one call and another not at all.
-    bool visited[MAX_JOBS];
-    std::fill(visited, visited + std::max(n, 0), false);
-    for (std::int32_t step = 0; step < n; ++step) {
-        std::int32_t pos = rand() % n;
-        while (visited[pos]) pos = (pos + 1) % n;
-        visited[pos] = true;
-        value = scan(seq, pos, value);
-    }
-    return value;
+}  // namespace
+
+flowtime_t swap_neighbourhood_scan(job_t* seq, std::int32_t pos, flowtime_t current) {
+    prepare_exchanges(seq);
+    return apply_best_exchange(seq, pos, current);
 }
 
 flowtime_t random_order_insertion_search(job_t* seq, flowtime_t value) {
@@ -46,7 +41,16 @@ flowtime_t random_order_insertion_search(job_t* seq, flowtime_t value) {
 }
 
 flowtime_t random_order_swap_search(job_t* seq, flowtime_t value) {
-    return random_position_order(seq, value, &swap_neighbourhood_scan);
+    // A scan that exchanges nothing leaves seq, and with it the prepared
+    // rows, as they were (nothing else writes them during the search), so
+    // only the first scan and those after an exchange prepare them.
+    bool prepared = false;
+    return random_position_order(seq, value, [&prepared](job_t* s, std::int32_t pos, flowtime_t current) {
+        if (!prepared) prepare_exchanges(s);
+        const flowtime_t after = apply_best_exchange(s, pos, current);
+        prepared = !(after < current);
+        return after;
+    });
 }
 
 }  // namespace fsb
