@@ -29,7 +29,7 @@ constexpr int TAIL_ROWS_AHEAD = 2;
 // Loads reach at most this far beyond the last position of a batch.
 constexpr int PADDING = LANES + FILTER_ROWS + TAIL_ROWS_AHEAD + 2;
 
-// The lane layout of the prefix (written with its rows).
+// The lane layout of the prefix, prepared by each scan.
 static_assert(PADDING <= PREFIX_LANE_PADDING);
 
 bool lanes_available() { return machine_count >= 2 && __builtin_cpu_supports("avx2"); }
@@ -265,6 +265,7 @@ scan_choice best_exchange(const job_t* base, std::int32_t length, std::int32_t p
         return scan_exchanges(length, p, bound,
                               [&](std::int32_t i, flowtime_t best) { return exchange_flowtime(base, length, p, i, best); });
     }
+    prepare_prefix_lanes(base, length);
     scan_choice best{bound, -1};
     for (std::int32_t i0 = 0; i0 < length;) {
         if (i0 == p) {
@@ -291,6 +292,7 @@ scan_choice best_insertion(const job_t* partial, std::int32_t length, const job_
         return insertion_flowtime(partial, length, block, count, i, best);
     };
     if (!lanes_available()) return scan_insertions(length, skip, also_skip, bound, trial);
+    prepare_prefix_lanes(partial, length);
     scan_choice best{bound, -1};
     for (std::int32_t i0 = 0; i0 <= length; i0 += LANES) {
         const std::int32_t end = i0 + LANES < length + 1 ? i0 + LANES : length + 1;

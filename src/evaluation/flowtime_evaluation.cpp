@@ -14,6 +14,14 @@ thread_local constinit flowtime_t prefix_lane_sums[MAX_JOBS + 1 + PREFIX_LANE_PA
 
 namespace {
 
+// Rows 0..lane_layout_rows-1 of the lane layout match departure_prefix:
+// every write of the prefix lowers it to its first rewritten row.
+thread_local constinit std::int32_t lane_layout_rows = 0;
+
+}  // namespace
+
+namespace {
+
 // Rows from..length-1 of d behind row from-1 (or from scratch when from is 0).
 void fill_rows(const job_t* seq, int from, int length, departure_matrix& d) {
     const int m = machine_count;
@@ -30,22 +38,6 @@ flowtime_t last_machine_sum(const departure_matrix& d, int length) {
     flowtime_t sum = 0;
     for (int i = 0; i < length; ++i) sum += d[i][last];
     return sum;
-}
-
-// The rows from..length-1 and the sums from..length of the prefix in the
-// lane layout, and the padding behind them.
-void fill_lane_layout(const job_t* seq, int from, int length) {
-    const int m = machine_count;
-    for (int r = from; r < length; ++r) {
-        const proc_time_t* p = &proc_time[seq[r] * m];
-        for (int k = 0; k < m; ++k) {
-            prefix_lane_times[k][r] = p[k];
-            prefix_lane_rows[k][r + 1] = departure_prefix[r][k];
-        }
-    }
-    for (int k = 0; k < m; ++k) prefix_lane_rows[k][0] = 0;
-    for (int r = from; r <= length; ++r) prefix_lane_sums[r] = departure_prefix_flowtime[r];
-    for (int r = length + 1; r <= length + PREFIX_LANE_PADDING; ++r) prefix_lane_sums[r] = departure_prefix_flowtime[length];
 }
 
 // Plain forms: every evaluation fills its own full matrix and sums it.
@@ -119,9 +111,24 @@ void refresh_departure_prefix(const job_t* seq, std::int32_t from, std::int32_t 
     if (first == 1) departure_prefix_flowtime[0] = 0;
     for (int i = first; i <= length; ++i)
         departure_prefix_flowtime[i] = departure_prefix_flowtime[i - 1] + departure_prefix[i - 1][last];
-    // Written in both forms, so that the layout matches the rows whichever
-    // form wrote them last (tests switch forms between writes).
-    fill_lane_layout(seq, first - 1, length);
+    const int rewritten = from < 1 ? 0 : from;
+    if (rewritten < lane_layout_rows) lane_layout_rows = rewritten;
+}
+
+void prepare_prefix_lanes(const job_t* seq, std::int32_t length) {
+    const int m = machine_count;
+    for (int r = lane_layout_rows; r < length; ++r) {
+        const proc_time_t* p = &proc_time[seq[r] * m];
+        for (int k = 0; k < m; ++k) {
+            prefix_lane_times[k][r] = p[k];
+            prefix_lane_rows[k][r + 1] = departure_prefix[r][k];
+        }
+    }
+    if (length > lane_layout_rows) lane_layout_rows = length;
+    for (int k = 0; k < m; ++k) prefix_lane_rows[k][0] = 0;
+    // The sums are copied every time: their padding depends on length.
+    for (int r = 0; r <= length; ++r) prefix_lane_sums[r] = departure_prefix_flowtime[r];
+    for (int r = length + 1; r <= length + PREFIX_LANE_PADDING; ++r) prefix_lane_sums[r] = departure_prefix_flowtime[length];
 }
 
 void build_departure_prefix(const job_t* seq, std::int32_t k) {

@@ -29,11 +29,17 @@ extern thread_local constinit flowtime_t departure_prefix_flowtime[MAX_JOBS + 1]
 // departure_prefix[r][k] (prefix_lane_rows[k][0] is 0, the row before the
 // first), prefix_lane_sums[r] equals departure_prefix_flowtime[r] for r up
 // to the prefix length and repeats its last value for PREFIX_LANE_PADDING
-// more entries. Written together with the rows.
+// more entries. Valid after prepare_prefix_lanes, until the next write of
+// the prefix.
 constexpr std::int32_t PREFIX_LANE_PADDING = 32;
 extern thread_local constinit std::int32_t prefix_lane_times[MAX_MACHINES][MAX_JOBS + PREFIX_LANE_PADDING];
 extern thread_local constinit time_value prefix_lane_rows[MAX_MACHINES][MAX_JOBS + 1 + PREFIX_LANE_PADDING];
 extern thread_local constinit flowtime_t prefix_lane_sums[MAX_JOBS + 1 + PREFIX_LANE_PADDING];
+
+// Makes the lane layout match rows 0..length-1 of departure_prefix, which
+// must hold those of seq. Rows the layout already holds (not rewritten
+// since it was last prepared) are not copied again.
+void prepare_prefix_lanes(const job_t* seq, std::int32_t length);
 
 // Total flowtime of the first job_count jobs of seq.
 flowtime_t total_flowtime(const job_t* seq);
