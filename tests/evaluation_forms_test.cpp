@@ -303,6 +303,39 @@ TEST_P(EvaluationForms, WalkReevaluatesFromTheFirstChange) {
     }
 }
 
+// The scans' lane layout follows the prefix rows when they are rewritten
+// only from a position on (the relinking walk's refresh), and when a longer
+// and then a shorter prefix is built.
+TEST_P(EvaluationForms, ScansAfterPartialRefreshes) {
+    const int n = job_count;
+    sequence seq;
+    random_sequence(seq);
+    in_form(evaluation_form::fast, [&] {
+        prepare_exchanges(seq);
+        return best_exchanged_jobs(seq, 0, NO_VALUE).flowtime;
+    });
+    for (int step = 0; step < 6; ++step) {
+        const int a = rand() % n;
+        const int b = a + rand() % (n - a);
+        std::swap(seq[a], seq[b]);
+        in_form(evaluation_form::fast, [&] { return reprepare_from(seq, a); });
+        const int p = rand() % n;
+        const scan_choice plain = in_form(evaluation_form::plain, [&] { return best_exchanged_jobs(seq, p, NO_VALUE); });
+        const scan_choice fast = in_form(evaluation_form::fast, [&] { return best_exchanged_jobs(seq, p, NO_VALUE); });
+        ASSERT_EQ(fast.position, plain.position) << "step " << step;
+        ASSERT_EQ(fast.flowtime, plain.flowtime) << "step " << step;
+        if (n < 3) continue;
+        // A shorter prefix of the same sequence: its scan sees only its rows.
+        build_departure_prefix(seq, n - 1);
+        const job_t last = seq[n - 1];
+        const scan_choice plain_short = in_form(evaluation_form::plain, [&] { return best_insertion(seq, n - 1, &last, 1, -1, -1, NO_VALUE); });
+        const scan_choice fast_short = in_form(evaluation_form::fast, [&] { return best_insertion(seq, n - 1, &last, 1, -1, -1, NO_VALUE); });
+        ASSERT_EQ(fast_short.position, plain_short.position) << "step " << step;
+        ASSERT_EQ(fast_short.flowtime, plain_short.flowtime) << "step " << step;
+        in_form(evaluation_form::fast, [&] { prepare_exchanges(seq); return 0; });
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryInstanceSize, EvaluationForms, ::testing::ValuesIn(GROUP_REPRESENTATIVES));
 
 // Scans on short sequences (fewer candidates than lanes, one lane batch
