@@ -304,7 +304,8 @@ TEST_P(EvaluationForms, WalkReevaluatesFromTheFirstChange) {
 }
 
 // The scans' lane layout follows the prefix rows when they are rewritten
-// only from a position on (the relinking walk's refresh), and when a longer
+// only from a position on (the relinking walk's refresh, the moves of one
+// position prepared over the rows kept from another's), and when a longer
 // and then a shorter prefix is built.
 TEST_P(EvaluationForms, ScansAfterPartialRefreshes) {
     const int n = job_count;
@@ -332,6 +333,17 @@ TEST_P(EvaluationForms, ScansAfterPartialRefreshes) {
         const scan_choice fast_short = in_form(evaluation_form::fast, [&] { return best_insertion(seq, n - 1, &last, 1, -1, -1, NO_VALUE); });
         ASSERT_EQ(fast_short.position, plain_short.position) << "step " << step;
         ASSERT_EQ(fast_short.flowtime, plain_short.flowtime) << "step " << step;
+        // The moves of one position over the rows kept from another's.
+        const int f = rand() % n;
+        const int from = rand() % n;
+        const scan_choice plain_moves = in_form(evaluation_form::plain, [&] { return best_moved_job(seq, from, from, from - 1, NO_VALUE); });
+        const scan_choice fast_moves = in_form(evaluation_form::fast, [&] {
+            prepare_moves(seq, f);
+            prepare_moves(seq, from, std::min(f, from));
+            return best_moved_job(seq, from, from, from - 1, NO_VALUE);
+        });
+        ASSERT_EQ(fast_moves.position, plain_moves.position) << "step " << step;
+        ASSERT_EQ(fast_moves.flowtime, plain_moves.flowtime) << "step " << step;
         in_form(evaluation_form::fast, [&] { prepare_exchanges(seq); return 0; });
     }
 }

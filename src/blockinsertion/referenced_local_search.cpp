@@ -11,19 +11,29 @@
 
 namespace fsb {
 
-scan_result best_job_insertion(const job_t* seq, std::int32_t p, flowtime_t running_best) {
+namespace {
+
+// best_job_insertion with kept_rows leading rows of departure_prefix taken
+// as those of seq without its job at p (see referenced_insertion_search).
+scan_result job_insertion_scan(const job_t* seq, std::int32_t p, flowtime_t running_best, std::int32_t kept_rows) {
     const std::int32_t n = job_count;
     if (n < 2) return {running_best, -1};  // a single job has no other position
     const job_t job = seq[p];
     sequence partial;
     std::copy(seq, seq + p, partial);
     std::copy(seq + p + 1, seq + n, partial + p);
-    build_departure_prefix(partial, n - 1);
+    refresh_departure_prefix(partial, kept_rows, n - 1);
     // Inserting the job back into the sequence without it at position i is
     // the move from p to i. Position p would give back seq itself; p - 1 and
     // p + 1 are real moves.
     const scan_choice found = best_insertion(partial, n - 1, &job, 1, p, -1, running_best);
     return {found.flowtime, found.position};
+}
+
+}  // namespace
+
+scan_result best_job_insertion(const job_t* seq, std::int32_t p, flowtime_t running_best) {
+    return job_insertion_scan(seq, p, running_best, 0);
 }
 
 scan_result best_job_exchange(const job_t* seq, std::int32_t p, flowtime_t running_best) {
@@ -78,7 +88,17 @@ void exchange_jobs(job_t* seq, std::int32_t p, std::int32_t i) { std::swap(seq[p
 }  // namespace
 
 flowtime_t referenced_insertion_search(job_t* seq, flowtime_t flowtime) {
-    return referenced_search(seq, flowtime, best_job_insertion, move_job);
+    // While seq is unchanged (nothing else writes departure_prefix during
+    // the search), seq without its job at p shares its first min(p, f) rows
+    // with seq without the job at the position f visited before, so only
+    // the rows behind them are computed again.
+    std::int32_t kept_from = -1;  // the last visited position while seq is unchanged
+    const auto scan = [&kept_from](const job_t* s, std::int32_t p, flowtime_t running_best) {
+        const scan_result found = job_insertion_scan(s, p, running_best, kept_from < 0 ? 0 : std::min(kept_from, p));
+        kept_from = found.position < 0 ? p : -1;
+        return found;
+    };
+    return referenced_search(seq, flowtime, scan, move_job);
 }
 
 flowtime_t referenced_swap_search(job_t* seq, flowtime_t flowtime) {

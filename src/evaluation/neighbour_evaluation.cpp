@@ -36,12 +36,13 @@ flowtime_t plain_exchanged_jobs_flowtime(const job_t* seq, int a, int b) {
 
 }  // namespace
 
-void prepare_moves(const job_t* seq, std::int32_t from) {
+void prepare_moves(const job_t* seq, std::int32_t from, std::int32_t kept_rows) {
     if (plain_evaluation()) return;
     const int n = job_count;
     for (int i = 0; i < from; ++i) moves_reference[i] = seq[i];
     for (int i = from + 1; i < n; ++i) moves_reference[i - 1] = seq[i];
-    build_departure_prefix(moves_reference, n - 1);
+    // Row 0 is always written, as build_departure_prefix does.
+    refresh_departure_prefix(moves_reference, kept_rows, n - 1 < 1 ? 1 : n - 1);
 }
 
 // Moving the job at from to position to is inserting it before element to

@@ -19,8 +19,11 @@ namespace fsb {
 
 // Prepares the moves of the job at position from of seq; call before
 // evaluating them and again whenever seq has changed. Writes departure_prefix
-// in the fast form.
-void prepare_moves(const job_t* seq, std::int32_t from);
+// in the fast form. kept_rows leading rows of the stored reference are
+// taken as they are: after preparing the moves of another position f of the
+// same, unchanged seq (and no other write of the prefix), min(f, from) rows
+// are those of this reference too.
+void prepare_moves(const job_t* seq, std::int32_t from, std::int32_t kept_rows = 0);
 
 // seq with the job at from (as prepared) moved to position to, the jobs
 // between moving one place towards from.
