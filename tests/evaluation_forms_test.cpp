@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <tuple>
 #include <vector>
 
 #include "evaluation/evaluation_form.hpp"
@@ -20,6 +21,11 @@ namespace {
 
 // One instance of each of the 15 size groups.
 constexpr int GROUP_REPRESENTATIVES[] = {0, 11, 22, 33, 44, 55, 66, 77, 88, 99, 101, 112, 123, 134, 145};
+
+// The fast form under test: with its AVX2 lanes where the CPU has them, or
+// without them, as a CPU without AVX2 runs it. Set by each test.
+evaluation_form fast_form = evaluation_form::fast;
+constexpr evaluation_form FAST_FORMS[] = {evaluation_form::fast, evaluation_form::fast_scalar};
 
 template <typename F>
 auto in_form(evaluation_form form, F&& evaluate) {
@@ -63,14 +69,16 @@ void expect_agrees(flowtime_t exact, F&& fast_with_bound, const char* what, int 
     }
 }
 
-class EvaluationForms : public ::testing::TestWithParam<int> {
+class EvaluationForms : public ::testing::TestWithParam<std::tuple<int, evaluation_form>> {
 protected:
     void SetUp() override {
-        load_instance(GetParam());
-        srand(static_cast<std::uint32_t>(1000 + GetParam()));
+        fast_form = std::get<1>(GetParam());
+        load_instance(instance());
+        srand(static_cast<std::uint32_t>(1000 + instance()));
     }
     // Enough candidates to cross every coupling path, few enough for the
     // sanitizer build.
+    int instance() const { return std::get<0>(GetParam()); }
     int stride() const { return job_count > 100 ? job_count / 40 : 1; }
 };
 
@@ -80,14 +88,14 @@ TEST_P(EvaluationForms, WholeSequencesAndPositions) {
     for (int round = 0; round < 4; ++round) {
         round % 2 == 0 ? random_sequence(seq) : ordered_sequence(seq);
         const flowtime_t plain = in_form(evaluation_form::plain, [&] { return total_flowtime(seq); });
-        EXPECT_EQ(in_form(evaluation_form::fast, [&] { return total_flowtime(seq); }), plain);
+        EXPECT_EQ(in_form(fast_form, [&] { return total_flowtime(seq); }), plain);
         build_departure_prefix(seq, n);
         for (int position = 0; position <= n; position += stride()) {
             for (int length : {position, n}) {
                 auto from = [&] {
                     return flowtime_from_position(seq, static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(position));
                 };
-                ASSERT_EQ(in_form(evaluation_form::fast, from), in_form(evaluation_form::plain, from))
+                ASSERT_EQ(in_form(fast_form, from), in_form(evaluation_form::plain, from))
                     << "position " << position << " length " << length;
             }
         }
@@ -114,8 +122,8 @@ TEST_P(EvaluationForms, InsertionTrials) {
                     return insertion_flowtime(partial, length, block, count, position, NO_VALUE);
                 });
                 expect_agrees(exact, [&](flowtime_t bound) {
-                    return in_form(evaluation_form::fast, [&] { return insertion_flowtime(partial, length, block, count, position, bound); });
-                }, "insertion", GetParam(), count, position);
+                    return in_form(fast_form, [&] { return insertion_flowtime(partial, length, block, count, position, bound); });
+                }, "insertion", instance(), count, position);
             }
         }
     }
@@ -140,12 +148,12 @@ TEST_P(EvaluationForms, ExchangeTrialsAndNeighbours) {
             build_departure_prefix(seq, n);
             ASSERT_EQ(in_form(evaluation_form::plain, [&] { return exchange_flowtime(seq, n, a, b, NO_VALUE); }), exact);
             expect_agrees(exact, [&](flowtime_t bound) {
-                return in_form(evaluation_form::fast, [&] { return exchange_flowtime(seq, n, a, b, bound); });
-            }, "exchange", GetParam(), a, b);
-            in_form(evaluation_form::fast, [&] { prepare_exchanges(seq); return 0; });
+                return in_form(fast_form, [&] { return exchange_flowtime(seq, n, a, b, bound); });
+            }, "exchange", instance(), a, b);
+            in_form(fast_form, [&] { prepare_exchanges(seq); return 0; });
             expect_agrees(exact, [&](flowtime_t bound) {
-                return in_form(evaluation_form::fast, [&] { return exchanged_jobs_flowtime(seq, a, b, bound); });
-            }, "exchanged jobs", GetParam(), a, b);
+                return in_form(fast_form, [&] { return exchanged_jobs_flowtime(seq, a, b, bound); });
+            }, "exchanged jobs", instance(), a, b);
         }
     }
 }
@@ -167,12 +175,12 @@ void expect_same_exchange_scans(const job_t* seq, int p, const char* what) {
     for (flowtime_t bound : {NO_VALUE, low + 1, low, low - 1, values[values.size() / 2]}) {
         build_departure_prefix(seq, n);
         const scan_choice plain = in_form(evaluation_form::plain, [&] { return best_exchange(seq, n, p, bound); });
-        const scan_choice fast = in_form(evaluation_form::fast, [&] { return best_exchange(seq, n, p, bound); });
+        const scan_choice fast = in_form(fast_form, [&] { return best_exchange(seq, n, p, bound); });
         ASSERT_EQ(fast.position, plain.position) << what << " p " << p << " bound " << bound;
         ASSERT_EQ(fast.flowtime, plain.flowtime) << what << " p " << p << " bound " << bound;
         const scan_choice plain_jobs = in_form(evaluation_form::plain, [&] { return best_exchanged_jobs(seq, p, bound); });
-        in_form(evaluation_form::fast, [&] { prepare_exchanges(seq); return 0; });
-        const scan_choice fast_jobs = in_form(evaluation_form::fast, [&] { return best_exchanged_jobs(seq, p, bound); });
+        in_form(fast_form, [&] { prepare_exchanges(seq); return 0; });
+        const scan_choice fast_jobs = in_form(fast_form, [&] { return best_exchanged_jobs(seq, p, bound); });
         ASSERT_EQ(plain_jobs.position, plain.position) << what << " p " << p << " bound " << bound;
         ASSERT_EQ(plain_jobs.flowtime, plain.flowtime) << what << " p " << p << " bound " << bound;
         ASSERT_EQ(fast_jobs.position, plain.position) << what << " p " << p << " bound " << bound;
@@ -195,7 +203,7 @@ void expect_same_insertion_scans(const job_t* partial, int length, const job_t* 
     const flowtime_t low = values.front();
     for (flowtime_t bound : {NO_VALUE, low + 1, low, low - 1, values[values.size() / 2]}) {
         const scan_choice plain = in_form(evaluation_form::plain, [&] { return best_insertion(partial, length, block, count, skip, also_skip, bound); });
-        const scan_choice fast = in_form(evaluation_form::fast, [&] { return best_insertion(partial, length, block, count, skip, also_skip, bound); });
+        const scan_choice fast = in_form(fast_form, [&] { return best_insertion(partial, length, block, count, skip, also_skip, bound); });
         ASSERT_EQ(fast.position, plain.position) << what << " block of " << count << " skip " << skip << " bound " << bound;
         ASSERT_EQ(fast.flowtime, plain.flowtime) << what << " block of " << count << " skip " << skip << " bound " << bound;
     }
@@ -212,8 +220,8 @@ void expect_same_move_scans(const job_t* seq, int from, const char* what) {
     const flowtime_t low = values.front();
     for (flowtime_t bound : {NO_VALUE, low + 1, low, low - 1, values[values.size() / 2]}) {
         const scan_choice plain = in_form(evaluation_form::plain, [&] { return best_moved_job(seq, from, from, from - 1, bound); });
-        in_form(evaluation_form::fast, [&] { prepare_moves(seq, from); return 0; });
-        const scan_choice fast = in_form(evaluation_form::fast, [&] { return best_moved_job(seq, from, from, from - 1, bound); });
+        in_form(fast_form, [&] { prepare_moves(seq, from); return 0; });
+        const scan_choice fast = in_form(fast_form, [&] { return best_moved_job(seq, from, from, from - 1, bound); });
         ASSERT_EQ(fast.position, plain.position) << what << " from " << from << " bound " << bound;
         ASSERT_EQ(fast.flowtime, plain.flowtime) << what << " from " << from << " bound " << bound;
     }
@@ -280,10 +288,10 @@ TEST_P(EvaluationForms, MovedJobNeighbours) {
             if (to >= n) to = 0;
             if (to == from) continue;
             const flowtime_t exact = in_form(evaluation_form::plain, [&] { return moved_job_flowtime(seq, from, to, NO_VALUE); });
-            in_form(evaluation_form::fast, [&] { prepare_moves(seq, from); return 0; });
+            in_form(fast_form, [&] { prepare_moves(seq, from); return 0; });
             expect_agrees(exact, [&](flowtime_t bound) {
-                return in_form(evaluation_form::fast, [&] { return moved_job_flowtime(seq, from, to, bound); });
-            }, "moved job", GetParam(), from, to);
+                return in_form(fast_form, [&] { return moved_job_flowtime(seq, from, to, bound); });
+            }, "moved job", instance(), from, to);
         }
     }
 }
@@ -292,13 +300,13 @@ TEST_P(EvaluationForms, WalkReevaluatesFromTheFirstChange) {
     const int n = job_count;
     sequence seq;
     random_sequence(seq);
-    in_form(evaluation_form::fast, [&] { prepare_exchanges(seq); return 0; });
+    in_form(fast_form, [&] { prepare_exchanges(seq); return 0; });
     for (int step = 0; step < 30; ++step) {
         const int a = rand() % n;
         const int b = a + rand() % (n - a);
         std::swap(seq[a], seq[b]);
         const flowtime_t exact = in_form(evaluation_form::plain, [&] { return reprepare_from(seq, a); });
-        ASSERT_EQ(in_form(evaluation_form::fast, [&] { return reprepare_from(seq, a); }), exact) << "step " << step;
+        ASSERT_EQ(in_form(fast_form, [&] { return reprepare_from(seq, a); }), exact) << "step " << step;
         ASSERT_EQ(exact, in_form(evaluation_form::plain, [&] { return total_flowtime(seq); }));
     }
 }
@@ -311,7 +319,7 @@ TEST_P(EvaluationForms, ScansAfterPartialRefreshes) {
     const int n = job_count;
     sequence seq;
     random_sequence(seq);
-    in_form(evaluation_form::fast, [&] {
+    in_form(fast_form, [&] {
         prepare_exchanges(seq);
         return best_exchanged_jobs(seq, 0, NO_VALUE).flowtime;
     });
@@ -319,10 +327,10 @@ TEST_P(EvaluationForms, ScansAfterPartialRefreshes) {
         const int a = rand() % n;
         const int b = a + rand() % (n - a);
         std::swap(seq[a], seq[b]);
-        in_form(evaluation_form::fast, [&] { return reprepare_from(seq, a); });
+        in_form(fast_form, [&] { return reprepare_from(seq, a); });
         const int p = rand() % n;
         const scan_choice plain = in_form(evaluation_form::plain, [&] { return best_exchanged_jobs(seq, p, NO_VALUE); });
-        const scan_choice fast = in_form(evaluation_form::fast, [&] { return best_exchanged_jobs(seq, p, NO_VALUE); });
+        const scan_choice fast = in_form(fast_form, [&] { return best_exchanged_jobs(seq, p, NO_VALUE); });
         ASSERT_EQ(fast.position, plain.position) << "step " << step;
         ASSERT_EQ(fast.flowtime, plain.flowtime) << "step " << step;
         if (n < 3) continue;
@@ -330,25 +338,26 @@ TEST_P(EvaluationForms, ScansAfterPartialRefreshes) {
         build_departure_prefix(seq, n - 1);
         const job_t last = seq[n - 1];
         const scan_choice plain_short = in_form(evaluation_form::plain, [&] { return best_insertion(seq, n - 1, &last, 1, -1, -1, NO_VALUE); });
-        const scan_choice fast_short = in_form(evaluation_form::fast, [&] { return best_insertion(seq, n - 1, &last, 1, -1, -1, NO_VALUE); });
+        const scan_choice fast_short = in_form(fast_form, [&] { return best_insertion(seq, n - 1, &last, 1, -1, -1, NO_VALUE); });
         ASSERT_EQ(fast_short.position, plain_short.position) << "step " << step;
         ASSERT_EQ(fast_short.flowtime, plain_short.flowtime) << "step " << step;
         // The moves of one position over the rows kept from another's.
         const int f = rand() % n;
         const int from = rand() % n;
         const scan_choice plain_moves = in_form(evaluation_form::plain, [&] { return best_moved_job(seq, from, from, from - 1, NO_VALUE); });
-        const scan_choice fast_moves = in_form(evaluation_form::fast, [&] {
+        const scan_choice fast_moves = in_form(fast_form, [&] {
             prepare_moves(seq, f);
             prepare_moves(seq, from, std::min(f, from));
             return best_moved_job(seq, from, from, from - 1, NO_VALUE);
         });
         ASSERT_EQ(fast_moves.position, plain_moves.position) << "step " << step;
         ASSERT_EQ(fast_moves.flowtime, plain_moves.flowtime) << "step " << step;
-        in_form(evaluation_form::fast, [&] { prepare_exchanges(seq); return 0; });
+        in_form(fast_form, [&] { prepare_exchanges(seq); return 0; });
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryInstanceSize, EvaluationForms, ::testing::ValuesIn(GROUP_REPRESENTATIVES));
+INSTANTIATE_TEST_SUITE_P(EveryInstanceSize, EvaluationForms,
+                         ::testing::Combine(::testing::ValuesIn(GROUP_REPRESENTATIVES), ::testing::ValuesIn(FAST_FORMS)));
 
 // Scans on short sequences (fewer candidates than lanes, one lane batch
 // cut by the scanned position, blocks nearly as long as the sequence) and
@@ -356,22 +365,25 @@ INSTANTIATE_TEST_SUITE_P(EveryInstanceSize, EvaluationForms, ::testing::ValuesIn
 // value of the sequence itself, so no bound below it rejects anything and
 // one at it rejects everything).
 TEST(EvaluationFormsScans, ShortSequencesAndIdenticalJobs) {
-    for (int identical = 0; identical < 2; ++identical) {
-        for (int n : {2, 3, 8, 9, 17}) {
-            job_count = n;
-            machine_count = 3 + n % 3;
-            const int m = machine_count;
-            srand(static_cast<std::uint32_t>(n));
-            for (int i = 0; i < n * m; ++i)
-                proc_time[i] = static_cast<proc_time_t>(identical ? 1 + i % m : 1 + rand() % 99);
-            sequence seq;
-            std::iota(seq, seq + n, 0);
-            for (int p = 0; p < n; ++p) {
-                expect_same_exchange_scans(seq, p, identical ? "identical" : "short");
+    for (evaluation_form form : FAST_FORMS) {
+        fast_form = form;
+        for (int identical = 0; identical < 2; ++identical) {
+            for (int n : {2, 3, 8, 9, 17}) {
+                job_count = n;
+                machine_count = 3 + n % 3;
+                const int m = machine_count;
+                srand(static_cast<std::uint32_t>(n));
+                for (int i = 0; i < n * m; ++i)
+                    proc_time[i] = static_cast<proc_time_t>(identical ? 1 + i % m : 1 + rand() % 99);
+                sequence seq;
+                std::iota(seq, seq + n, 0);
+                for (int p = 0; p < n; ++p) {
+                    expect_same_exchange_scans(seq, p, identical ? "identical" : "short");
+                    if (::testing::Test::HasFatalFailure()) return;
+                }
+                expect_same_insertion_scans_of(seq, identical ? "identical" : "short");
                 if (::testing::Test::HasFatalFailure()) return;
             }
-            expect_same_insertion_scans_of(seq, identical ? "identical" : "short");
-            if (::testing::Test::HasFatalFailure()) return;
         }
     }
 }
@@ -386,9 +398,10 @@ TEST(EvaluationFormsCoupling, IdenticalJobsCoupleAtOnce) {
     std::iota(partial, partial + 29, 0);
     build_departure_prefix(partial, 29);
     const job_t block[] = {29};
+    fast_form = evaluation_form::fast;
     for (int position = 0; position <= 29; ++position) {
         const flowtime_t plain = in_form(evaluation_form::plain, [&] { return insertion_flowtime(partial, 29, block, 1, position, NO_VALUE); });
-        EXPECT_EQ(in_form(evaluation_form::fast, [&] { return insertion_flowtime(partial, 29, block, 1, position, NO_VALUE); }), plain);
+        EXPECT_EQ(in_form(fast_form, [&] { return insertion_flowtime(partial, 29, block, 1, position, NO_VALUE); }), plain);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "blockinsertion/block_move.hpp"
@@ -33,6 +34,10 @@ struct run_outcome {
     bool operator==(const run_outcome&) const = default;
 };
 
+// The fast form with its AVX2 lanes where the CPU has them, and without
+// them, as a CPU without AVX2 runs it.
+constexpr evaluation_form FAST_FORMS[] = {evaluation_form::fast, evaluation_form::fast_scalar};
+
 template <typename F>
 run_outcome run_in_form(evaluation_form form, int instance, F&& run) {
     const evaluation_form saved = active_evaluation_form;
@@ -47,6 +52,14 @@ run_outcome run_in_form(evaluation_form form, int instance, F&& run) {
     return outcome;
 }
 
+// Every fast form leaves what the plain form leaves.
+template <typename F>
+void expect_same_in_every_form(int instance, F&& run, const std::string& what) {
+    const run_outcome plain = run_in_form(evaluation_form::plain, instance, run);
+    for (evaluation_form form : FAST_FORMS)
+        EXPECT_EQ(run_in_form(form, instance, run), plain) << what << (form == evaluation_form::fast ? " lanes" : " scalar");
+}
+
 TEST(SearchForms, GreedyIsTheSameOnEverySize) {
     for (double weight : {0.35, 0.55}) {
         greedy_weight = weight;
@@ -58,9 +71,12 @@ TEST(SearchForms, GreedyIsTheSameOnEverySize) {
                 sequence plain_out, fast_out;
                 active_evaluation_form = evaluation_form::plain;
                 const flowtime_t plain = greedy_from_first_job(ordering, plain_out, start);
+                for (evaluation_form form : FAST_FORMS) {
+                    active_evaluation_form = form;
+                    ASSERT_EQ(greedy_from_first_job(ordering, fast_out, start), plain) << instance << " " << start;
+                    ASSERT_TRUE(std::equal(plain_out, plain_out + job_count, fast_out)) << instance << " " << start;
+                }
                 active_evaluation_form = evaluation_form::fast;
-                ASSERT_EQ(greedy_from_first_job(ordering, fast_out, start), plain) << instance << " " << start;
-                ASSERT_TRUE(std::equal(plain_out, plain_out + job_count, fast_out)) << instance << " " << start;
             }
         }
     }
@@ -88,9 +104,8 @@ TEST(SearchForms, MultiStartConstructionIsTheSame) {
         greedy_weight = weight;
         for (int instance : {3, 47, 70, 130}) {
             auto construct = [] { best_flowtime = multi_start_construction(best_sequence); };
-            EXPECT_EQ(run_in_form(evaluation_form::fast, instance, construct),
-                      run_in_form(evaluation_form::plain, instance, construct))
-                << "instance " << instance << " weight " << weight;
+            expect_same_in_every_form(instance, construct,
+                                      "instance " + std::to_string(instance) + " weight " + std::to_string(weight));
         }
     }
 }
@@ -100,9 +115,7 @@ TEST(SearchForms, PopulationSearchIsTheSame) {
     population_size = 6;
     iteration_budget = 2;
     for (int instance : {0, 25, 38, 61}) {
-        EXPECT_EQ(run_in_form(evaluation_form::fast, instance, varnel_replication),
-                  run_in_form(evaluation_form::plain, instance, varnel_replication))
-            << "instance " << instance;
+        expect_same_in_every_form(instance, varnel_replication, "instance " + std::to_string(instance));
     }
     iteration_budget = 0;
 }
@@ -111,9 +124,7 @@ TEST(SearchForms, BlockInsertionSearchIsTheSame) {
     greedy_weight = 0.55;
     iteration_budget = 1;
     for (int instance : {0, 27, 55}) {
-        EXPECT_EQ(run_in_form(evaluation_form::fast, instance, tosken_replication),
-                  run_in_form(evaluation_form::plain, instance, tosken_replication))
-            << "instance " << instance;
+        expect_same_in_every_form(instance, tosken_replication, "instance " + std::to_string(instance));
     }
     iteration_budget = 0;
 }
@@ -136,8 +147,7 @@ TEST(SearchForms, BlockMovesAndReferencedSearchOnLargerSizes) {
             }
             best_flowtime = referenced_local_search(best_sequence, best_flowtime);
         };
-        EXPECT_EQ(run_in_form(evaluation_form::fast, instance, step), run_in_form(evaluation_form::plain, instance, step))
-            << "instance " << instance;
+        expect_same_in_every_form(instance, step, "instance " + std::to_string(instance));
     }
 }
 

@@ -147,7 +147,7 @@ __attribute__((target("avx2"))) flowtime_t lane_greedy_from_first_job(const job_
 }  // namespace
 
 flowtime_t greedy_from_first_job(const job_t* ordering, job_t* out, std::int32_t start) {
-    if (plain_evaluation() || !__builtin_cpu_supports("avx2")) return plain_greedy_from_first_job(ordering, out, start);
+    if (!vector_lanes_usable()) return plain_greedy_from_first_job(ordering, out, start);
     return lane_greedy_from_first_job(ordering, out, start);
 }
 

@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include "evaluation/evaluation_form.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
 #include "evaluation/schedule_coupling.hpp"
 #include "instances/current_instance.hpp"
@@ -32,7 +33,7 @@ constexpr int PADDING = LANES + FILTER_ROWS + TAIL_ROWS_AHEAD + 2;
 // The lane layout of the prefix, prepared by each scan.
 static_assert(PADDING <= PREFIX_LANE_PADDING);
 
-bool lanes_available() { return machine_count >= 2 && __builtin_cpu_supports("avx2"); }
+bool lanes_available() { return machine_count >= 2 && vector_lanes_usable(); }
 
 // A lane operand: the same value in every lane, or the values of eight
 // neighbouring positions starting at the given one.
