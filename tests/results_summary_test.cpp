@@ -83,6 +83,11 @@ TEST_F(ResultsSummary, AnUnwritableTableIsReportedAndTheRunGoesOn) {
 TEST_F(ResultsSummary, BadInputIsRejectedWithFileAndLineAndNothingWritten) {
     ASSERT_EQ(run("tosken", "source", {"--instances", "0-1", "--replications", "3", "--results", file("good.csv")}).status, 0);
     ASSERT_EQ(run("varnel", "other", {"--instances", "2", "--replications", "3", "--results", file("varnel.csv")}).status, 0);
+    // Instance 2 under other budgets: slices of one summary must share theirs.
+    ASSERT_EQ(run("tosken", "slower", {"--instances", "2", "--replications", "3", "--time-factor", "50", "--results",
+                                       file("slower.csv")}).status, 0);
+    ASSERT_EQ(run("tosken", "counted", {"--instances", "2", "--replications", "3", "--iterations", "3", "--results",
+                                        file("counted.csv")}).status, 0);
     std::vector<std::string> lines;
     {
         std::ifstream in(file("good.csv"));
@@ -114,6 +119,10 @@ TEST_F(ResultsSummary, BadInputIsRejectedWithFileAndLineAndNothingWritten) {
         {{file("garbage.csv")}, file("garbage.csv") + ":4: expected 14 fields, found 3"},
         {{file("fewer.csv")}, file("fewer.csv") + ":5: instance 1 has replications {0 1} but instance 0 has {0 1 2}"},
         {{file("gap.csv")}, file("gap.csv") + ":1: instance 0 has replications {0 2}, not 0 to R-1"},
+        {{file("good.csv"), file("slower.csv")}, file("slower.csv") + ":2: run with --time-factor 50, but " +
+                                                     file("good.csv") + ":2 with --time-factor 100"},
+        {{file("good.csv"), file("counted.csv")}, file("counted.csv") + ":2: run with --time-factor 100 --iterations 3, but " +
+                                                      file("good.csv") + ":2 with --time-factor 100"},
         {{file("empty.csv")}, "no result rows to summarize"},
         {{file("missing.csv")}, "cannot read " + file("missing.csv") + ": No such file or directory"},
     };

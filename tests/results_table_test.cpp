@@ -47,8 +47,10 @@ TEST(ResultsTable, RowsReadBackToTheSameRecord) {
     std::string row = results_row(record, "tosken", 0);
     row.pop_back();
     replication_record back{};
+    std::int32_t iterations = -1;
     std::string problem;
-    ASSERT_TRUE(parse_results_row(row, "tosken", back, problem)) << problem;
+    ASSERT_TRUE(parse_results_row(row, "tosken", back, iterations, problem)) << problem;
+    EXPECT_EQ(iterations, 0);
     EXPECT_EQ(back.instance_id, record.instance_id);
     EXPECT_EQ(back.replication, record.replication);
     EXPECT_EQ(back.job_count, record.job_count);
@@ -101,13 +103,18 @@ TEST(ResultsTable, MalformedRowsAreNamed) {
     for (const malformed_case& c : cases) {
         SCOPED_TRACE(c.row);
         replication_record record{};
+        std::int32_t iterations = 0;
         std::string problem;
-        EXPECT_FALSE(parse_results_row(c.row, "tosken", record, problem));
+        EXPECT_FALSE(parse_results_row(c.row, "tosken", record, iterations, problem));
         EXPECT_EQ(problem, c.problem);
     }
     replication_record record{};
+    std::int32_t iterations = -1;
     std::string problem;
-    EXPECT_TRUE(parse_results_row(with_field(7, ""), "tosken", record, problem)) << problem;
+    EXPECT_TRUE(parse_results_row(valid, "tosken", record, iterations, problem)) << problem;
+    EXPECT_EQ(iterations, 5);
+    EXPECT_TRUE(parse_results_row(with_field(7, ""), "tosken", record, iterations, problem)) << problem;
+    EXPECT_EQ(iterations, 0);
 }
 
 }  // namespace

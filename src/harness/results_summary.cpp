@@ -1,6 +1,7 @@
 #include "harness/results_summary.hpp"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include "harness/result_files.hpp"
 #include "harness/result_report.hpp"
 #include "harness/results_table.hpp"
+#include "harness/text_format.hpp"
 
 namespace fsb {
 
@@ -19,12 +21,39 @@ struct row_origin {
     int line;          // 1-based
 };
 
+// The budget a row was run under: the time factor (budget per job and
+// machine) and the iteration budget (0: the clock).
+struct run_budget {
+    double time_factor;
+    std::int32_t iterations;
+};
+
+run_budget budget_of(const replication_record& record, std::int32_t iterations) {
+    return {record.budget_ms / static_cast<double>(record.job_count * record.machine_count), iterations};
+}
+
+// Rows of one summary must come from runs under the same budget: the files
+// then read as one run would have written them. The factor is recovered by
+// a division, so it is compared to a relative 1e-12, far below any factor
+// a user would set apart.
+bool same_budget(const run_budget& a, const run_budget& b) {
+    return a.iterations == b.iterations && std::fabs(a.time_factor - b.time_factor) <= 1e-12 * a.time_factor;
+}
+
+std::string budget_text(const run_budget& budget) {
+    std::string text = "--time-factor ";
+    append_format(text, "%g", budget.time_factor);
+    return text + (budget.iterations > 0 ? " --iterations " + std::to_string(budget.iterations) : "");
+}
+
 struct summary_input {
     std::vector<replication_record> records;
     int record_index[INSTANCE_COUNT][MAX_REPLICATIONS];  // -1: no row
     row_origin origin[INSTANCE_COUNT][MAX_REPLICATIONS];
     row_origin first_row[INSTANCE_COUNT];  // the instance's first row read
     unsigned replication_mask[INSTANCE_COUNT] = {};
+    run_budget budget;      // of the first row read
+    row_origin budget_row;  // that row
 };
 
 std::string where(const std::vector<std::string>& files, row_origin at) {
@@ -60,9 +89,19 @@ int summarize_results(const std::vector<std::string>& files, const std::string& 
             if (line == RESULTS_HEADER) continue;
             const row_origin at{f, number};
             replication_record record;
+            std::int32_t iterations = 0;
             std::string problem;
-            if (!parse_results_row(line, program_name, record, problem))
+            if (!parse_results_row(line, program_name, record, iterations, problem))
                 return reject(program_name, where(files, at) + ": " + problem);
+            const run_budget budget = budget_of(record, iterations);
+            if (input.records.empty()) {
+                input.budget = budget;
+                input.budget_row = at;
+            } else if (!same_budget(budget, input.budget)) {
+                return reject(program_name, where(files, at) + ": run with " + budget_text(budget) + ", but " +
+                                                where(files, input.budget_row) + " with " +
+                                                budget_text(input.budget));
+            }
             const std::int32_t id = record.instance_id;
             const int r = record.replication;
             if (input.record_index[id][r] >= 0)

@@ -69,7 +69,7 @@ std::string results_row(const replication_record& record, std::string_view progr
 }
 
 bool parse_results_row(std::string_view line, std::string_view program, replication_record& record,
-                       std::string& problem) {
+                       std::int32_t& iterations, std::string& problem) {
     std::vector<std::string_view> fields;
     for (std::size_t start = 0;;) {
         const std::size_t comma = line.find(',', start);
@@ -102,7 +102,7 @@ bool parse_results_row(std::string_view line, std::string_view program, replicat
         !parse_number(fields[5], record.machine_count) || record.machine_count != size.machine_count)
         return fail("jobs and machines are not those of the instance");
     if (!parse_finite(fields[6], record.budget_ms) || record.budget_ms <= 0.0) return fail("budget_ms is not positive");
-    std::int32_t iterations = 0;
+    iterations = 0;
     if (!fields[7].empty() && (!parse_number(fields[7], iterations) || iterations < 1))
         return fail("iterations is neither empty nor a positive count");
     if (!parse_number(fields[8], record.best_flowtime)) return fail("flowtime is not a number");

@@ -23,10 +23,10 @@ inline constexpr std::string_view RESULTS_HEADER =
 std::string results_row(const replication_record& record, std::string_view program, std::int32_t iterations);
 
 // Reads a row (without its line break) of the given program back into a
-// record that reports as the run did. On a fault returns false with problem
-// naming it.
+// record that reports as the run did, and the iteration budget of its run
+// (0 for a clock budget). On a fault returns false with problem naming it.
 bool parse_results_row(std::string_view line, std::string_view program, replication_record& record,
-                       std::string& problem);
+                       std::int32_t& iterations, std::string& problem);
 
 // Opens path for appending (writing the header when it is new or empty);
 // a failure is reported as for any output file and later rows are dropped.
