@@ -15,6 +15,10 @@
 set -euo pipefail
 
 program=${1:?usage: sbatch --array=0-14 docs/slurm_array.sh varnel|tosken}
+case "$program" in
+    varnel | tosken) ;;
+    *) echo "usage: sbatch --array=0-14 docs/slurm_array.sh varnel|tosken" >&2; exit 2 ;;
+esac
 group=${SLURM_ARRAY_TASK_ID:?run this as a SLURM array task}
 first=$((group * 10))
 last=$((first + 9))
