@@ -41,25 +41,47 @@ __attribute__((target("avx2"))) inline __m256i lane_operand(const std::int32_t* 
     return per_lane ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values + at)) : _mm256_set1_epi32(values[at]);
 }
 
-// One departure row in every lane behind prev (prev may be row itself: the
-// recurrence reads prev[k + 1] before it writes row[k + 1]), with the
-// smallest difference of each lane to ref, and the difference on the last
-// machine.
-__attribute__((target("avx2"))) inline void lane_row(const __m256i* prev, const __m256i* p, const __m256i* ref, int m,
-                                                     __m256i* row, __m256i& lo, __m256i& last_difference) {
-    __m256i t = _mm256_max_epi32(_mm256_add_epi32(prev[0], p[0]), prev[1]);
+// One departure row in every lane behind prev, with the smallest difference
+// of each lane to ref, and the difference on the last machine. prev(k),
+// p(k) and ref(k) give the operands of machine k; they read the lane
+// tables directly, as operands of the arithmetic, instead of being gathered
+// into arrays first (that copy cost more than the row: one load and one
+// store per machine and operand). prev may read row itself: the recurrence
+// reads prev(k + 1) before it writes row[k + 1], and every operand of
+// machine k is read before row[k] is written.
+template <typename Prev, typename Times, typename Ref>
+__attribute__((target("avx2"))) inline void lane_row(Prev prev, Times p, Ref ref, int m, __m256i* row, __m256i& lo,
+                                                     __m256i& last_difference) {
+    __m256i t = _mm256_max_epi32(_mm256_add_epi32(prev(0), p(0)), prev(1));
+    lo = _mm256_sub_epi32(t, ref(0));
     row[0] = t;
-    lo = _mm256_sub_epi32(t, ref[0]);
     for (int k = 1; k < m - 1; ++k) {
-        t = _mm256_max_epi32(_mm256_add_epi32(t, p[k]), prev[k + 1]);
+        t = _mm256_max_epi32(_mm256_add_epi32(t, p(k)), prev(k + 1));
+        lo = _mm256_min_epi32(lo, _mm256_sub_epi32(t, ref(k)));
         row[k] = t;
-        lo = _mm256_min_epi32(lo, _mm256_sub_epi32(t, ref[k]));
     }
-    t = _mm256_add_epi32(t, p[m - 1]);
+    t = _mm256_add_epi32(t, p(m - 1));
+    last_difference = _mm256_sub_epi32(t, ref(m - 1));
     row[m - 1] = t;
-    last_difference = _mm256_sub_epi32(t, ref[m - 1]);
     lo = _mm256_min_epi32(lo, last_difference);
 }
+
+// Operands of lane_row: machine k of a row of lanes, or of the lane tables
+// at a position (per_lane: eight neighbouring positions from it).
+struct lanes_of_row {
+    const __m256i* row;
+    __attribute__((target("avx2"))) __m256i operator()(int k) const { return row[k]; }
+};
+template <bool per_lane>
+struct lane_times {
+    int at;
+    __attribute__((target("avx2"))) __m256i operator()(int k) const { return lane_operand(prefix_lane_times[k], at, per_lane); }
+};
+template <bool per_lane>
+struct lane_rows {
+    int at;
+    __attribute__((target("avx2"))) __m256i operator()(int k) const { return lane_operand(prefix_lane_rows[k], at, per_lane); }
+};
 
 // Lanes 4 * half..4 * half + 3 of v, widened to 64 bits.
 __attribute__((target("avx2"))) inline __m256i widened_half(__m256i v, int half) {
@@ -103,30 +125,25 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(int p, int i0, int coun
     const int m = machine_count;
     const int n = length;
     const __m256i lane_index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // Positions of the operands: b's side runs per lane, a's side is one
+    // value (forward: a = p, b = i0 + l; otherwise a = i0 + l, b = p).
+    const int at_a = forward ? p : i0;
+    const int at_b = forward ? i0 : p;
+    const lane_rows<forward> rows_b{at_b};
+    const lane_rows<!forward> rows_a{at_a};
     __m256i row[MAX_MACHINES];
-    __m256i p_lanes[MAX_MACHINES];
-    __m256i ref[MAX_MACHINES];
-    __m256i prev[MAX_MACHINES];
+    const lanes_of_row in_place{row};
     __m256i lo, last_difference;
 
     // z and lo_z: base[a] behind reference row b - 1, against row b.
-    for (int k = 0; k < m; ++k) {
-        prev[k] = forward ? lane_operand(prefix_lane_rows[k], i0, true) : lane_operand(prefix_lane_rows[k], p, false);
-        p_lanes[k] = forward ? lane_operand(prefix_lane_times[k], p, false) : lane_operand(prefix_lane_times[k], i0, true);
-        ref[k] = forward ? lane_operand(prefix_lane_rows[k], i0 + 1, true) : lane_operand(prefix_lane_rows[k], p + 1, false);
-    }
-    lane_row(prev, p_lanes, ref, m, row, lo, last_difference);
+    lane_row(rows_b, lane_times<!forward>{at_a}, lane_rows<forward>{at_b + 1}, m, row, lo, last_difference);
     // The rows behind z are computed TAIL_ROWS_AHEAD rows ahead where they
     // exist (row b + j exists in the lanes where b + j < n), which tightens
     // lo_z to the smallest difference of the last of them.
     __m256i z_sum = row[m - 1];
     for (int j = 1; j <= TAIL_ROWS_AHEAD; ++j) {
-        for (int k = 0; k < m; ++k) {
-            p_lanes[k] = forward ? lane_operand(prefix_lane_times[k], i0 + j, true) : lane_operand(prefix_lane_times[k], p + j, false);
-            ref[k] = forward ? lane_operand(prefix_lane_rows[k], i0 + j + 1, true) : lane_operand(prefix_lane_rows[k], p + j + 1, false);
-        }
         __m256i lo_j;
-        lane_row(row, p_lanes, ref, m, row, lo_j, last_difference);
+        lane_row(in_place, lane_times<forward>{at_b + j}, lane_rows<forward>{at_b + j + 1}, m, row, lo_j, last_difference);
         const __m256i exists = forward ? _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i0 - j), lane_index)
                                        : _mm256_set1_epi32(p + j < n ? -1 : 0);
         z_sum = _mm256_add_epi32(z_sum, _mm256_and_si256(exists, row[m - 1]));
@@ -157,12 +174,7 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(int p, int i0, int coun
     }
 
     // Row a: base[b] behind reference row a - 1, against reference row a.
-    for (int k = 0; k < m; ++k) {
-        prev[k] = forward ? lane_operand(prefix_lane_rows[k], p, false) : lane_operand(prefix_lane_rows[k], i0, true);
-        p_lanes[k] = forward ? lane_operand(prefix_lane_times[k], i0, true) : lane_operand(prefix_lane_times[k], p, false);
-        ref[k] = forward ? lane_operand(prefix_lane_rows[k], p + 1, false) : lane_operand(prefix_lane_rows[k], i0 + 1, true);
-    }
-    lane_row(prev, p_lanes, ref, m, row, lo, last_difference);
+    lane_row(rows_a, lane_times<forward>{at_b}, lane_rows<!forward>{at_a + 1}, m, row, lo, last_difference);
     __m256i excess = last_difference;
     // n - 1 - r for r = a.
     const __m256i rows_after_a = forward ? _mm256_set1_epi32(n - 1 - p) : _mm256_sub_epi32(_mm256_set1_epi32(n - 1 - i0), lane_index);
@@ -179,11 +191,7 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(int p, int i0, int coun
         if (first_lane >= end_lane) break;
         const unsigned active = ((1u << end_lane) - 1) & ~((1u << first_lane) - 1) & alive;
         if (active == 0) break;
-        for (int k = 0; k < m; ++k) {
-            p_lanes[k] = forward ? lane_operand(prefix_lane_times[k], p + s, false) : lane_operand(prefix_lane_times[k], i0 + s, true);
-            ref[k] = forward ? lane_operand(prefix_lane_rows[k], p + s + 1, false) : lane_operand(prefix_lane_rows[k], i0 + s + 1, true);
-        }
-        lane_row(row, p_lanes, ref, m, row, lo, last_difference);
+        lane_row(in_place, lane_times<!forward>{at_a + s}, lane_rows<!forward>{at_a + s + 1}, m, row, lo, last_difference);
         excess = _mm256_add_epi32(excess, last_difference);
         const __m256i rows_after_r = forward ? _mm256_set1_epi32(n - 1 - p - s)
                                              : _mm256_sub_epi32(_mm256_set1_epi32(n - 1 - i0 - s), lane_index);
@@ -214,20 +222,21 @@ __attribute__((target("avx2"))) unsigned surviving_insertions(const job_t* block
     const int n = length;
     const __m256i lane_index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i row[MAX_MACHINES];
-    __m256i p_lanes[MAX_MACHINES];
-    __m256i ref[MAX_MACHINES];
+    const lanes_of_row in_place{row};
     __m256i lo, last_difference;
 
-    // The block behind reference row i - 1 (prefix_lane_rows[k][i] holds it).
-    for (int k = 0; k < m; ++k) row[k] = lane_operand(prefix_lane_rows[k], i0, true);
+    // The block behind reference row i - 1 (prefix_lane_rows[k][i] holds
+    // it). The block's rows have no reference: their lo is not used.
     __m256i block_sum = _mm256_setzero_si256();
     for (int j = 0; j < block_count; ++j) {
         const proc_time_t* p = &proc_time[block[j] * m];
-        for (int k = 0; k < m; ++k) {
-            p_lanes[k] = _mm256_set1_epi32(p[k]);
-            ref[k] = row[k];
+        const auto times = [p](int k) __attribute__((target("avx2"))) { return _mm256_set1_epi32(p[k]); };
+        if (j == 0) {
+            const lane_rows<true> rows_before{i0};
+            lane_row(rows_before, times, rows_before, m, row, lo, last_difference);
+        } else {
+            lane_row(in_place, times, in_place, m, row, lo, last_difference);
         }
-        lane_row(row, p_lanes, ref, m, row, lo, last_difference);
         block_sum = _mm256_add_epi32(block_sum, row[m - 1]);
     }
     __m256i c[2];
@@ -247,11 +256,7 @@ __attribute__((target("avx2"))) unsigned surviving_insertions(const job_t* block
         if (end_lane <= 0) break;
         const unsigned active = ((1u << end_lane) - 1) & alive;
         if (active == 0) break;
-        for (int k = 0; k < m; ++k) {
-            p_lanes[k] = lane_operand(prefix_lane_times[k], i0 + s, true);
-            ref[k] = lane_operand(prefix_lane_rows[k], i0 + s + 1, true);
-        }
-        lane_row(row, p_lanes, ref, m, row, lo, last_difference);
+        lane_row(in_place, lane_times<true>{i0 + s}, lane_rows<true>{i0 + s + 1}, m, row, lo, last_difference);
         excess = _mm256_add_epi32(excess, last_difference);
         const __m256i rows_after = _mm256_sub_epi32(_mm256_set1_epi32(n - 1 - i0 - s), lane_index);
         alive &= ~(active & not_below(c, excess, lo, rows_after));
