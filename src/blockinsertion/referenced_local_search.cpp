@@ -88,14 +88,17 @@ void exchange_jobs(job_t* seq, std::int32_t p, std::int32_t i) { std::swap(seq[p
 }  // namespace
 
 flowtime_t referenced_insertion_search(job_t* seq, flowtime_t flowtime) {
-    // While seq is unchanged (nothing else writes departure_prefix during
-    // the search), seq without its job at p shares its first min(p, f) rows
-    // with seq without the job at the position f visited before, so only
-    // the rows behind them are computed again.
-    std::int32_t kept_from = -1;  // the last visited position while seq is unchanged
-    const auto scan = [&kept_from](const job_t* s, std::int32_t p, flowtime_t running_best) {
-        const scan_result found = job_insertion_scan(s, p, running_best, kept_from < 0 ? 0 : std::min(kept_from, p));
-        kept_from = found.position < 0 ? p : -1;
+    // Nothing else writes departure_prefix during the search, so its first
+    // rows stay those of seq's own first rows: after a visit at f that moves
+    // nothing, the f rows before f (seq without its job at f starts as seq
+    // does); after a move from f to i, the min(f, i) rows before both ends
+    // of the move, which it leaves in place. Seq without its job at p starts
+    // with seq's first p rows, so a visit at p computes only the rows behind
+    // min(p, shared_rows).
+    std::int32_t shared_rows = 0;
+    const auto scan = [&shared_rows](const job_t* s, std::int32_t p, flowtime_t running_best) {
+        const scan_result found = job_insertion_scan(s, p, running_best, std::min(shared_rows, p));
+        shared_rows = found.position < 0 ? p : std::min(p, found.position);
         return found;
     };
     return referenced_search(seq, flowtime, scan, move_job);
@@ -104,13 +107,14 @@ flowtime_t referenced_insertion_search(job_t* seq, flowtime_t flowtime) {
 flowtime_t referenced_swap_search(job_t* seq, flowtime_t flowtime) {
     // A visit that exchanges nothing leaves seq, and with it the rows in
     // departure_prefix, as they were (nothing else writes them during the
-    // search), so only the first visit and those after an exchange build
-    // them.
-    bool rows_current = false;
-    const auto scan = [&rows_current](const job_t* s, std::int32_t p, flowtime_t running_best) {
-        if (!rows_current) build_departure_prefix(s, job_count);
+    // search); an exchange of p and i leaves the min(p, i) rows before both
+    // in place. So the first visit builds all rows, a visit after an
+    // exchange only those from its first changed position on.
+    std::int32_t current_rows = 0;  // leading rows of departure_prefix that are seq's
+    const auto scan = [&current_rows](const job_t* s, std::int32_t p, flowtime_t running_best) {
+        if (current_rows < job_count) refresh_departure_prefix(s, current_rows, job_count);
         const scan_choice found = best_exchange(s, job_count, p, running_best);
-        rows_current = found.position < 0;
+        current_rows = found.position < 0 ? job_count : std::min(p, found.position);
         return scan_result{found.flowtime, found.position};
     };
     return referenced_search(seq, flowtime, scan, exchange_jobs);

@@ -60,8 +60,9 @@ scan_choice best_moved_job(const job_t* seq, std::int32_t from, std::int32_t ski
                            [&](std::int32_t i, flowtime_t) { return plain_moved_job_flowtime(seq, from, i); });
 }
 
-void prepare_exchanges(const job_t* seq) {
-    if (!plain_evaluation()) build_departure_prefix(seq, job_count);
+void prepare_exchanges(const job_t* seq, std::int32_t kept_rows) {
+    // Row 0 is always written, as build_departure_prefix does.
+    if (!plain_evaluation()) refresh_departure_prefix(seq, kept_rows, job_count < 1 ? 1 : job_count);
 }
 
 flowtime_t exchanged_jobs_flowtime(const job_t* seq, std::int32_t a, std::int32_t b, flowtime_t bound) {

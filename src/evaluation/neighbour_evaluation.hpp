@@ -37,7 +37,10 @@ scan_choice best_moved_job(const job_t* seq, std::int32_t from, std::int32_t ski
 
 // Prepares the exchanges within seq; call before evaluating them and again
 // whenever seq has changed. Writes departure_prefix in the fast form.
-void prepare_exchanges(const job_t* seq);
+// kept_rows leading rows are taken as they are: after preparing another
+// sequence that starts with the same kept_rows jobs (and no other write of
+// the prefix), they are this sequence's rows too.
+void prepare_exchanges(const job_t* seq, std::int32_t kept_rows = 0);
 
 // seq (as prepared) with the jobs at a and b exchanged.
 flowtime_t exchanged_jobs_flowtime(const job_t* seq, std::int32_t a, std::int32_t b, flowtime_t bound);
