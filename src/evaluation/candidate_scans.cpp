@@ -180,18 +180,43 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(int p, int i0, int coun
     const __m256i rows_after_a = forward ? _mm256_set1_epi32(n - 1 - p) : _mm256_sub_epi32(_mm256_set1_epi32(n - 1 - i0), lane_index);
     unsigned alive = ~not_below(c, excess, lo, rows_after_a) & ((1u << count) - 1);
 
-    // Rows a + s, while at least one living lane has them before b.
+    // Once a lane's rows reach b, it goes on behind b: row b is base[a]
+    // behind its row b - 1, and every row r > b processes the reference's
+    // own job at its own row, so, with lo the smallest difference of row r
+    // to reference row r, each later row is at least its reference row plus
+    // lo and the flowtime is at least sums[n] + excess + lo * (n - 1 - r)
+    // (excess as above, row b's difference taken against reference row b):
+    // c becomes sums[n] - bound.
+    __m256i c_behind_b[2];
+    for (int half = 0; half < 2; ++half)
+        c_behind_b[half] = _mm256_set1_epi64x(static_cast<std::int64_t>(prefix_lane_sums[n]) - bound);
+    const lane_times<!forward> times_of_a{at_a};
+
+    // Rows a + s, while at least one living lane has them (a + s < n).
     for (int s = 1; s <= FILTER_ROWS && alive != 0; ++s) {
-        // Forward: row p + s < b = i0 + l for l > p + s - i0. Backward:
-        // row i0 + l + s < p for l < p - i0 - s.
-        int first_lane = forward ? p + s + 1 - i0 : 0;
-        int end_lane = forward ? LANES : p - i0 - s;
-        if (first_lane < 0) first_lane = 0;
+        // Forward: row p + s < n in every lane. Backward: row i0 + l + s < n
+        // for l < n - i0 - s.
+        int end_lane = forward ? (p + s < n ? LANES : 0) : n - i0 - s;
         if (end_lane > LANES) end_lane = LANES;
-        if (first_lane >= end_lane) break;
-        const unsigned active = ((1u << end_lane) - 1) & ~((1u << first_lane) - 1) & alive;
+        if (end_lane <= 0) break;
+        const unsigned active = ((1u << end_lane) - 1) & alive;
         if (active == 0) break;
-        lane_row(in_place, lane_times<!forward>{at_a + s}, lane_rows<!forward>{at_a + s + 1}, m, row, lo, last_difference);
+        // The lane whose row a + s is its b: forward p + s = i0 + l,
+        // backward i0 + l + s = p. At most one lane per row.
+        const int turn_lane = forward ? p + s - i0 : p - i0 - s;
+        const lane_times<!forward> times_at_r{at_a + s};
+        const lane_rows<!forward> ref_at_r{at_a + s + 1};
+        if (turn_lane >= 0 && turn_lane < LANES) {
+            const __m256i turning = _mm256_cmpeq_epi32(lane_index, _mm256_set1_epi32(turn_lane));
+            const auto times = [&](int k) __attribute__((target("avx2"))) {
+                return _mm256_blendv_epi8(times_at_r(k), times_of_a(k), turning);
+            };
+            lane_row(in_place, times, ref_at_r, m, row, lo, last_difference);
+            for (int half = 0; half < 2; ++half)
+                c[half] = _mm256_blendv_epi8(c[half], c_behind_b[half], widened_half(turning, half));
+        } else {
+            lane_row(in_place, times_at_r, ref_at_r, m, row, lo, last_difference);
+        }
         excess = _mm256_add_epi32(excess, last_difference);
         const __m256i rows_after_r = forward ? _mm256_set1_epi32(n - 1 - p - s)
                                              : _mm256_sub_epi32(_mm256_set1_epi32(n - 1 - i0 - s), lane_index);
