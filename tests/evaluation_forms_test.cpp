@@ -163,8 +163,10 @@ TEST_P(EvaluationForms, ExchangeTrialsAndNeighbours) {
 // position and value. The bounds are none, just above, at and below the
 // best exchange, and the median of all of them, so that the running best
 // falls several times during a scan and the lane filter sees bounds it can
-// and cannot reject against.
-void expect_same_exchange_scans(const job_t* seq, int p, const char* what) {
+// and cannot reject against. With every_value, the bounds are instead every
+// candidate's own value and one above it: each candidate meets a bound that
+// its lower bound reaches exactly once it is coupled.
+void expect_same_exchange_scans(const job_t* seq, int p, const char* what, bool every_value = false) {
     const int n = job_count;
     std::vector<flowtime_t> values;
     for (int i = 0; i < n; ++i)
@@ -172,7 +174,15 @@ void expect_same_exchange_scans(const job_t* seq, int p, const char* what) {
     if (values.empty()) return;
     std::sort(values.begin(), values.end());
     const flowtime_t low = values.front();
-    for (flowtime_t bound : {NO_VALUE, low + 1, low, low - 1, values[values.size() / 2]}) {
+    std::vector<flowtime_t> bounds = {NO_VALUE, low + 1, low, low - 1, values[values.size() / 2]};
+    if (every_value) {
+        bounds.clear();
+        for (flowtime_t value : values) {
+            bounds.push_back(value);
+            bounds.push_back(value + 1);
+        }
+    }
+    for (flowtime_t bound : bounds) {
         build_departure_prefix(seq, n);
         const scan_choice plain = in_form(evaluation_form::plain, [&] { return best_exchange(seq, n, p, bound); });
         const scan_choice fast = in_form(fast_form, [&] { return best_exchange(seq, n, p, bound); });
@@ -272,6 +282,28 @@ TEST_P(EvaluationForms, ExchangeScans) {
         for (int p : {0, 1, n / 2, n - 2, n - 1, rand() % n, rand() % n}) {
             expect_same_exchange_scans(seq, p, round == 0 ? "random" : "ordered");
             if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
+// Every candidate's value as the bound, from positions whose exchanges lie
+// on both sides, near the ends (the filter's rows behind the second position
+// run into the end of the sequence) and next to each other.
+TEST(EvaluationFormsScans, ExchangeScansAtEveryCandidatesValue) {
+    for (evaluation_form form : FAST_FORMS) {
+        fast_form = form;
+        for (int id : {0, 44, 80}) {
+            load_instance(id);
+            srand(static_cast<std::uint32_t>(2000 + id));
+            const int n = job_count;
+            sequence seq;
+            for (int round = 0; round < 2; ++round) {
+                round == 0 ? random_sequence(seq) : ordered_sequence(seq);
+                for (int p : {0, 1, n / 2, n - 2, n - 1}) {
+                    expect_same_exchange_scans(seq, p, round == 0 ? "random" : "ordered", true);
+                    if (::testing::Test::HasFatalFailure()) return;
+                }
+            }
         }
     }
 }
