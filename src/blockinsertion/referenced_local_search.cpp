@@ -5,6 +5,7 @@
 
 #include "blockinsertion/reference_sequence.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
+#include "evaluation/sequence_moves.hpp"
 #include "evaluation/trial_evaluation.hpp"
 #include "instances/current_instance.hpp"
 #include "instances/random_draws.hpp"
@@ -72,15 +73,6 @@ flowtime_t referenced_search(job_t* seq, flowtime_t flowtime, Scan scan, Apply a
         r = (r + 1) % n;
     } while (failures < n);
     return running_best;
-}
-
-// Moves the job at position from to position to, shifting the jobs between.
-void move_job(job_t* seq, std::int32_t from, std::int32_t to) {
-    if (from < to) {
-        std::rotate(seq + from, seq + from + 1, seq + to + 1);
-    } else {
-        std::rotate(seq + to, seq + from, seq + from + 1);
-    }
 }
 
 void exchange_jobs(job_t* seq, std::int32_t p, std::int32_t i) { std::swap(seq[p], seq[i]); }

@@ -4,6 +4,7 @@
 #include "evaluation/candidate_scans.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
 #include "evaluation/schedule_coupling.hpp"
+#include "evaluation/sequence_moves.hpp"
 #include "instances/current_instance.hpp"
 
 namespace fsb {
@@ -16,13 +17,7 @@ thread_local constinit sequence moves_reference = {};
 flowtime_t plain_moved_job_flowtime(const job_t* seq, int from, int to) {
     sequence trial;
     for (int i = 0; i < job_count; ++i) trial[i] = seq[i];
-    const job_t moved = seq[from];
-    if (from < to) {
-        for (int i = from; i < to; ++i) trial[i] = seq[i + 1];
-    } else {
-        for (int i = from; i > to; --i) trial[i] = seq[i - 1];
-    }
-    trial[to] = moved;
+    move_job(trial, from, to);
     return total_flowtime(trial);
 }
 

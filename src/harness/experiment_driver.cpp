@@ -42,6 +42,7 @@ struct run_board {
     steady::time_point start = steady::now();
 };
 
+// machine_count x job_count x the time factor, in milliseconds.
 double budget_ms(std::int32_t instance_id) {
     const group_size& size = GROUP_SIZES[instance_id / 10];
     return static_cast<double>(size.machine_count * size.job_count) * experiment_settings.time_factor;
@@ -161,7 +162,7 @@ void run_replication(std::int32_t instance_id, int replication, replication_step
     // whole construction count against it.
     run_start_tick = current_tick();
     load_instance(instance_id);
-    time_limit_ms = static_cast<double>(machine_count * job_count) * experiment_settings.time_factor;
+    time_limit_ms = budget_ms(instance_id);
     step();
     record.check_passed = check_best_solution();
     record.time_to_best = (best_found_tick - run_start_tick) / 1000.0;

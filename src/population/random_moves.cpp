@@ -1,19 +1,10 @@
 #include "population/random_moves.hpp"
 
+#include "evaluation/sequence_moves.hpp"
 #include "instances/current_instance.hpp"
 #include "instances/random_draws.hpp"
 
 namespace fsb {
-
-void move_job(job_t* seq, std::int32_t from, std::int32_t to) {
-    const job_t j = seq[from];
-    if (from < to) {
-        for (std::int32_t i = from; i < to; ++i) seq[i] = seq[i + 1];
-    } else {
-        for (std::int32_t i = from; i > to; --i) seq[i] = seq[i - 1];
-    }
-    seq[to] = j;
-}
 
 void draw_distinct_positions(std::uint16_t& a, std::uint16_t& b) {
     do {

@@ -8,10 +8,6 @@
 
 namespace fsb {
 
-// Moves the job at from to position to; the jobs in between shift one place
-// towards from. Draws nothing.
-void move_job(job_t* seq, std::int32_t from, std::int32_t to);
-
 // Two distinct positions below job_count (needs job_count >= 2); an equal
 // pair is thrown away whole and both are drawn again.
 void draw_distinct_positions(std::uint16_t& a, std::uint16_t& b);

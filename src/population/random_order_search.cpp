@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "evaluation/neighbour_evaluation.hpp"
+#include "evaluation/sequence_moves.hpp"
 #include "instances/current_instance.hpp"
 #include "instances/random_draws.hpp"
-#include "population/random_moves.hpp"
 
 namespace fsb {
 
