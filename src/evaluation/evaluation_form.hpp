@@ -2,7 +2,8 @@
 // Which form of the evaluation primitives runs: the plain form computes every
 // candidate the straightforward way, the fast form uses rolling rows, prefix
 // sums and coupling with a reference schedule. Both return the same values,
-// so a run's decisions and output do not depend on the choice.
+// so a run's decisions and output do not depend on the choice. The form is a
+// setting of the run, held by each departure cache.
 
 namespace fsb {
 
@@ -11,14 +12,8 @@ namespace fsb {
 // plain form on machines that have AVX2.
 enum class evaluation_form { plain, fast, fast_scalar };
 
-// Process-wide. Set once before any replication runs (by --plain-evaluation,
-// by tests and benchmarks); read-only while workers run.
-extern evaluation_form active_evaluation_form;
-
-inline bool plain_evaluation() { return active_evaluation_form == evaluation_form::plain; }
-
-// True when the fast form may use AVX2 lanes: it is the form in force and
-// the CPU has them (checked at run time, so the build runs on any x86-64).
-bool vector_lanes_usable();
+// True when the CPU has AVX2 (checked at run time, so the build runs on any
+// x86-64).
+bool cpu_has_avx2();
 
 }  // namespace fsb

@@ -1,6 +1,6 @@
 #pragma once
 // Coupling a candidate schedule with the reference schedule held in
-// departure_prefix (rows and prefix sums of the reference sequence).
+// the departure cache (rows and prefix sums of the reference sequence).
 //
 // The recurrence is built from max and +, so adding one constant c to every
 // entry of a row adds c to every entry of all rows computed behind it. A
@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "evaluation/departure_cache.hpp"
 #include "types.hpp"
 
 namespace fsb::coupling {
@@ -26,11 +27,11 @@ namespace fsb::coupling {
 
 // partial[0..position-1], block[0..count-1], partial[position..length-1];
 // the reference is partial (length rows).
-flowtime_t insertion_flowtime(const job_t* partial, int length, const job_t* block, int count, int position,
+flowtime_t insertion_flowtime(departure_cache& cache, const job_t* partial, int length, const job_t* block, int count, int position,
                               flowtime_t bound);
 
 // The first length jobs of base with positions a and b exchanged; the
 // reference is base.
-flowtime_t exchange_flowtime(const job_t* base, int length, int a, int b, flowtime_t bound);
+flowtime_t exchange_flowtime(departure_cache& cache, const job_t* base, int length, int a, int b, flowtime_t bound);
 
 }  // namespace fsb::coupling

@@ -2,7 +2,7 @@
 // Trials over the stored departure prefix: the insertion candidates of the
 // tail re-insertion, the block move and the referenced insertion search, and
 // the exchange candidates of the referenced swap search. The reference
-// sequence's rows are in departure_prefix (build_departure_prefix), and every
+// sequence's rows are in the departure cache (build_departure_prefix), and every
 // trial agrees with it up to its first changed position.
 //
 // A trial matters to its caller only when it is strictly below a known value,
@@ -15,30 +15,31 @@
 #include <cstdint>
 
 #include "evaluation/candidate_scans.hpp"
+#include "evaluation/departure_cache.hpp"
 #include "types.hpp"
 
 namespace fsb {
 
 // The sequence partial[0..position-1], block[0..count-1],
-// partial[position..length-1] (length + count jobs). departure_prefix holds
+// partial[position..length-1] (length + count jobs). the cache holds
 // rows 0..length-1 of partial; 0 <= position <= length.
-flowtime_t insertion_flowtime(const job_t* partial, std::int32_t length, const job_t* block, std::int32_t count,
+flowtime_t insertion_flowtime(departure_cache& cache, const job_t* partial, std::int32_t length, const job_t* block, std::int32_t count,
                               std::int32_t position, flowtime_t bound);
 
 // The first length jobs of base with the jobs at positions a and b
-// exchanged (a != b). departure_prefix holds rows 0..length-1 of base.
-flowtime_t exchange_flowtime(const job_t* base, std::int32_t length, std::int32_t a, std::int32_t b,
+// exchanged (a != b). the cache holds rows 0..length-1 of base.
+flowtime_t exchange_flowtime(departure_cache& cache, const job_t* base, std::int32_t length, std::int32_t a, std::int32_t b,
                              flowtime_t bound);
 
 // Block inserted into partial at the positions 0..length but skip and
 // also_skip (-1 for none), scanned as scan_insertions does with
-// insertion_flowtime. departure_prefix holds rows 0..length-1 of partial.
-scan_choice best_insertion(const job_t* partial, std::int32_t length, const job_t* block, std::int32_t count,
+// insertion_flowtime. the cache holds rows 0..length-1 of partial.
+scan_choice best_insertion(departure_cache& cache, const job_t* partial, std::int32_t length, const job_t* block, std::int32_t count,
                            std::int32_t skip, std::int32_t also_skip, flowtime_t bound);
 
 // The exchanges of position p of base with every other position, scanned
-// as scan_exchanges does with exchange_flowtime. departure_prefix holds rows
+// as scan_exchanges does with exchange_flowtime. the cache holds rows
 // 0..length-1 of base.
-scan_choice best_exchange(const job_t* base, std::int32_t length, std::int32_t p, flowtime_t bound);
+scan_choice best_exchange(departure_cache& cache, const job_t* base, std::int32_t length, std::int32_t p, flowtime_t bound);
 
 }  // namespace fsb

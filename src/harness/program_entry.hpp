@@ -1,13 +1,17 @@
 #pragma once
-// The shared entry of both programs: parses the command line, runs the
-// experiment with the program's replication step and returns the exit status.
+// The shared entry of both programs: parses the command line and runs the
+// experiment (or the summary) with the program's search.
+
+#include <functional>
+
+#include "harness/solve.hpp"
+#include "instances/instance.hpp"
 
 namespace fsb {
 
-using replication_step = void (*)();
+// One replication's search: the program's solve with its parameters bound.
+using replication_search = std::function<solve_result(const instance&, const solve_settings&)>;
 
-// program_name appears in --help, --version and messages. Returns 0 on
-// success, 1 when a result file could not be written, 2 on bad arguments.
-int run_program(int argc, char** argv, const char* program_name, replication_step step);
+int run_program(int argc, char** argv, const char* program_name, const replication_search& search);
 
 }  // namespace fsb

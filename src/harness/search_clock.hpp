@@ -1,0 +1,67 @@
+#pragma once
+// The clock of one replication: its start, its budget, the moment its
+// reported best was last improved, the run's cancellation token and the
+// observer told of every improvement. The searches test the budget only at
+// the end of a pass (or iteration), so a budget can be overrun by one pass.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include "types.hpp"
+
+namespace fsb {
+
+// A millisecond tick source: a monotonic clock truncated to whole
+// milliseconds. Tests substitute their own to make times exact.
+using tick_source = std::function<std::uint64_t()>;
+std::uint64_t steady_milliseconds();
+
+// An iteration budget (iterations > 0: exactly that many passes or
+// iterations, the clock is never tested) or a time budget in milliseconds.
+struct search_budget {
+    std::int32_t iterations = 0;
+    double time_limit_ms = 0.0;
+};
+
+// What an observer is told when the reported best improves (and once when
+// the search starts, after its construction).
+struct improvement {
+    double elapsed_ms;   // since the replication's start, on its clock
+    std::int64_t step;   // passes or iterations done
+    flowtime_t flowtime;
+};
+using improvement_observer = std::function<void(const improvement&)>;
+
+class search_clock {
+public:
+    // Reads the start tick. cancel may be null; when it is set, the next
+    // budget test ends the search.
+    search_clock(tick_source source, search_budget budget, const std::atomic<bool>* cancel = nullptr,
+                 improvement_observer observer = {});
+
+    // The current tick count, converted exactly to double.
+    double now() const;
+    double start_tick() const { return start_tick_; }
+    double best_found_tick() const { return best_found_tick_; }
+    const search_budget& budget() const { return budget_; }
+
+    // The end-of-pass test: true when another pass may start after
+    // completed_passes have run. Reads the clock once without an iteration
+    // budget; false once the run is cancelled.
+    bool allows_another_pass(std::int64_t completed_passes) const;
+    bool cancelled() const;
+
+    // Stamps the reported best as found now and tells the observer.
+    void record_best(std::int64_t step, flowtime_t flowtime);
+
+private:
+    tick_source source_;
+    search_budget budget_;
+    const std::atomic<bool>* cancel_;
+    improvement_observer observer_;
+    double start_tick_;
+    double best_found_tick_;
+};
+
+}  // namespace fsb
