@@ -1,5 +1,6 @@
 #include "instances/benchmark_tables.hpp"
 
+#include <cstdio>
 #include <vector>
 
 #include "instances/taillard_generator.hpp"
@@ -65,5 +66,11 @@ const std::uint8_t* instance_times(int instance_id) {
 }
 
 void generate_benchmark_tables() { tables(); }
+
+std::string benchmark_name(std::int32_t instance_id) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%s%03d", instance_id < TAILLARD_COUNT ? "ta" : "tb", instance_id + 1);
+    return name;
+}
 
 }  // namespace fsb

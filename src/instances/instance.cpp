@@ -1,0 +1,115 @@
+#include "instances/instance.hpp"
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <utility>
+
+#include "instances/benchmark_tables.hpp"
+
+namespace fsb {
+
+namespace {
+
+constexpr std::int64_t INT32_LIMIT = std::numeric_limits<std::int32_t>::max();
+
+std::string instance_label(const std::string& name) { return name.empty() ? "instance" : "instance " + name; }
+
+// The widths an instance's schedules need, checked once when it is built.
+// Every departure is at most the sum of all times: processing the jobs one
+// after another, each alone in the shop, is a feasible blocking schedule,
+// and the recurrence gives the earliest one. So the job at position i leaves
+// by the sum of the totals of the jobs up to i, and a flowtime is at most
+// the sum over positions of those sums, largest totals first.
+void check_widths(const std::string& name, position_t jobs, position_t machines, const std::vector<proc_time_t>& times,
+                  std::int64_t& departure_bound, std::int64_t& flowtime_bound) {
+    std::vector<std::int64_t> totals(static_cast<std::size_t>(jobs), 0);
+    for (position_t j = 0; j < jobs; ++j) {
+        std::int64_t total = 0;
+        std::int64_t early_weighted = 0;
+        for (position_t k = 0; k < machines; ++k) {
+            const std::int64_t p = times[static_cast<std::size_t>(j) * machines + k];
+            total += p;
+            early_weighted += (machines - 1 - k) * p;
+        }
+        totals[static_cast<std::size_t>(j)] = total;
+        // The ordering key negates total plus the weighted front in 16 bits;
+        // both must stay inside them so that the keys keep their order.
+        const std::int64_t front = machines > 1 ? 2 * early_weighted / (machines - 1) : 0;
+        if (total + front > 65535)
+            throw instance_error(instance_label(name) + ": job " + std::to_string(j) +
+                                 " has times too large for the 16-bit ordering key (total " + std::to_string(total) +
+                                 ")");
+        const double blended = 0.35 * static_cast<double>(static_cast<std::uint16_t>(-total)) - 0.65 * static_cast<double>(front);
+        if (blended < 0.0 || blended > 65535.0)
+            throw instance_error(instance_label(name) + ": job " + std::to_string(j) +
+                                 " has times too large for the 16-bit ordering key (total " + std::to_string(total) +
+                                 ")");
+    }
+    std::sort(totals.begin(), totals.end(), std::greater<>());
+    departure_bound = 0;
+    flowtime_bound = 0;
+    for (const std::int64_t total : totals) {
+        departure_bound += total;
+        flowtime_bound += departure_bound;
+        // One above a running best must still be below the empty-value
+        // sentinel.
+        if (flowtime_bound > INT32_LIMIT - 2)
+            throw instance_error(instance_label(name) + ": total flowtimes could exceed " +
+                                 std::to_string(INT32_LIMIT - 2) + ", more than 32-bit flowtimes can hold");
+    }
+    // The greedy's weighted departure sum: at every position the machine
+    // weights add up to at most m (1 + 1/2 + ... + 1/m), each departure at
+    // most departure_bound, accumulated in 32 bits.
+    double harmonic = 0.0;
+    for (position_t k = 1; k <= machines; ++k) harmonic += 1.0 / k;
+    if (static_cast<double>(machines) * harmonic * static_cast<double>(departure_bound) >= 2147483647.0)
+        throw instance_error(instance_label(name) + ": departure times up to " + std::to_string(departure_bound) +
+                             " on " + std::to_string(machines) +
+                             " machines are too large for the greedy's 32-bit weighted sums");
+}
+
+}  // namespace
+
+instance::instance(std::string name, position_t jobs, position_t machines, std::vector<proc_time_t> times,
+                   std::optional<flowtime_t> reference)
+    : name_(std::move(name)), jobs_(jobs), machines_(machines), times_(std::move(times)), reference_(reference) {
+    if (jobs_ < 1) throw instance_error(instance_label(name_) + ": needs at least one job, has " + std::to_string(jobs_));
+    if (jobs_ > MAX_INSTANCE_JOBS)
+        throw instance_error(instance_label(name_) + ": " + std::to_string(jobs_) + " jobs, at most " +
+                             std::to_string(MAX_INSTANCE_JOBS) + " are supported");
+    if (machines_ < 1)
+        throw instance_error(instance_label(name_) + ": needs at least one machine, has " + std::to_string(machines_));
+    if (static_cast<std::int64_t>(times_.size()) != static_cast<std::int64_t>(jobs_) * machines_)
+        throw instance_error(instance_label(name_) + ": " + std::to_string(times_.size()) + " processing times for " +
+                             std::to_string(jobs_) + " jobs x " + std::to_string(machines_) + " machines");
+    for (std::size_t i = 0; i < times_.size(); ++i)
+        if (times_[i] < 0)
+            throw instance_error(instance_label(name_) + ": job " + std::to_string(i / machines_) + " has a negative time on machine " +
+                                 std::to_string(i % machines_));
+    if (reference_ && *reference_ < 0)
+        throw instance_error(instance_label(name_) + ": negative reference flowtime " + std::to_string(*reference_));
+    check_widths(name_, jobs_, machines_, times_, departure_bound_, flowtime_bound_);
+}
+
+instance instance::benchmark(std::int32_t id) {
+    // The id is checked as a whole: a negative id must not fall into group 0
+    // through truncating division.
+    if (id < 0 || id >= INSTANCE_COUNT)
+        throw instance_error("no benchmark instance " + std::to_string(id) + " (ids are 0 to " +
+                             std::to_string(INSTANCE_COUNT - 1) + ")");
+    const group_size size = GROUP_SIZES[id / 10];
+    const position_t n = size.job_count;
+    const position_t m = size.machine_count;
+    // The stored layout is machine-major; instances are job-major.
+    const std::uint8_t* bytes = instance_times(id);
+    std::vector<proc_time_t> times(static_cast<std::size_t>(n) * m);
+    for (position_t j = 0; j < n; ++j)
+        for (position_t k = 0; k < m; ++k)
+            times[static_cast<std::size_t>(j) * m + k] = static_cast<proc_time_t>(bytes[k * n + j]);
+    instance made(benchmark_name(id), n, m, std::move(times), REFERENCE_FLOWTIMES[id]);
+    made.benchmark_id_ = id;
+    return made;
+}
+
+}  // namespace fsb
