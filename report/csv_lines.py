@@ -1,0 +1,87 @@
+"""Reading one CSV file of the programs into header and numbered rows, with FILE:LINE errors.
+
+The programs write plain comma-separated fields, never quoted (the permutation separates its job
+indices by spaces), so a row is split at every comma."""
+
+import math
+import re
+
+from report_error import ReportError
+
+_INTEGER = re.compile(r"-?[0-9]+")
+_DECIMAL = re.compile(r"[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?")
+
+
+def read_csv_lines(path):
+    """Returns (header, [(line_number, fields)]); blank lines are skipped."""
+    try:
+        with open(path, "rb") as stream:
+            data = stream.read()
+    except FileNotFoundError:
+        raise ReportError("%s: no such file" % path) from None
+    except OSError as error:
+        raise ReportError("%s: cannot read: %s" % (path, error.strerror or error)) from None
+    try:
+        text = data.decode("utf-8-sig")
+    except UnicodeDecodeError as error:
+        line = data[:error.start].count(b"\n") + 1
+        raise ReportError("%s:%d: not UTF-8 text" % (path, line)) from None
+    lines = [(number, line.rstrip("\r")) for number, line in enumerate(text.split("\n"), start=1)]
+    lines = [(number, line) for number, line in lines if line.strip()]
+    if not lines:
+        raise ReportError("%s:1: empty file, expected a header line" % path)
+    header_number, header = lines[0]
+    rows = []
+    for number, line in lines[1:]:
+        if line == header:
+            raise ReportError("%s:%d: a second header line (files joined with their headers?)" % (path, number))
+        rows.append((number, line.split(",")))
+    return header, rows
+
+
+class FieldReader:
+    """Parses the fields of one row by name; every failure names the file, line and field."""
+
+    def __init__(self, path, line, names, fields):
+        self.where = "%s:%d" % (path, line)
+        if len(fields) != len(names):
+            self.fail("expected %d fields, found %d" % (len(names), len(fields)))
+        self.values = dict(zip(names, fields))
+
+    def fail(self, what):
+        raise ReportError("%s: %s" % (self.where, what))
+
+    def _bad(self, name, expected):
+        value = self.values[name]
+        shown = value if len(value) <= 40 else value[:37] + "..."
+        self.fail("%s is not %s: '%s'" % (name, expected, shown))
+
+    def text(self, name):
+        value = self.values[name]
+        if not value.strip():
+            self._bad(name, "a name")
+        return value
+
+    def choice(self, name, allowed):
+        value = self.values[name]
+        if value not in allowed:
+            self._bad(name, " or ".join(allowed))
+        return value
+
+    def integer(self, name, minimum, optional=False):
+        value = self.values[name]
+        if optional and value == "":
+            return None
+        if not _INTEGER.fullmatch(value) or int(value) < minimum:
+            self._bad(name, "an integer of at least %d" % minimum + (" or empty" if optional else ""))
+        return int(value)
+
+    def number(self, name, minimum, strictly=False, optional=False):
+        value = self.values[name]
+        if optional and value == "":
+            return None
+        parsed = float(value) if _DECIMAL.fullmatch(value) else math.nan
+        if not math.isfinite(parsed) or parsed < minimum or (strictly and parsed == minimum):
+            bound = ("above %g" if strictly else "at least %g") % minimum
+            self._bad(name, "a number " + bound + (" or empty" if optional else ""))
+        return parsed

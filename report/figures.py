@@ -1,0 +1,81 @@
+"""Box plots and anytime curves as SVG text to embed in the page."""
+
+import io
+import re
+
+import matplotlib
+
+matplotlib.use("Agg")
+from matplotlib.figure import Figure  # noqa: E402  (after the backend is chosen)
+
+from anytime_curves import deviation_steps, quantile_band  # noqa: E402
+from results_rows import PROGRAMS  # noqa: E402
+
+COLORS = {"varnel": "#1f77b4", "tosken": "#d62728"}
+
+
+def _axis_label(group):
+    return "deviation from best found (%)" if group.vs_best_found else "deviation from reference (%)"
+
+
+def svg_text(figure, figure_id):
+    """The figure as an inline <svg> element, the same bytes for the same figure.
+
+    A fixed salt makes matplotlib's hashed ids (clip paths, markers) fixed; every id, which
+    matplotlib numbers alike in each figure ("axes_1"), then gets the figure id as prefix so the
+    ids stay unique across the page. The date and the XML prologue are dropped."""
+    buffer = io.StringIO()
+    with matplotlib.rc_context({"svg.hashsalt": figure_id, "svg.fonttype": "none"}):
+        figure.savefig(buffer, format="svg", metadata={"Date": None})
+    text = buffer.getvalue()
+    text = text[text.index("<svg"):]
+    text = re.sub(r"\s*<metadata>.*?</metadata>", "", text, flags=re.DOTALL).strip()
+    text = re.sub(r'\bid="', 'id="%s-' % figure_id, text)
+    return re.sub(r'(url\(#|href="#)', r"\g<1>%s-" % figure_id, text)
+
+
+def box_plot(group, runs, figure_id):
+    programs = [program for program in PROGRAMS if any(run.row.program == program for run in runs)]
+    data = [[run.deviation for run in runs if run.row.program == program] for program in programs]
+    figure = Figure(figsize=(4.2, 3.0))
+    axes = figure.subplots()
+    boxes = axes.boxplot(data, labels=["%s (%d)" % (program, len(values)) for program, values in zip(programs, data)],
+                         patch_artist=True, widths=0.5)
+    for box, program in zip(boxes["boxes"], programs):
+        box.set_facecolor(COLORS[program])
+        box.set_alpha(0.45)
+    axes.set_title(group.label + (" (vs best found)" if group.vs_best_found else ""))
+    axes.set_ylabel(_axis_label(group))
+    axes.grid(axis="y", alpha=0.3)
+    figure.tight_layout()
+    return svg_text(figure, figure_id)
+
+
+def anytime_bands(result, group):
+    """Program -> Band over the group's runs that have a trace."""
+    bands = {}
+    for program in PROGRAMS:
+        runs = [run for run in result.runs[group.key] if run.row.program == program and run.trace is not None]
+        if runs:
+            steps = [deviation_steps(run.trace, result.baseline(run.row.instance)) for run in runs]
+            bands[program] = quantile_band(steps, [run.row.total_time_s for run in runs])
+    return bands
+
+
+def anytime_plot(group, bands, figure_id):
+    figure = Figure(figsize=(6.0, 3.4))
+    axes = figure.subplots()
+    for program, band in bands.items():
+        color = COLORS[program]
+        axes.fill_between(band.times_s, band.lower, band.upper, step="post", color=color, alpha=0.2, linewidth=0)
+        axes.step(band.times_s, band.median, where="post", color=color,
+                  label="%s median, 25-75%% band (%d runs)" % (program, band.count))
+    # Most improvements come in the first fraction of the budget; linear below 1 ms so a start at 0 shows.
+    axes.set_xscale("symlog", linthresh=1e-3)
+    axes.set_xlabel("elapsed time (s)")
+    axes.set_ylabel(_axis_label(group))
+    axes.set_title(group.label + (" (vs best found)" if group.vs_best_found else ""))
+    axes.grid(alpha=0.3)
+    axes.legend(fontsize="small")
+    figure.tight_layout()
+    return svg_text(figure, figure_id)

@@ -1,0 +1,89 @@
+#!/usr/bin/python3
+"""Report on the results (and traces) of varnel and tosken runs: one HTML page and the tables as
+Markdown and LaTeX."""
+
+import argparse
+import os
+import sys
+
+from report_error import ReportError
+
+TITLE = "Flow shop with blocking, total flowtime: results"
+
+DESCRIPTION = """\
+Reads results files (one CSV row per replication, as written by varnel and tosken with
+--results, in the current or the older layout without instance_name, clock and check) and
+optionally trace files (--trace), and writes into DIR:
+  report.html  one self-contained page: deviation per group and program (average, best and
+               worst over all runs, mean time to best), the paired comparison varnel - tosken
+               by (instance, seed) with the Wilcoxon signed-rank test, the references improved
+               with their sequences, failed result checks, box plots per group and, from the
+               traces, anytime curves (median and interquartile band); figures as inline SVG.
+  tables.md    the same tables in Markdown.
+  tables.tex   the same tables in LaTeX (needs booktabs).
+Deviation is (flowtime - reference) * 100 / reference; an instance without a reference is
+measured against the best flowtime found for it over all given rows, and its group is marked.
+Runs whose check failed are listed and left out of everything else. Zero paired differences are
+dropped before the Wilcoxon test; when all are zero the p-value is shown as a dash.
+Groups: benchmark instances by id // 10 (ten per group), file instances by consecutive blocks of
+one size (jobs x machines). The same inputs give byte-identical files."""
+
+EPILOG = """\
+Rejected, with one line on stderr, exit status 2 and no file written: a missing or unreadable
+file, a malformed row (reported as FILE:LINE), a repeated (program, instance, replication) or
+trace, one instance id with different names, sizes or references, runs of one instance under
+different budgets (clock, budget_ms, iterations), and a trace whose replication has no results
+row or ends at another flowtime. Exit status 0 on success."""
+
+
+class _Parser(argparse.ArgumentParser):
+    def error(self, message):
+        raise ReportError("%s (see --help)" % message)
+
+
+def _parse(argv):
+    parser = _Parser(prog="report.py", description=DESCRIPTION, epilog=EPILOG,
+                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("results", nargs="+", metavar="RESULTS.csv", help="results files")
+    parser.add_argument("--traces", nargs="+", default=[], metavar="TRACE.csv",
+                        help="trace files of the same runs (give them after the results files)")
+    parser.add_argument("--output-dir", required=True, metavar="DIR", help="where to write; created if missing")
+    return parser.parse_args(argv)
+
+
+def _write(directory, name, text):
+    with open(os.path.join(directory, name), "w", encoding="utf-8", newline="\n") as stream:
+        stream.write(text)
+
+
+def main(argv):
+    try:
+        options = _parse(argv)
+        # Imported here so that --help and argument errors answer without loading matplotlib.
+        from html_page import render_page
+        from result_set import load_result_set
+        from summary_tables import all_tables
+        from table_formats import latex, markdown
+
+        result = load_result_set(options.results, options.traces)
+        tables = all_tables(result)
+        inputs = "%d results rows from %s" % (result.row_count, ", ".join(options.results))
+        if options.traces:
+            inputs += "; %d replication traces from %s" % (result.trace_count, ", ".join(options.traces))
+        page = render_page(TITLE, inputs + ".", tables, result)
+        try:
+            os.makedirs(options.output_dir, exist_ok=True)
+            _write(options.output_dir, "report.html", page)
+            _write(options.output_dir, "tables.md", markdown(tables, TITLE))
+            _write(options.output_dir, "tables.tex", latex(tables, TITLE))
+        except OSError as error:
+            raise ReportError("%s: cannot write: %s" % (error.filename or options.output_dir,
+                                                        error.strerror or error)) from None
+    except ReportError as error:
+        print("report.py: error: %s" % error, file=sys.stderr)
+        return 2
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,108 @@
+"""All given rows and traces, cross-checked, with each run's deviation and group."""
+
+from dataclasses import dataclass
+
+from instance_groups import group_instances
+from report_error import ReportError
+from results_rows import PROGRAMS, read_results
+from trace_rows import read_traces
+
+
+@dataclass(frozen=True)
+class Run:
+    row: object  # a ResultRow whose check passed
+    deviation: float  # percent above the instance's baseline
+    trace: object  # its Trace, or None
+
+
+@dataclass(frozen=True)
+class ResultSet:
+    groups: tuple
+    runs: dict  # group key -> runs, by program (PROGRAMS order), instance id, replication
+    failed: tuple  # ResultRows whose check failed, in the same order
+    best_found: dict  # instance id -> lowest flowtime of a passed row, over all programs
+    row_count: int
+    trace_count: int
+
+    def baseline(self, instance):
+        return instance.reference if instance.reference is not None else self.best_found[instance.id]
+
+
+def _order(row):
+    return (PROGRAMS.index(row.program), row.instance.id, row.replication)
+
+
+def _describe(instance):
+    reference = "reference %d" % instance.reference if instance.reference is not None else "no reference"
+    return "'%s' %s with %s" % (instance.name, instance.size, reference)
+
+
+def _describe_budget(budget):
+    clock, budget_ms, iterations = budget
+    return "%s clock, budget %g ms" % (clock, budget_ms) + (", %d iterations" % iterations if iterations else "")
+
+
+def _check_comparable(rows):
+    first_of_run, first_of_instance = {}, {}
+    for row in rows:
+        run = (row.program, row.instance.id, row.replication)
+        if run in first_of_run:
+            raise ReportError("%s: %s instance %d replication %d repeats %s"
+                              % (row.where, row.program, row.instance.id, row.replication, first_of_run[run]))
+        first_of_run[run] = row.where
+        first = first_of_instance.setdefault(row.instance.id, row)
+        if row.instance != first.instance:
+            raise ReportError("%s: instance %d is %s here but %s at %s; rows of different instance sets cannot be "
+                              "compared" % (row.where, row.instance.id, _describe(row.instance),
+                                            _describe(first.instance), first.where))
+        if row.budget != first.budget:
+            raise ReportError("%s: instance %d ran under %s here but under %s at %s; runs under different budgets "
+                              "cannot be compared" % (row.where, row.instance.id, _describe_budget(row.budget),
+                                                      _describe_budget(first.budget), first.where))
+
+
+def _match_traces(traces, rows):
+    row_of = {(row.program, row.instance.id, row.replication): row for row in rows}
+    first_of = {}
+    for trace in traces:
+        if trace.key in first_of:
+            raise ReportError("%s: the trace of %s instance %d replication %d repeats %s"
+                              % (trace.where, trace.program, trace.instance_id, trace.replication, first_of[trace.key]))
+        first_of[trace.key] = trace.where
+        row = row_of.get(trace.key)
+        if row is None:
+            raise ReportError("%s: trace of %s instance %d replication %d has no row in the results files"
+                              % (trace.where, trace.program, trace.instance_id, trace.replication))
+        if trace.instance_name != row.instance.name:
+            raise ReportError("%s: trace names instance %d '%s' but its results row %s names it '%s'"
+                              % (trace.where, trace.instance_id, trace.instance_name, row.where, row.instance.name))
+        if trace.flowtimes[-1] != row.flowtime:
+            raise ReportError("%s: trace ends at flowtime %d but its results row %s has %d"
+                              % (trace.last_where, trace.flowtimes[-1], row.where, row.flowtime))
+    return {trace.key: trace for trace in traces}
+
+
+def load_result_set(result_paths, trace_paths):
+    rows = [row for path in result_paths for row in read_results(path)]
+    traces = [trace for path in trace_paths for trace in read_traces(path)]
+    if not rows:
+        raise ReportError("no results rows in %s" % ", ".join(result_paths))
+    _check_comparable(rows)
+    trace_of = _match_traces(traces, rows)
+    passed = sorted((row for row in rows if row.check_passed), key=_order)
+    failed = tuple(sorted((row for row in rows if not row.check_passed), key=_order))
+    if not passed:
+        raise ReportError("no row passed its result check; there is nothing to compare")
+    best_found, instances = {}, {}
+    for row in passed:
+        best_found[row.instance.id] = min(row.flowtime, best_found.get(row.instance.id, row.flowtime))
+        instances[row.instance.id] = row.instance
+    groups = group_instances(instances.values())
+    group_of = {instance.id: group.key for group in groups for instance in group.instances}
+    result = ResultSet(tuple(groups), {group.key: [] for group in groups}, failed, best_found, len(rows), len(traces))
+    for row in passed:
+        baseline = result.baseline(row.instance)
+        run = Run(row, (row.flowtime - baseline) * 100.0 / baseline,
+                  trace_of.get((row.program, row.instance.id, row.replication)))
+        result.runs[group_of[row.instance.id]].append(run)
+    return result

@@ -1,0 +1,105 @@
+"""Rows of a results file, one per replication, in the current and in the older layout."""
+
+from dataclasses import dataclass
+
+from csv_lines import FieldReader, read_csv_lines
+from instance_groups import BENCHMARK_COUNT, Instance, benchmark_name
+from report_error import ReportError
+
+PROGRAMS = ("varnel", "tosken")
+FIRST_SEED = 100
+
+HEADER = ("program,instance,instance_name,replication,seed,jobs,machines,clock,budget_ms,iterations,"
+          "flowtime,reference,rpd,check,time_to_best_s,total_time_s,permutation")
+# Written before the rows named their instance, clock and check: benchmark instances only, timed by
+# the wall clock, and only rows that passed their check could be summarized.
+OLD_HEADER = ("program,instance,replication,seed,jobs,machines,budget_ms,iterations,flowtime,reference,rpd,"
+              "time_to_best_s,total_time_s,permutation")
+TRACE_HEADER = "program,instance,instance_name,replication,elapsed_ms,step,flowtime"
+
+
+@dataclass(frozen=True)
+class ResultRow:
+    where: str  # FILE:LINE
+    program: str
+    instance: Instance
+    replication: int
+    clock: str
+    budget_ms: float
+    iterations: object  # int, or None under a time budget
+    flowtime: int
+    check_passed: bool
+    time_to_best_s: float
+    total_time_s: float
+    permutation: tuple
+
+    @property
+    def seed(self):
+        return FIRST_SEED + self.replication
+
+    @property
+    def budget(self):
+        return (self.clock, self.budget_ms, self.iterations)
+
+
+def read_results(path):
+    header, lines = read_csv_lines(path)
+    if header == HEADER:
+        old = False
+    elif header == OLD_HEADER:
+        old = True
+    elif header == TRACE_HEADER:
+        raise ReportError("%s:1: a trace file, not a results file (give traces after --traces)" % path)
+    else:
+        raise ReportError("%s:1: not a results header (expected '%s')" % (path, HEADER))
+    names = header.split(",")
+    return [_parse_row(FieldReader(path, number, names, fields), old) for number, fields in lines]
+
+
+def _parse_row(fields, old):
+    program = fields.choice("program", PROGRAMS)
+    instance_id = fields.integer("instance", 0)
+    if old:
+        if instance_id >= BENCHMARK_COUNT:
+            fields.fail("instance %d is not a benchmark id 0-%d, the only ones this older layout holds"
+                        % (instance_id, BENCHMARK_COUNT - 1))
+        name, clock, check_passed = benchmark_name(instance_id), "wall", True
+    else:
+        name = fields.text("instance_name")
+    replication = fields.integer("replication", 0)
+    if fields.integer("seed", 0) != FIRST_SEED + replication:
+        fields.fail("seed is not %d + replication" % FIRST_SEED)
+    jobs = fields.integer("jobs", 1)
+    machines = fields.integer("machines", 1)
+    if not old:
+        clock = fields.choice("clock", ("wall", "cpu"))
+    budget_ms = fields.number("budget_ms", 0.0, strictly=True)
+    iterations = fields.integer("iterations", 1, optional=True)
+    flowtime = fields.integer("flowtime", 1)
+    reference = fields.integer("reference", 1, optional=True)
+    rpd = fields.number("rpd", -100.0, optional=True)
+    if (reference is None) != (rpd is None):
+        fields.fail("reference and rpd must be both given or both empty")
+    if reference is not None:
+        expected = (flowtime - reference) * 100.0 / reference
+        if abs(rpd - expected) > 1e-9 * max(1.0, abs(expected)):
+            fields.fail("rpd %s is not (flowtime - reference) * 100 / reference = %.6g"
+                        % (fields.values["rpd"], expected))
+    if not old:
+        check_passed = fields.choice("check", ("pass", "fail")) == "pass"
+    time_to_best_s = fields.number("time_to_best_s", 0.0)
+    total_time_s = fields.number("total_time_s", 0.0)
+    permutation = _permutation(fields, jobs, check_passed)
+    return ResultRow(fields.where, program, Instance(instance_id, name, jobs, machines, reference), replication,
+                     clock, budget_ms, iterations, flowtime, check_passed, time_to_best_s, total_time_s, permutation)
+
+
+def _permutation(fields, jobs, check_passed):
+    entries = fields.values["permutation"].split(" ")
+    if len(entries) != jobs or not all(entry.isdigit() and entry.isascii() for entry in entries):
+        fields.fail("permutation does not hold %d job indices separated by spaces" % jobs)
+    permutation = tuple(int(entry) for entry in entries)
+    # A failed check may well be a broken sequence; a passed one must be a permutation.
+    if check_passed and sorted(permutation) != list(range(jobs)):
+        fields.fail("permutation is not an order of the jobs 0-%d although its check passed" % (jobs - 1))
+    return permutation

@@ -1,0 +1,133 @@
+"""The tables of the report: deviation per group, paired comparison, improved references, failed checks."""
+
+import warnings
+
+from scipy import stats
+
+from results_rows import PROGRAMS
+from table_model import Column, Details, Num, Table, Text
+
+BEST_FOUND_NOTE = Text(
+    "Some or all instances of the group have no reference: their deviation is measured against the best "
+    "flowtime found for the instance over all given rows (all programs), not against a published reference.",
+    marked=True)
+ZERO_DIFFERENCES = (
+    "Pairs with equal flowtimes (zero differences) are dropped before ranking, as zero_method=\"wilcox\" does; "
+    "scipy.stats.wilcoxon runs two-sided on the non-zero differences (exact distribution up to 50 of them, "
+    "normal approximation above). When every difference is zero there is no test: the p-value is shown as "
+    "\u2014 and Non-zero is 0.")
+
+
+def _group_cell(group):
+    return Text(group.label, marked=group.vs_best_found)
+
+
+def _notes(groups, *texts):
+    notes = tuple(Text(text) for text in texts)
+    return notes + ((BEST_FOUND_NOTE,) if any(group.vs_best_found for group in groups) else ())
+
+
+def deviation_table(result):
+    rows = []
+    for group in result.groups:
+        for program in PROGRAMS:
+            runs = [run for run in result.runs[group.key] if run.row.program == program]
+            if not runs:
+                continue
+            deviations = [run.deviation for run in runs]
+            rows.append((_group_cell(group), Text(program), Num(len({run.row.instance.id for run in runs}), 0),
+                         Num(len(runs), 0), Num(sum(deviations) / len(deviations), 3), Num(min(deviations), 3),
+                         Num(max(deviations), 3), Num(sum(run.row.time_to_best_s for run in runs) / len(runs), 3)))
+    columns = (Column("Group"), Column("Program"), Column("Instances", True), Column("Runs", True),
+               Column("Average %", True), Column("Best %", True), Column("Worst %", True),
+               Column("Time to best (s)", True))
+    return Table("deviation", "Deviation per group", columns, tuple(rows), _notes(
+        result.groups,
+        "Deviation of a run: (flowtime - reference) * 100 / reference. Average, Best and Worst are the mean, "
+        "lowest and highest over all runs (instances x replications) of the group that passed their check; "
+        "Time to best is the mean time at which a run found its result."))
+
+
+def paired_differences(result, group):
+    """(instance id, seed) -> varnel's minus tosken's deviation, for the pairs both programs ran."""
+    flowtime = {(run.row.program, run.row.instance.id, run.row.seed): run.row.flowtime
+                for run in result.runs[group.key]}
+    instances = {instance.id: instance for instance in group.instances}
+    differences = {}
+    for (program, instance_id, seed), varnel in sorted(flowtime.items()):
+        tosken = flowtime.get(("tosken", instance_id, seed))
+        if program == "varnel" and tosken is not None:
+            # From the flowtime difference directly, so equal differences on one instance stay equal
+            # (a difference of two rounded deviations could break such ties at random).
+            differences[(instance_id, seed)] = (varnel - tosken) * 100.0 / result.baseline(instances[instance_id])
+    return differences
+
+
+def wilcoxon_p(differences):
+    nonzero = [difference for difference in differences if difference != 0]
+    if not nonzero:
+        return None
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")  # scipy's notes on small samples; the page says which method applies
+        return float(stats.wilcoxon(nonzero, zero_method="wilcox").pvalue)
+
+
+def format_p(p):
+    return "%.3f" % p if p >= 0.001 else "%.1e" % p
+
+
+def paired_table(result):
+    rows = []
+    for group in result.groups:
+        differences = list(paired_differences(result, group).values())
+        if not differences:
+            continue
+        p = wilcoxon_p(differences)
+        rows.append((_group_cell(group), Num(len(differences), 0), Num(sum(d != 0 for d in differences), 0),
+                     Num(sum(d < 0 for d in differences), 0), Num(sum(d > 0 for d in differences), 0),
+                     Num(sum(differences) / len(differences), 4), None if p is None else Text(format_p(p))))
+    columns = (Column("Group"), Column("Pairs", True), Column("Non-zero", True), Column("varnel lower", True),
+               Column("tosken lower", True), Column("Mean difference %", True), Column("Wilcoxon p", True))
+    return Table("paired", "Paired comparison, varnel - tosken", columns, tuple(rows), _notes(
+        result.groups,
+        "Runs are paired by (instance, seed) where both programs ran them; a pair's difference is varnel's "
+        "deviation minus tosken's, so a negative mean favours varnel.", ZERO_DIFFERENCES),
+        empty="No (instance, seed) was run by both programs, so there is no paired comparison.")
+
+
+def improved_table(result):
+    rows = []
+    for group in result.groups:
+        for instance in group.instances:
+            runs = [run for run in result.runs[group.key] if run.row.instance.id == instance.id]
+            best = result.best_found[instance.id]
+            if instance.reference is None or best >= instance.reference:
+                continue
+            reaching = [run for run in runs if run.row.flowtime == best]
+            programs = [program for program in PROGRAMS if any(run.row.program == program for run in reaching)]
+            first = reaching[0].row
+            sequence = Details("%s replication %d, %d jobs" % (first.program, first.replication, instance.jobs),
+                               " ".join(str(job) for job in first.permutation))
+            rows.append((Text(instance.name), Text(group.label), Num(instance.reference, 0), Num(best, 0),
+                         Num((best - instance.reference) * 100.0 / instance.reference, 3), Text(", ".join(programs)),
+                         sequence))
+    columns = (Column("Instance"), Column("Group"), Column("Reference", True), Column("New best", True),
+               Column("Deviation %", True), Column("Program"), Column("Sequence", html_only=True))
+    return Table("improved", "References improved", columns, tuple(rows), (Text(
+        "Instances whose best flowtime over all given runs is below their reference; Program lists every program "
+        "that reached it. The sequence (0-based job indices) is that of the first such run."),),
+        empty="No reference was improved.")
+
+
+def failed_table(result):
+    rows = tuple((Text(row.program), Text(row.instance.name), Num(row.replication, 0), Num(row.flowtime, 0),
+                  Text(row.where)) for row in result.failed)
+    columns = (Column("Program"), Column("Instance"), Column("Replication", True), Column("Flowtime", True),
+               Column("Row"))
+    return Table("failed", "Failed result checks", columns, rows, (Text(
+        "These runs failed their final check (not a valid sequence, or a flowtime that is not its value) and "
+        "are left out of every table and figure."),), empty="Every run passed its result check.")
+
+
+def all_tables(result):
+    return (deviation_table(result), paired_table(result), improved_table(result), failed_table(result))

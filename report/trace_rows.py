@@ -1,0 +1,55 @@
+"""Trace files: per replication, the best flowtime when the search starts and after each improvement."""
+
+from dataclasses import dataclass
+
+from csv_lines import FieldReader, read_csv_lines
+from report_error import ReportError
+from results_rows import HEADER, OLD_HEADER, PROGRAMS, TRACE_HEADER
+
+
+@dataclass(frozen=True)
+class Trace:
+    where: str  # FILE:LINE of its first row
+    last_where: str
+    program: str
+    instance_id: int
+    instance_name: str
+    replication: int
+    elapsed_ms: tuple  # non-decreasing
+    flowtimes: tuple  # non-increasing; the last one is the replication's result
+
+    @property
+    def key(self):
+        return (self.program, self.instance_id, self.replication)
+
+
+def read_traces(path):
+    header, lines = read_csv_lines(path)
+    if header in (HEADER, OLD_HEADER):
+        raise ReportError("%s:1: a results file, not a trace file" % path)
+    if header != TRACE_HEADER:
+        raise ReportError("%s:1: not a trace header (expected '%s')" % (path, TRACE_HEADER))
+    names = header.split(",")
+    building = {}
+    for number, values in lines:
+        fields = FieldReader(path, number, names, values)
+        key = (fields.choice("program", PROGRAMS), fields.integer("instance", 0), fields.integer("replication", 0))
+        name = fields.text("instance_name")
+        elapsed = fields.number("elapsed_ms", 0.0)
+        fields.integer("step", 0)
+        flowtime = fields.integer("flowtime", 1)
+        if key not in building:
+            building[key] = dict(where=fields.where, name=name, elapsed=[], flowtimes=[])
+        trace = building[key]
+        if name != trace["name"]:
+            fields.fail("instance_name '%s' differs from '%s' of the same replication at %s"
+                        % (name, trace["name"], trace["where"]))
+        if trace["elapsed"] and elapsed < trace["elapsed"][-1]:
+            fields.fail("elapsed_ms goes back in time within the replication")
+        if trace["flowtimes"] and flowtime > trace["flowtimes"][-1]:
+            fields.fail("flowtime rises within the replication; a trace holds the best so far")
+        trace["elapsed"].append(elapsed)
+        trace["flowtimes"].append(flowtime)
+        trace["last"] = fields.where
+    return [Trace(trace["where"], trace["last"], key[0], key[1], trace["name"], key[2], tuple(trace["elapsed"]),
+                  tuple(trace["flowtimes"])) for key, trace in building.items()]
