@@ -1,0 +1,154 @@
+"""The permutation flow shop with blocking, total flowtime: instances, their
+evaluation and schedules, and the two searches of the programs varnel
+(population search) and tosken (block-insertion search).
+
+    >>> import fsb
+    >>> instance = fsb.Instance.benchmark(0)
+    >>> result = fsb.solve(instance, "tosken", iterations=10)
+    >>> fsb.evaluate(instance, result.sequence) == result.flowtime
+    True
+
+A solve with the same program, instance, seed and iteration budget gives the
+same result as the program's replication with that seed (varnel or tosken
+--iterations N; replication r has seed 100 + r).
+"""
+
+from __future__ import annotations
+
+import math
+import operator
+from typing import Callable, Iterable, List, NamedTuple, Optional, Union
+
+import numpy as np
+
+from fsb._fsb import Instance, evaluate
+from fsb import _fsb
+
+__all__ = ["Instance", "Improvement", "Result", "Schedule", "evaluate", "schedule", "solve"]
+
+# Shown as fsb.Instance, where users find it.
+Instance.__module__ = __name__
+evaluate.__module__ = __name__  # type: ignore[attr-defined]
+
+CLOCKS = ("wall", "cpu")
+
+
+class Schedule(NamedTuple):
+    """The schedule of a sequence: row i is the job at position i, column k
+    machine k. A job starts on a machine, finishes its processing there and
+    stays, blocking it, until it departs to the next machine; it departs from
+    the last machine when it finishes there."""
+
+    sequence: np.ndarray
+    """The jobs in sequence order (the rows' jobs)."""
+    start: np.ndarray
+    """Start of processing, shape (jobs, machines)."""
+    finish: np.ndarray
+    """End of processing, shape (jobs, machines)."""
+    departure: np.ndarray
+    """Departure from the machine, shape (jobs, machines); finish..departure is blocked time."""
+    flowtime: int
+    """Total flowtime: the sum of the departures from the last machine."""
+
+
+def schedule(instance: Instance, sequence: Iterable[int]) -> Schedule:
+    """The start, finish and departure of every operation when the jobs pass
+    through the shop in the order of sequence (a permutation of 0..jobs-1;
+    ValueError otherwise), each as early as the blocking constraints allow."""
+    jobs, start, finish, departure, flowtime = _fsb._schedule(instance, sequence)
+    return Schedule(jobs, start, finish, departure, flowtime)
+
+
+class Improvement(NamedTuple):
+    """One improvement of a search's best: when, after how many steps, to what."""
+
+    elapsed: float
+    """Seconds since the search started, on its clock."""
+    step: int
+    """Iterations (varnel) or passes (tosken) completed."""
+    flowtime: int
+    """The new best total flowtime."""
+
+
+class Result(NamedTuple):
+    """The outcome of one solve."""
+
+    sequence: List[int]
+    """The best sequence found: the jobs in processing order."""
+    flowtime: int
+    """Its total flowtime."""
+    time_to_best: float
+    """Seconds from the start until the best was found, on the solve's clock."""
+    total_time: float
+    """Seconds the whole solve took, on its clock."""
+    trace: List[Improvement]
+    """Every improvement of the best, in order; the first is the start solution."""
+
+
+def _budget(instance: Instance, time_limit: Optional[float], iterations: Optional[int]) -> tuple:
+    if time_limit is not None and iterations is not None:
+        raise ValueError("give time_limit or iterations, not both")
+    if iterations is not None:
+        count = operator.index(iterations)
+        if not 1 <= count <= 2**31 - 1:
+            raise ValueError(f"iterations must be from 1 to {2**31 - 1}, not {count}")
+        return count, 0.0
+    if time_limit is not None:
+        seconds = float(time_limit)
+        if not (math.isfinite(seconds) and seconds > 0.0):
+            raise ValueError(f"time_limit must be a positive number of seconds, not {time_limit!r}")
+        return 0, seconds * 1000.0
+    return 0, float(instance.machines * instance.jobs * 100)
+
+
+def solve(
+    instance: Instance,
+    program: str,
+    seed: int = 100,
+    time_limit: Optional[float] = None,
+    iterations: Optional[int] = None,
+    clock: str = "wall",
+    on_improvement: Optional[Callable[[float, int, int], object]] = None,
+) -> Result:
+    """Runs one replication of a program's search on instance.
+
+    program: "tosken" (block-insertion search) or "varnel" (population
+        search), each with the program's own parameters.
+    seed: seeds the search's random stream (0 to 2**32 - 1). The programs
+        seed replication r with 100 + r, so seed=100 with iterations=N is
+        replication 0 of `varnel --iterations N`, sequence and flowtime alike.
+    time_limit, iterations: the budget, at most one of them.
+        iterations=N runs exactly N iterations (varnel) or passes (tosken)
+        and never reads the clock to stop: the result depends only on the
+        instance, the program and the seed.
+        time_limit=S stops after the first iteration or pass that ends S
+        seconds or more after the start; the result depends on the speed of
+        the machine.
+        Neither: the programs' own budget, machines x jobs x 100 ms.
+        The budget counts the start solution's construction, and at least
+        one iteration or pass always runs.
+    clock: "wall" (a monotonic clock) or "cpu" (the CPU time of the thread
+        running the search): what time_limit and all times of the result
+        are measured on.
+    on_improvement: called as on_improvement(elapsed, step, flowtime) for
+        every improvement of the best (first for the start solution), with
+        the values of Result.trace, in the calling thread while the search
+        goes on in its own. An exception it raises stops the search and is
+        raised by solve.
+
+    The search runs without the GIL, so solves in several threads run side
+    by side. Ctrl-C (KeyboardInterrupt) stops a solve within a fraction of a
+    second. Raises ValueError for a bad argument.
+    """
+    if clock not in CLOCKS:
+        raise ValueError(f"unknown clock {clock!r} (the clocks are 'wall' and 'cpu')")
+    seed_value = operator.index(seed)
+    if not 0 <= seed_value <= 2**32 - 1:
+        raise ValueError(f"seed must be from 0 to {2**32 - 1}, not {seed_value}")
+    if on_improvement is not None and not callable(on_improvement):
+        raise TypeError("on_improvement must be callable or None")
+    count, limit_ms = _budget(instance, time_limit, iterations)
+    sequence, flowtime, time_to_best, total_time, trace = _fsb._solve(
+        instance, program, seed_value, count, limit_ms, clock == "cpu", on_improvement
+    )
+    return Result(sequence, flowtime, time_to_best, total_time, [Improvement(*entry) for entry in trace])

@@ -1,0 +1,10 @@
+#include <pybind11/pybind11.h>
+
+#include "bindings.hpp"
+
+PYBIND11_MODULE(_fsb, module) {
+    module.doc() = "The compiled core of fsb; import fsb, not this module.";
+    fsb::python::bind_instance(module);
+    fsb::python::bind_schedule(module);
+    fsb::python::bind_solve(module);
+}

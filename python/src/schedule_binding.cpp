@@ -1,0 +1,52 @@
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "bindings.hpp"
+#include "evaluation/operation_schedule.hpp"
+#include "instances/instance.hpp"
+#include "sequence_argument.hpp"
+
+namespace py = pybind11;
+
+namespace fsb::python {
+
+namespace {
+
+flowtime_t evaluate(const instance& inst, const py::handle& sequence) {
+    return schedule_of(inst, sequence_argument(inst, sequence)).flowtime;
+}
+
+// Row i is the operation of the job at position i, column k machine k.
+py::array_t<time_value> operation_matrix(const operation_schedule& plan, time_value operation_times::*field) {
+    py::array_t<time_value> matrix({static_cast<py::ssize_t>(plan.jobs()), static_cast<py::ssize_t>(plan.machines)});
+    time_value* out = matrix.mutable_data();
+    for (const operation_times& operation : plan.operations) *out++ = operation.*field;
+    return matrix;
+}
+
+py::tuple schedule(const instance& inst, const py::handle& sequence) {
+    const operation_schedule plan = schedule_of(inst, sequence_argument(inst, sequence));
+    py::array_t<std::int64_t> order(static_cast<py::ssize_t>(plan.sequence.size()));
+    std::copy(plan.sequence.begin(), plan.sequence.end(), order.mutable_data());
+    return py::make_tuple(order, operation_matrix(plan, &operation_times::start),
+                          operation_matrix(plan, &operation_times::finish),
+                          operation_matrix(plan, &operation_times::departure), plan.flowtime);
+}
+
+}  // namespace
+
+void bind_schedule(py::module_& module) {
+    module.def("evaluate", &evaluate, py::arg("instance"), py::arg("sequence"),
+               R"doc(The total flowtime of sequence, a permutation of the instance's jobs 0 to
+jobs-1 in processing order (a list, tuple or 1-D integer array): the sum,
+over the jobs, of their departures from the last machine. Raises ValueError
+for a sequence that is not such a permutation.)doc");
+    module.def("_schedule", &schedule, py::arg("instance"), py::arg("sequence"),
+               "The operation times of a sequence; use fsb.schedule. Returns (sequence, start, finish, departure, "
+               "flowtime).");
+}
+
+}  // namespace fsb::python

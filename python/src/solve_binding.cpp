@@ -1,0 +1,158 @@
+// Solving from Python. The search runs in its own thread, without the GIL;
+// the calling thread waits for it with the GIL released, waking every
+// WAKE_INTERVAL to run the signal handlers (so Ctrl-C cancels the search)
+// and to hand the improvements the search queued to the Python callback.
+// The callback therefore runs in the caller's thread, between two wake-ups,
+// never inside the search loops.
+
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bindings.hpp"
+#include "blockinsertion/tosken_parameters.hpp"
+#include "blockinsertion/tosken_replication.hpp"
+#include "harness/solve.hpp"
+#include "instances/instance.hpp"
+#include "population/varnel_parameters.hpp"
+#include "population/varnel_replication.hpp"
+#include "thread_cpu_clock.hpp"
+
+namespace py = pybind11;
+
+namespace fsb::python {
+
+namespace {
+
+constexpr std::chrono::milliseconds WAKE_INTERVAL{50};
+
+using program_search = std::function<solve_result(const instance&, const solve_settings&)>;
+
+program_search search_of(const std::string& program) {
+    if (program == "varnel")
+        return [](const instance& inst, const solve_settings& settings) {
+            return solve(inst, varnel_parameters{}, settings);
+        };
+    if (program == "tosken")
+        return [](const instance& inst, const solve_settings& settings) {
+            return solve(inst, tosken_parameters{}, settings);
+        };
+    throw py::value_error("unknown program '" + program + "' (the programs are 'varnel' and 'tosken')");
+}
+
+// What the search thread hands to the waiting one.
+struct search_mailbox {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<improvement> improvements;
+    bool finished = false;
+};
+
+// Owns the search thread: however the wait ends (a signal, an exception of
+// the callback), the search is cancelled and joined before its storage on
+// the caller's stack goes away.
+class search_thread {
+public:
+    template <typename work>
+    search_thread(std::atomic<bool>& cancel, work&& body) : cancel_(cancel), thread_(std::forward<work>(body)) {}
+    search_thread(const search_thread&) = delete;
+    search_thread& operator=(const search_thread&) = delete;
+    ~search_thread() {
+        if (!thread_.joinable()) return;
+        cancel_.store(true);
+        join();
+    }
+    void join() {
+        py::gil_scoped_release unlocked;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool>& cancel_;
+    std::thread thread_;
+};
+
+py::object improvement_tuple(const improvement& found) {
+    return py::make_tuple(found.elapsed_ms / 1000.0, found.step, found.flowtime);
+}
+
+py::tuple solve_in_thread(const instance& inst, const std::string& program, std::uint32_t seed,
+                          std::int32_t iterations, double time_limit_ms, bool cpu_clock,
+                          const py::object& on_improvement) {
+    const program_search search = search_of(program);
+    search_mailbox mailbox;
+    std::atomic<bool> cancel{false};
+    solve_settings settings;
+    settings.seed = seed;
+    settings.budget = search_budget{iterations, time_limit_ms};
+    if (cpu_clock) settings.clock = thread_cpu_milliseconds;
+    settings.cancel = &cancel;
+    settings.on_improvement = [&mailbox](const improvement& found) {
+        {
+            const std::lock_guard<std::mutex> lock(mailbox.mutex);
+            mailbox.improvements.push_back(found);
+        }
+        mailbox.changed.notify_one();
+    };
+
+    solve_result result;
+    std::exception_ptr failure;
+    search_thread worker(cancel, [&] {
+        try {
+            result = search(inst, settings);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        {
+            const std::lock_guard<std::mutex> lock(mailbox.mutex);
+            mailbox.finished = true;
+        }
+        mailbox.changed.notify_one();
+    });
+
+    py::list trace;
+    for (bool finished = false; !finished;) {
+        std::vector<improvement> arrived;
+        {
+            py::gil_scoped_release unlocked;
+            std::unique_lock<std::mutex> lock(mailbox.mutex);
+            mailbox.changed.wait_for(lock, WAKE_INTERVAL,
+                                     [&] { return mailbox.finished || !mailbox.improvements.empty(); });
+            arrived.swap(mailbox.improvements);
+            finished = mailbox.finished;
+        }
+        if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+        for (const improvement& found : arrived) {
+            py::object entry = improvement_tuple(found);
+            trace.append(entry);
+            if (!on_improvement.is_none()) on_improvement(*entry);
+        }
+    }
+    worker.join();
+    if (failure) std::rethrow_exception(failure);
+
+    py::list sequence;
+    for (const job_t job : result.sequence) sequence.append(job);
+    return py::make_tuple(sequence, result.flowtime, result.time_to_best_ms / 1000.0, result.total_time_ms / 1000.0,
+                          trace);
+}
+
+}  // namespace
+
+void bind_solve(py::module_& module) {
+    module.def("_solve", &solve_in_thread, py::arg("instance"), py::arg("program"), py::arg("seed"),
+               py::arg("iterations"), py::arg("time_limit_ms"), py::arg("cpu_clock"), py::arg("on_improvement"),
+               "One replication of a program's search; use fsb.solve. Returns (sequence, flowtime, time_to_best_s, "
+               "total_time_s, trace).");
+}
+
+}  // namespace fsb::python

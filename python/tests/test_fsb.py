@@ -1,0 +1,274 @@
+"""The Python module against the programs, and its own contract: numpy data
+in and out, the errors of bad input, the budgets, the callback, the GIL and
+Ctrl-C."""
+
+import _thread
+import csv
+import gc
+import os
+import pathlib
+import subprocess
+import threading
+import time
+
+import numpy as np
+import pytest
+
+import fsb
+from shop_files import FILE_TIMES, write_taillard
+
+# A blocking example worked by hand: 3 jobs (rows) on 2 machines. In the
+# order 1, 0, 2 the last job finishes on machine 0 at 7 but must stay there
+# until 9, when job 0 leaves machine 1.
+SMALL_TIMES = [[2, 3], [4, 1], [1, 2]]
+SMALL_SEQUENCE = [1, 0, 2]
+SMALL_START = [[0, 4], [4, 6], [6, 9]]
+SMALL_FINISH = [[4, 5], [6, 9], [7, 11]]
+SMALL_DEPARTURE = [[4, 5], [6, 9], [9, 11]]
+SMALL_FLOWTIME = 5 + 9 + 11
+
+
+def program_path(program):
+    """The built program: from the test's environment, else beside the build's python directory."""
+    path = os.environ.get("FSB_" + program.upper())
+    if path is None:
+        path = pathlib.Path(fsb.__file__).resolve().parents[2] / program
+    if not os.access(path, os.X_OK):
+        pytest.skip(f"{program} is not built at {path}")
+    return str(path)
+
+
+def run_program(program, tmp_path, *arguments):
+    """Runs one replication of a program; returns its (flowtime, sequence) from the results file."""
+    results = tmp_path / f"{program}.csv"
+    subprocess.run(
+        [program_path(program), *arguments, "--replications", "1", "--results", str(results),
+         "--output-dir", str(tmp_path)],
+        cwd=tmp_path, check=True, stdout=subprocess.DEVNULL)
+    with open(results, newline="") as table:
+        (row,) = list(csv.DictReader(table))
+    return int(row["flowtime"]), [int(job) for job in row["permutation"].split()]
+
+
+@pytest.mark.parametrize("program", ["varnel", "tosken"])
+def test_solve_gives_the_programs_replication_on_a_benchmark_instance(program, tmp_path):
+    flowtime, sequence = run_program(program, tmp_path, "--instances", "80", "--iterations", "3")
+    result = fsb.solve(fsb.Instance.benchmark(80), program, seed=100, iterations=3)
+    assert (result.flowtime, result.sequence) == (flowtime, sequence)
+
+
+@pytest.mark.parametrize("program", ["varnel", "tosken"])
+def test_solve_gives_the_programs_replication_on_a_file_instance(program, tmp_path):
+    path = tmp_path / "small.txt"
+    write_taillard(path, FILE_TIMES)
+    flowtime, sequence = run_program(program, tmp_path, "--instance-file", str(path), "--iterations", "5")
+    result = fsb.solve(fsb.Instance.read(str(path)), program, seed=100, iterations=5)
+    assert (result.flowtime, result.sequence) == (flowtime, sequence)
+
+
+class TestInstance:
+    def test_benchmark_instance(self):
+        instance = fsb.Instance.benchmark(80)
+        assert (instance.jobs, instance.machines) == (100, 20)
+        assert instance.benchmark_id == 80
+        assert isinstance(instance.reference, int)
+        assert instance.times.shape == (100, 20) and instance.times.dtype == np.int16
+
+    @pytest.mark.parametrize("identifier", [-1, 150])
+    def test_unknown_benchmark(self, identifier):
+        with pytest.raises(ValueError, match=f"^no benchmark instance {identifier} \\(ids are 0 to 149\\)$"):
+            fsb.Instance.benchmark(identifier)
+
+    @pytest.mark.parametrize("dtype", [np.int8, np.int16, np.uint16, np.int32, np.int64])
+    def test_times_round_trip(self, dtype):
+        times = np.array([[3, 0, 7], [1, 99, 2]], dtype=dtype)
+        instance = fsb.Instance(times, name="two", reference=40)
+        assert (instance.jobs, instance.machines, instance.name, instance.reference) == (2, 3, "two", 40)
+        np.testing.assert_array_equal(instance.times, times)
+        assert instance.benchmark_id is None
+
+    def test_times_from_lists_and_from_another_instance(self):
+        first = fsb.Instance(SMALL_TIMES)
+        np.testing.assert_array_equal(first.times, SMALL_TIMES)
+        assert (first.name, first.reference) == ("", None)
+        np.testing.assert_array_equal(fsb.Instance(first.times).times, SMALL_TIMES)
+
+    def test_times_are_a_read_only_view_that_keeps_the_instance(self):
+        times = fsb.Instance(SMALL_TIMES).times
+        gc.collect()
+        assert not times.flags.writeable and not times.flags.owndata
+        with pytest.raises(ValueError):
+            times[0, 0] = 5
+        np.testing.assert_array_equal(times, SMALL_TIMES)
+
+    def test_the_instance_does_not_follow_the_array_it_came_from(self):
+        times = np.array(SMALL_TIMES)
+        instance = fsb.Instance(times)
+        times[0, 0] = 50
+        assert instance.times[0, 0] == 2
+
+    @pytest.mark.parametrize(
+        "times, arguments, error, message",
+        [
+            ([1, 2, 3], {}, ValueError, "^times must have 2 dimensions, not 1$"),
+            ([[[1]]], {}, ValueError, "^times must have 2 dimensions, not 3$"),
+            ([[1.5, 2]], {}, TypeError, "^times must hold integers, not float64$"),
+            (np.zeros((0, 3), dtype=int), {}, ValueError, "^instance: needs at least one job, has 0$"),
+            ([[1, 2], [3, -4]], {"name": "x"}, ValueError, "^instance x: job 1 has a negative time on machine 1$"),
+            ([[1, 2], [3, -40000]], {}, ValueError, "^instance: job 1 has a negative time on machine 1$"),
+            ([[1, 40000]], {}, ValueError, "^instance: job 0 has time 40000 on machine 1, more than 32767$"),
+            ([[1, 2]], {"reference": -1}, ValueError, "^instance: negative reference flowtime -1$"),
+            ([[1, 2]], {"reference": 2**31}, ValueError, "^instance: reference flowtime 2147483648 is more than"),
+        ],
+    )
+    def test_bad_data(self, times, arguments, error, message):
+        with pytest.raises(error, match=message):
+            fsb.Instance(times, **arguments)
+
+    def test_repr(self):
+        assert repr(fsb.Instance(SMALL_TIMES, name="small", reference=25)) == \
+            "Instance('small', jobs=3, machines=2, reference=25)"
+
+
+class TestSchedule:
+    def test_hand_worked_schedule(self):
+        instance = fsb.Instance(SMALL_TIMES)
+        plan = fsb.schedule(instance, np.array(SMALL_SEQUENCE))
+        np.testing.assert_array_equal(plan.sequence, SMALL_SEQUENCE)
+        np.testing.assert_array_equal(plan.start, SMALL_START)
+        np.testing.assert_array_equal(plan.finish, SMALL_FINISH)
+        np.testing.assert_array_equal(plan.departure, SMALL_DEPARTURE)
+        assert plan.flowtime == SMALL_FLOWTIME == fsb.evaluate(instance, SMALL_SEQUENCE)
+
+    def test_schedule_of_a_benchmark_solution_is_consistent(self):
+        instance = fsb.Instance.benchmark(10)
+        sequence = np.random.default_rng(3).permutation(instance.jobs)
+        plan = fsb.schedule(instance, sequence)
+        np.testing.assert_array_equal(plan.finish - plan.start, instance.times[sequence])
+        assert (plan.departure >= plan.finish).all()
+        assert plan.flowtime == plan.departure[:, -1].sum() == fsb.evaluate(instance, list(sequence))
+
+    @pytest.mark.parametrize(
+        "sequence, error, message",
+        [
+            ([1, 0], ValueError, "^sequence has 2 jobs, the instance has 3$"),
+            ([], ValueError, "^sequence has 0 jobs, the instance has 3$"),
+            ([1, 3, 0], ValueError, r"^sequence position 1 holds 3, not a job of the instance \(0 to 2\)$"),
+            ([1, -1, 0], ValueError, r"^sequence position 1 holds -1, not a job of the instance \(0 to 2\)$"),
+            ([2, 0, 2], ValueError, r"^job 2 occurs twice in the sequence \(positions 0 and 2\)$"),
+            ([[1, 0, 2]], ValueError, "^sequence must have 1 dimension, not 2$"),
+            ([1.0, 0.0, 2.0], TypeError, "^sequence must hold integers, not float64$"),
+        ],
+    )
+    @pytest.mark.parametrize("operation", [fsb.evaluate, fsb.schedule])
+    def test_bad_sequences(self, operation, sequence, error, message):
+        with pytest.raises(error, match=message):
+            operation(fsb.Instance(SMALL_TIMES), sequence)
+
+
+class TestSolve:
+    def test_result_and_trace(self):
+        instance = fsb.Instance.benchmark(0)
+        calls = []
+        result = fsb.solve(instance, "varnel", seed=101, iterations=5,
+                           on_improvement=lambda *values: calls.append(values))
+        assert sorted(result.sequence) == list(range(instance.jobs))
+        assert result.flowtime == fsb.evaluate(instance, result.sequence)
+        assert calls == [tuple(entry) for entry in result.trace] and calls
+        flowtimes = [entry.flowtime for entry in result.trace]
+        assert flowtimes == sorted(set(flowtimes), reverse=True) and flowtimes[-1] == result.flowtime
+        assert [entry.elapsed for entry in result.trace] == sorted(entry.elapsed for entry in result.trace)
+        assert 0.0 <= result.time_to_best <= result.total_time
+
+    @pytest.mark.parametrize("program", ["varnel", "tosken"])
+    def test_an_iteration_budget_does_not_depend_on_the_clock(self, program):
+        instance = fsb.Instance.benchmark(3)
+        wall = fsb.solve(instance, program, seed=102, iterations=4)
+        cpu = fsb.solve(instance, program, seed=102, iterations=4, clock="cpu")
+        assert (wall.sequence, wall.flowtime) == (cpu.sequence, cpu.flowtime)
+
+    def test_seeds_give_different_searches(self):
+        instance = fsb.Instance.benchmark(40)
+        results = {fsb.solve(instance, "varnel", seed=seed, iterations=2).flowtime for seed in (100, 101, 102)}
+        assert len(results) > 1
+
+    @pytest.mark.parametrize("clock", ["wall", "cpu"])
+    def test_a_time_limit_is_spent(self, clock):
+        result = fsb.solve(fsb.Instance.benchmark(0), "tosken", time_limit=0.3, clock=clock)
+        assert result.total_time >= 0.3
+
+    @pytest.mark.parametrize(
+        "arguments, error, message",
+        [
+            ({"program": "nawaz"}, ValueError, r"^unknown program 'nawaz' \(the programs are 'varnel' and 'tosken'\)$"),
+            ({"time_limit": 1.0}, ValueError, "^give time_limit or iterations, not both$"),
+            ({"iterations": 0}, ValueError, "^iterations must be from 1 to 2147483647, not 0$"),
+            ({"iterations": 2.0}, TypeError, ""),
+            ({"iterations": None, "time_limit": 0}, ValueError,
+             "^time_limit must be a positive number of seconds, not 0$"),
+            ({"iterations": None, "time_limit": float("nan")}, ValueError,
+             "^time_limit must be a positive number of seconds, not nan$"),
+            ({"clock": "sundial"}, ValueError, r"^unknown clock 'sundial' \(the clocks are 'wall' and 'cpu'\)$"),
+            ({"seed": -1}, ValueError, "^seed must be from 0 to 4294967295, not -1$"),
+            ({"seed": 2**32}, ValueError, "^seed must be from 0 to 4294967295, not 4294967296$"),
+            ({"seed": 1.5}, TypeError, ""),
+            ({"on_improvement": 3}, TypeError, "^on_improvement must be callable or None$"),
+        ],
+    )
+    def test_bad_arguments(self, arguments, error, message):
+        with pytest.raises(error, match=message):
+            fsb.solve(fsb.Instance.benchmark(0), **{"program": "tosken", "iterations": 1, **arguments})
+
+    def test_an_exception_of_the_callback_stops_the_search(self):
+        class Stop(Exception):
+            pass
+
+        def stop(*_):
+            raise Stop
+
+        with pytest.raises(Stop):
+            fsb.solve(fsb.Instance.benchmark(0), "tosken", time_limit=120, on_improvement=stop)
+
+    def test_an_interrupt_stops_the_search(self):
+        timer = threading.Timer(0.5, _thread.interrupt_main)
+        started = time.monotonic()
+        timer.start()
+        try:
+            with pytest.raises(KeyboardInterrupt):
+                fsb.solve(fsb.Instance.benchmark(0), "tosken", time_limit=120)
+        finally:
+            timer.cancel()
+        # Far below the budget: the interrupt ended the search, it did not
+        # merely wait for it to end.
+        assert time.monotonic() - started < 60
+        assert fsb.solve(fsb.Instance.benchmark(0), "tosken", iterations=1).flowtime > 0
+
+
+# Sized so that one solve runs for about a second: long enough for two to
+# show whether they ran side by side.
+PARALLEL_INSTANCE = 30
+PARALLEL_ITERATIONS = 40
+
+
+def test_solves_in_two_threads_run_side_by_side():
+    instance = fsb.Instance.benchmark(PARALLEL_INSTANCE)
+    alone = fsb.solve(instance, "tosken", iterations=PARALLEL_ITERATIONS)
+    spans, results = [None, None], [None, None]
+
+    def work(index):
+        # A span runs from the search's first report (its start solution,
+        # handed over in this thread) to its end: had a solve kept the GIL,
+        # the other one could not have reported anything before it was over.
+        started = []
+        results[index] = fsb.solve(instance, "tosken", iterations=PARALLEL_ITERATIONS,
+                                   on_improvement=lambda *_: started.append(time.monotonic()))
+        spans[index] = (started[0], time.monotonic())
+
+    threads = [threading.Thread(target=work, args=(index,)) for index in range(2)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert all((result.sequence, result.flowtime) == (alone.sequence, alone.flowtime) for result in results)
+    overlap = min(end for _, end in spans) - max(start for start, _ in spans)
+    assert overlap > 0.5 * min(end - start for start, end in spans)

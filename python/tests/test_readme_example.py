@@ -1,0 +1,23 @@
+"""The README's example, python/example.py, runs as printed there."""
+
+import os
+import pathlib
+import subprocess
+import sys
+
+import fsb
+from shop_files import FILE_TIMES, write_taillard
+
+EXAMPLE = os.environ.get("FSB_EXAMPLE", str(pathlib.Path(__file__).resolve().parents[1] / "example.py"))
+
+
+def test_the_readme_example(tmp_path):
+    path = tmp_path / "shop.txt"
+    write_taillard(path, FILE_TIMES)
+    environment = dict(os.environ, MPLBACKEND="Agg")
+    shown = subprocess.run([sys.executable, EXAMPLE, str(path)], cwd=tmp_path, env=environment, check=True,
+                           capture_output=True, text=True).stdout
+    instance = fsb.Instance.read(str(path))
+    assert shown.splitlines() == [
+        f"{program} {fsb.solve(instance, program, iterations=20).flowtime}" for program in ("varnel", "tosken")]
+    assert (tmp_path / "schedule.png").stat().st_size > 0
