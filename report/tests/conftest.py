@@ -1,0 +1,89 @@
+import os
+import re
+import sys
+
+import pytest
+
+REPORT_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, REPORT_DIR)
+
+import report  # noqa: E402
+from instance_groups import BENCHMARK_GROUP_SIZES, benchmark_name  # noqa: E402
+from results_rows import HEADER, OLD_HEADER, TRACE_HEADER  # noqa: E402
+
+REPORT_PY = os.path.join(REPORT_DIR, "report.py")
+
+
+def result_row(program, instance, replication, flowtime, reference="benchmark", name=None, size=None,
+               check="pass", time_to_best=1.0, total_time=2.0, clock="wall", budget_ms=None, iterations="",
+               permutation=None):
+    """One results row as a dict of fields; benchmark ids get their name, size and a made-up reference."""
+    jobs, machines = size or BENCHMARK_GROUP_SIZES[instance // 10]
+    if reference == "benchmark":
+        reference = 10000 + 100 * instance
+    return {
+        "program": program, "instance": instance, "instance_name": name or benchmark_name(instance),
+        "replication": replication, "seed": 100 + replication, "jobs": jobs, "machines": machines,
+        "clock": clock, "budget_ms": budget_ms if budget_ms is not None else jobs * machines * 100.0,
+        "iterations": iterations, "flowtime": flowtime, "reference": "" if reference is None else reference,
+        "rpd": "" if reference is None else repr((flowtime - reference) * 100.0 / reference), "check": check,
+        "time_to_best_s": time_to_best, "total_time_s": total_time,
+        "permutation": " ".join(str(job) for job in (permutation or range(jobs))),
+    }
+
+
+def write_results(path, rows, old=False):
+    header = OLD_HEADER if old else HEADER
+    names = header.split(",")
+    lines = [header] + [",".join(str(row[name]) for name in names) for row in rows]
+    path.write_text("\n".join(lines) + "\n")
+    return str(path)
+
+
+def write_traces(path, traces):
+    """traces: (program, instance, replication, [(elapsed_ms, flowtime), ...])."""
+    lines = [TRACE_HEADER]
+    for program, instance, replication, points in traces:
+        lines += ["%s,%d,%s,%d,%r,%d,%d" % (program, instance, benchmark_name(instance), replication, elapsed, step,
+                                            flowtime) for step, (elapsed, flowtime) in enumerate(points)]
+    path.write_text("\n".join(lines) + "\n")
+    return str(path)
+
+
+@pytest.fixture
+def run_report(tmp_path, capsys):
+    """Runs the tool in-process; returns (exit status, stderr, output dir)."""
+    def run(*arguments, output_dir=None):
+        output = str(output_dir or tmp_path / "out")
+        status = report.main([str(argument) for argument in arguments] + ["--output-dir", output])
+        return status, capsys.readouterr().err, output
+    return run
+
+
+def markdown_tables(text):
+    """Title -> list of rows (dicts by column name) of every table in tables.md."""
+    tables, title = {}, None
+    for line in text.splitlines():
+        if line.startswith("## "):
+            title = line[3:]
+        elif line.startswith("| ") and title is not None:
+            cells = [cell.strip() for cell in line.strip("|").split(" | ")]
+            if title not in tables:
+                tables[title] = {"columns": cells, "rows": []}
+            elif not set(line) <= set("|:- "):
+                tables[title]["rows"].append(dict(zip(tables[title]["columns"], cells)))
+    return {key: value["rows"] for key, value in tables.items()}
+
+
+def read_tables(output_dir):
+    with open(os.path.join(output_dir, "tables.md"), encoding="utf-8") as stream:
+        return markdown_tables(stream.read())
+
+
+def read_page(output_dir):
+    with open(os.path.join(output_dir, "report.html"), encoding="utf-8") as stream:
+        return stream.read()
+
+
+def page_figures(page):
+    return re.findall(r'<figure id="([^"]+)"[^>]*>(.*?)</figure>', page, re.DOTALL)
