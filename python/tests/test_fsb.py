@@ -130,6 +130,59 @@ class TestInstance:
             "Instance('small', jobs=3, machines=2, reference=25)"
 
 
+class TestInstanceFiles:
+    def test_a_taillard_file_holds_one_row_per_machine(self, tmp_path):
+        path = tmp_path / "shop.txt"
+        write_taillard(path, FILE_TIMES)
+        instance = fsb.Instance.read(str(path))
+        assert (instance.name, instance.jobs, instance.machines) == ("shop", 12, 4)
+        np.testing.assert_array_equal(instance.times, FILE_TIMES)
+
+    def test_a_file_of_several_instances_gives_a_list(self, tmp_path):
+        path = tmp_path / "two.txt"
+        blocks = []
+        for times in (FILE_TIMES, FILE_TIMES[::-1]):
+            blocks.append("number of jobs, number of machines, initial seed, upper bound and lower bound :")
+            blocks.append(f"{times.shape[0]} {times.shape[1]} 1 2 3")
+            blocks.append("processing times :")
+            blocks += [" ".join(str(t) for t in machine) for machine in times.T]
+        path.write_text("\n".join(blocks) + "\n")
+        first, second = fsb.Instance.read(path)
+        assert (first.name, second.name) == ("two#1", "two#2")
+        np.testing.assert_array_equal(second.times, FILE_TIMES[::-1])
+
+    @pytest.mark.parametrize("file_format", ["taillard", "vrf"])
+    def test_written_and_read_back(self, tmp_path, file_format):
+        path = tmp_path / "copy.txt"
+        fsb.Instance(FILE_TIMES, name="original", reference=9).write(path, file_format)
+        for forced in (None, file_format):
+            np.testing.assert_array_equal(fsb.Instance.read(path, format=forced).times, FILE_TIMES)
+
+    def test_a_forced_format_is_not_detected(self, tmp_path):
+        path = tmp_path / "shop.txt"
+        write_taillard(path, FILE_TIMES)
+        with pytest.raises(ValueError, match=f"^{path}:"):
+            fsb.Instance.read(path, format="vrf")
+
+    @pytest.mark.parametrize(
+        "text, message",
+        [("12 4\n1 2 3\n", ":2: "), ("", ":1: "), ("twelve four\n", ":2: ")],
+    )
+    def test_faults_in_a_file(self, tmp_path, text, message):
+        path = tmp_path / "bad.txt"
+        path.write_text(text)
+        with pytest.raises(ValueError, match=f"^{path}{message}"):
+            fsb.Instance.read(path)
+
+    def test_a_missing_file(self, tmp_path):
+        with pytest.raises(ValueError, match=f"^{tmp_path / 'none.txt'}: "):
+            fsb.Instance.read(tmp_path / "none.txt")
+
+    def test_an_unknown_format(self, tmp_path):
+        with pytest.raises(ValueError, match=r"^unknown format 'csv' \(the formats are 'taillard' and 'vrf'\)$"):
+            fsb.Instance.read(tmp_path / "any.txt", format="csv")
+
+
 class TestSchedule:
     def test_hand_worked_schedule(self):
         instance = fsb.Instance(SMALL_TIMES)
@@ -151,11 +204,12 @@ class TestSchedule:
     @pytest.mark.parametrize(
         "sequence, error, message",
         [
-            ([1, 0], ValueError, "^sequence has 2 jobs, the instance has 3$"),
-            ([], ValueError, "^sequence has 0 jobs, the instance has 3$"),
-            ([1, 3, 0], ValueError, r"^sequence position 1 holds 3, not a job of the instance \(0 to 2\)$"),
-            ([1, -1, 0], ValueError, r"^sequence position 1 holds -1, not a job of the instance \(0 to 2\)$"),
-            ([2, 0, 2], ValueError, r"^job 2 occurs twice in the sequence \(positions 0 and 2\)$"),
+            ([1, 0], ValueError, "^sequence has 2 jobs, instance small has 3$"),
+            ([], ValueError, "^sequence has 0 jobs, instance small has 3$"),
+            ([1, 3, 0], ValueError, r"^job 3 is not a job of instance small \(jobs 0 to 2\)$"),
+            ([1, -1, 0], ValueError, r"^job -1 is not a job of instance small \(jobs 0 to 2\)$"),
+            ([1, 2**16, 0], ValueError, r"^job 65536 is not a job of instance small \(jobs 0 to 2\)$"),
+            ([2, 0, 2], ValueError, "^job 2 appears twice$"),
             ([[1, 0, 2]], ValueError, "^sequence must have 1 dimension, not 2$"),
             ([1.0, 0.0, 2.0], TypeError, "^sequence must hold integers, not float64$"),
         ],
@@ -163,7 +217,7 @@ class TestSchedule:
     @pytest.mark.parametrize("operation", [fsb.evaluate, fsb.schedule])
     def test_bad_sequences(self, operation, sequence, error, message):
         with pytest.raises(error, match=message):
-            operation(fsb.Instance(SMALL_TIMES), sequence)
+            operation(fsb.Instance(SMALL_TIMES, name="small"), sequence)
 
 
 class TestSolve:
