@@ -35,3 +35,28 @@ def quantile_band(steps, ends_s):
         values[row] = deviations[numpy.searchsorted(times, grid, side="right") - 1]
     lower, median, upper = numpy.percentile(values, [25, 50, 75], axis=0)
     return Band(grid, lower, median, upper, len(steps))
+
+
+def axis_position(times_s, linear_below_s):
+    """Where times fall on a symmetric-log time axis that is linear below linear_below_s."""
+    scaled = numpy.asarray(times_s) / linear_below_s
+    return numpy.where(scaled <= 1.0, scaled, 1.0 + numpy.log10(numpy.maximum(scaled, 1.0)))
+
+
+def thinned(band, linear_below_s, resolution=1000):
+    """The band with at most one step per 1/resolution of the time axis, for drawing.
+
+    A full experiment's traces give tens of thousands of steps per group, far below the figure's
+    resolution. Steps that change none of the three curves go first (no loss); of the rest, the first
+    step in each slice of the axis stands for the slice. Every curve is non-increasing (each is a
+    percentile of best-so-far values), so this only shifts some improvements by less than a slice."""
+    values = numpy.vstack([band.lower, band.median, band.upper])
+    changes = numpy.concatenate([[True], (values[:, 1:] != values[:, :-1]).any(axis=0)])
+    changes[-1] = True
+    indices = numpy.flatnonzero(changes)
+    position = axis_position(band.times_s[indices], linear_below_s)
+    span = position[-1] - position[0]
+    if span > 0:
+        slices = numpy.floor((position - position[0]) * resolution / span)
+        indices = numpy.union1d(indices[numpy.unique(slices, return_index=True)[1]], [indices[-1]])
+    return Band(band.times_s[indices], band.lower[indices], band.median[indices], band.upper[indices], band.count)

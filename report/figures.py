@@ -8,10 +8,11 @@ import matplotlib
 matplotlib.use("Agg")
 from matplotlib.figure import Figure  # noqa: E402  (after the backend is chosen)
 
-from anytime_curves import deviation_steps, quantile_band  # noqa: E402
+from anytime_curves import deviation_steps, quantile_band, thinned  # noqa: E402
 from results_rows import PROGRAMS  # noqa: E402
 
 COLORS = {"varnel": "#1f77b4", "tosken": "#d62728"}
+LINEAR_BELOW_S = 1e-3  # the time axis is linear up to 1 ms, so a search that starts at 0 still shows
 
 
 def _axis_label(group):
@@ -66,12 +67,13 @@ def anytime_plot(group, bands, figure_id):
     figure = Figure(figsize=(6.0, 3.4))
     axes = figure.subplots()
     for program, band in bands.items():
+        band = thinned(band, LINEAR_BELOW_S)
         color = COLORS[program]
         axes.fill_between(band.times_s, band.lower, band.upper, step="post", color=color, alpha=0.2, linewidth=0)
         axes.step(band.times_s, band.median, where="post", color=color,
                   label="%s median, 25-75%% band (%d runs)" % (program, band.count))
-    # Most improvements come in the first fraction of the budget; linear below 1 ms so a start at 0 shows.
-    axes.set_xscale("symlog", linthresh=1e-3)
+    # Most improvements come in the first fraction of the budget, hence the logarithmic part.
+    axes.set_xscale("symlog", linthresh=LINEAR_BELOW_S)
     axes.set_xlabel("elapsed time (s)")
     axes.set_ylabel(_axis_label(group))
     axes.set_title(group.label + (" (vs best found)" if group.vs_best_found else ""))

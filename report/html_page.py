@@ -17,6 +17,7 @@ details code { display: block; max-width: 40em; white-space: normal; word-break:
 figure { margin: 0; }
 figure svg { max-width: 100%; height: auto; }
 figcaption { font-size: 0.85em; color: #444; }
+sup { line-height: 0; }
 """
 
 
@@ -58,7 +59,8 @@ def render_page(title, inputs, tables, result):
         body = ['<p class="note">Per group and program, the median (line) and the 25th-75th percentile band of the '
                 "best deviation found so far, over the replications with a trace, as step functions. A curve starts "
                 "once every one of its replications has started its search; a replication keeps its final value "
-                "until the last of them ends. The time axis is linear below 1 ms and logarithmic above.</p>",
+                "until the last of them ends. The time axis is linear below 1 ms and logarithmic above; where steps "
+                "crowd, one step per thousandth of the axis is drawn.</p>",
                 '<div class="figures">'] + curves + ["</div>"]
     else:
         body = ['<p class="empty">No traces were given (--traces), so there are no anytime curves.</p>']

@@ -2,7 +2,7 @@
 
 import numpy
 
-from anytime_curves import quantile_band
+from anytime_curves import Band, quantile_band, thinned
 
 
 def test_band_over_replications_from_the_last_start_to_the_last_end():
@@ -23,3 +23,18 @@ def test_of_rows_at_one_time_the_last_holds_and_a_trace_past_its_end_extends_the
     band = quantile_band(steps, [0.2])
     assert band.times_s.tolist() == [0.0, 0.5]
     assert band.median.tolist() == [9.0, 4.0]
+
+
+def test_thinning_keeps_the_ends_drops_unchanged_steps_and_bounds_the_count():
+    times = numpy.concatenate([[0.0], numpy.geomspace(1e-4, 100.0, 20000)])
+    median = numpy.maximum(0.0, 5.0 - numpy.floor(numpy.arange(times.size) / 7) * 1e-3)
+    band = Band(times, median - 1.0, median, median + 1.0, 4)
+    thin = thinned(band, 1e-3, resolution=100)
+    assert thin.times_s[0] == 0.0 and thin.times_s[-1] == 100.0
+    assert len(thin.times_s) <= 102
+    kept = numpy.searchsorted(times, thin.times_s)
+    assert (thin.median == median[kept]).all() and (thin.upper == median[kept] + 1.0).all()
+    # Without crowding only the steps that change nothing go.
+    few = Band(numpy.array([0.0, 1.0, 2.0, 3.0]), numpy.array([1.0, 1.0, 0.5, 0.5]),
+               numpy.array([2.0, 2.0, 1.0, 1.0]), numpy.array([3.0, 3.0, 3.0, 3.0]), 2)
+    assert thinned(few, 1e-3).times_s.tolist() == [0.0, 2.0, 3.0]
