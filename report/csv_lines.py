@@ -13,7 +13,7 @@ _DECIMAL = re.compile(r"[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?")
 
 
 def read_csv_lines(path):
-    """Returns (header, [(line_number, fields)]); blank lines are skipped."""
+    """Returns (header, FILE:LINE of the header, [(line_number, fields)]); blank lines are skipped."""
     try:
         with open(path, "rb") as stream:
             data = stream.read()
@@ -36,7 +36,7 @@ def read_csv_lines(path):
         if line == header:
             raise ReportError("%s:%d: a second header line (files joined with their headers?)" % (path, number))
         rows.append((number, line.split(",")))
-    return header, rows
+    return header, "%s:%d" % (path, header_number), rows
 
 
 class FieldReader:

@@ -12,8 +12,9 @@ TITLE = "Flow shop with blocking, total flowtime: results"
 
 DESCRIPTION = """\
 Reads results files (one CSV row per replication, as written by varnel and tosken with
---results, in the current or the older layout without instance_name, clock and check) and
-optionally trace files (--trace), and writes into DIR:
+--results, in the current or the older layout without instance_name, clock and check) and,
+after --traces, their trace files (as written with --trace), and writes into DIR, replacing
+files of these names:
   report.html  one self-contained page: deviation per group and program (average, best and
                worst over all runs, mean time to best), the paired comparison varnel - tosken
                by (instance, seed) with the Wilcoxon signed-rank test, the references improved

@@ -43,15 +43,15 @@ class ResultRow:
 
 
 def read_results(path):
-    header, lines = read_csv_lines(path)
+    header, where, lines = read_csv_lines(path)
     if header == HEADER:
         old = False
     elif header == OLD_HEADER:
         old = True
     elif header == TRACE_HEADER:
-        raise ReportError("%s:1: a trace file, not a results file (give traces after --traces)" % path)
+        raise ReportError("%s: a trace file, not a results file (give traces after --traces)" % where)
     else:
-        raise ReportError("%s:1: not a results header (expected '%s')" % (path, HEADER))
+        raise ReportError("%s: not a results header (expected '%s')" % (where, HEADER))
     names = header.split(",")
     return [_parse_row(FieldReader(path, number, names, fields), old) for number, fields in lines]
 

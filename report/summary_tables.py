@@ -115,7 +115,7 @@ def improved_table(result):
                Column("Deviation %", True), Column("Program"), Column("Sequence", html_only=True))
     return Table("improved", "References improved", columns, tuple(rows), (Text(
         "Instances whose best flowtime over all given runs is below their reference; Program lists every program "
-        "that reached it. The sequence (0-based job indices) is that of the first such run."),),
+        "that reached it. The page shows the job sequence (0-based indices) of the first such run."),),
         empty="No reference was improved.")
 
 

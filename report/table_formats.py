@@ -20,22 +20,26 @@ def _plain(cell):
     return cell.text + (MARK if cell.marked else "")
 
 
+def markdown_escape(text):
+    # Instance names are free text: an underscore or star must not start emphasis, a bar not end a cell.
+    return "".join("\\" + char if char in "\\`*_[]<>|" else char for char in text)
+
+
 def markdown(tables, title):
     out = ["# %s" % title, ""]
     for table in tables:
         out += ["## %s" % table.title, ""]
         if not table.rows:
-            out += [table.empty, ""]
+            out += [markdown_escape(table.empty), ""]
             continue
         keep = _text_columns(table)
-        escape = lambda text: text.replace("\\", "\\\\").replace("|", "\\|")
-        out.append("| " + " | ".join(escape(table.columns[i].name) for i in keep) + " |")
+        out.append("| " + " | ".join(markdown_escape(table.columns[i].name) for i in keep) + " |")
         out.append("|" + "|".join(" ---: " if table.columns[i].numeric else " :--- " for i in keep) + "|")
         for row in table.rows:
-            out.append("| " + " | ".join(escape(_plain(row[i])) for i in keep) + " |")
+            out.append("| " + " | ".join(markdown_escape(_plain(row[i])) for i in keep) + " |")
         out.append("")
         for note in table.notes:
-            out += [escape((MARK + " " if note.marked else "") + note.text), ""]
+            out += [markdown_escape((MARK + " " if note.marked else "") + note.text), ""]
     return "\n".join(out)
 
 

@@ -24,11 +24,11 @@ class Trace:
 
 
 def read_traces(path):
-    header, lines = read_csv_lines(path)
+    header, where, lines = read_csv_lines(path)
     if header in (HEADER, OLD_HEADER):
-        raise ReportError("%s:1: a results file, not a trace file" % path)
+        raise ReportError("%s: a results file, not a trace file" % where)
     if header != TRACE_HEADER:
-        raise ReportError("%s:1: not a trace header (expected '%s')" % (path, TRACE_HEADER))
+        raise ReportError("%s: not a trace header (expected '%s')" % (where, TRACE_HEADER))
     names = header.split(",")
     building = {}
     for number, values in lines:

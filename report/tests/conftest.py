@@ -67,7 +67,7 @@ def markdown_tables(text):
         if line.startswith("## "):
             title = line[3:]
         elif line.startswith("| ") and title is not None:
-            cells = [cell.strip() for cell in line.strip("|").split(" | ")]
+            cells = [re.sub(r"\\(.)", r"\1", cell.strip()) for cell in re.split(r"(?<!\\)\|", line.strip()[1:-1])]
             if title not in tables:
                 tables[title] = {"columns": cells, "rows": []}
             elif not set(line) <= set("|:- "):

@@ -173,12 +173,15 @@ def test_older_layout_reads_as_the_current_one(tmp_path, run_report):
     assert (tmp_path / "mixed" / "tables.md").read_bytes() == (tmp_path / "new" / "tables.md").read_bytes()
 
 
-def test_latex_is_booktabs_and_escaped(tmp_path, run_report):
-    rows = [result_row("varnel", 0, 0, 90, reference=100, name="my_case#1", size=(3, 2)),
-            result_row("tosken", 0, 0, 95, reference=100, name="my_case#1", size=(3, 2))]
+def test_free_text_is_escaped_and_latex_is_booktabs(tmp_path, run_report):
+    rows = [result_row("varnel", 0, 0, 90, reference=100, name="my_case#1|*", size=(3, 2)),
+            result_row("tosken", 0, 0, 95, reference=100, name="my_case#1|*", size=(3, 2))]
     status, _, output = run_report(write_results(tmp_path / "r.csv", rows))
     assert status == 0
     tex = (tmp_path / "out" / "tables.tex").read_text()
-    for needle in (r"\toprule", r"\midrule", r"\bottomrule", r"my\_case\#1", r"Average \%", "$-$10.000"):
+    for needle in (r"\toprule", r"\midrule", r"\bottomrule", r"my\_case\#1|*", r"Average \%", "$-$10.000"):
         assert needle in tex
     assert "my_case" not in tex
+    markdown = (tmp_path / "out" / "tables.md").read_text()
+    assert "| my\\_case#1\\|\\* | 3x2 | 100 | 90 | -10.000 | varnel |" in markdown
+    assert read_tables(output)["References improved"][0]["Instance"] == "my_case#1|*"
