@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <numeric>
+
 #include "harness/program_entry.hpp"
-#include "harness/replication_result.hpp"
-#include "harness/run_clock.hpp"
-#include "instances/current_instance.hpp"
+#include "harness/solve.hpp"
+#include "instances/instance.hpp"
 #include "program_runner.hpp"
 #include "scratch_directory.hpp"
 
@@ -32,20 +36,32 @@ struct argument_list {
     char** values() { return pointers.data(); }
 };
 
-int steps_run = 0;
-void identity_step() {
-    ++steps_run;
-    for (std::int32_t j = 0; j < job_count; ++j) best_sequence[j] = static_cast<job_t>(j);
-    best_flowtime = 0;  // wrong on purpose: every check fails
-    best_found_tick = run_start_tick;
-}
+// Runs the entry with a search that returns the identity claiming flowtime
+// 0 (wrong on purpose: every check fails), counting the searches run and
+// keeping the settings the last one was given.
+class CommandLine : public ::testing::Test {
+protected:
+    program_run run(std::vector<std::string> words) {
+        searches_run = 0;
+        return run_program_with("tosken", std::move(words), [this](const instance& inst, const solve_settings& settings) {
+            ++searches_run;
+            {
+                const std::lock_guard<std::mutex> lock(settings_mutex);
+                last_settings = settings;
+            }
+            solve_result result;
+            result.sequence.resize(static_cast<std::size_t>(inst.jobs()));
+            std::iota(result.sequence.begin(), result.sequence.end(), job_t{0});
+            result.flowtime = 0;
+            return result;
+        });
+    }
+    std::atomic<int> searches_run{0};
+    std::mutex settings_mutex;
+    solve_settings last_settings;
+};
 
-program_run run(std::vector<std::string> words) {
-    steps_run = 0;
-    return run_program_with("tosken", std::move(words), &identity_step);
-}
-
-TEST(CommandLine, DefaultsAreTheFixedExperiment) {
+TEST_F(CommandLine, DefaultsAreTheFixedExperiment) {
     argument_list arguments({});
     experiment_options options;
     const command_line_outcome outcome = parse_command_line(arguments.count(), arguments.values(), "tosken", options);
@@ -57,7 +73,7 @@ TEST(CommandLine, DefaultsAreTheFixedExperiment) {
     EXPECT_EQ(options.output_dir, ".");
 }
 
-TEST(CommandLine, OptionsFillTheStruct) {
+TEST_F(CommandLine, OptionsFillTheStruct) {
     argument_list arguments({"--instances", "3-4,140", "--replications", "20", "--time-factor", "0.5",
                              "--iterations", "7", "--output-dir", "some/where", "--jobs", "3", "--results", "r.csv",
                              "--progress"});
@@ -82,7 +98,7 @@ TEST(CommandLine, OptionsFillTheStruct) {
     EXPECT_EQ(options.output_dir, "merged");
 }
 
-TEST(CommandLine, CountsAreReadInDecimal) {
+TEST_F(CommandLine, CountsAreReadInDecimal) {
     // Zero-padded counts keep their decimal value; CLI11 alone reads them in
     // octal, so "010" would give 8.
     argument_list arguments({"--replications", "010", "--iterations", "0100", "--jobs", "+02"});
@@ -93,7 +109,7 @@ TEST(CommandLine, CountsAreReadInDecimal) {
     EXPECT_EQ(options.jobs, 2);
 }
 
-TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
+TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
     const program_run help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
@@ -103,10 +119,10 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
     const program_run version = run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "tosken " FSB_VERSION "\n");
-    EXPECT_EQ(steps_run, 0);
+    EXPECT_EQ(searches_run, 0);
 }
 
-TEST(CommandLine, BadArgumentsExitTwoWithOneLineAndTouchNothing) {
+TEST_F(CommandLine, BadArgumentsExitTwoWithOneLineAndTouchNothing) {
     scratch_directory scratch;
     const std::string target = (scratch.path / "out").string();
     struct bad_case {
@@ -151,31 +167,34 @@ TEST(CommandLine, BadArgumentsExitTwoWithOneLineAndTouchNothing) {
         EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
         EXPECT_EQ(result.err.rfind("tosken: ", 0), 0u) << result.err;
         EXPECT_NE(result.err.find(c.names), std::string::npos) << result.err;
-        EXPECT_EQ(steps_run, 0);
+        EXPECT_EQ(searches_run, 0);
         EXPECT_FALSE(std::filesystem::exists(target));
     }
 }
 
-TEST(CommandLine, RunWritesIntoTheOutputDirectoryItCreates) {
+TEST_F(CommandLine, RunWritesIntoTheOutputDirectoryItCreates) {
     scratch_directory scratch;
     const std::string target = (scratch.path / "a" / "b").string();
     const program_run result = run({"--instances", "0", "--replications", "2", "--output-dir", target});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(steps_run, 2);
+    EXPECT_EQ(searches_run, 2);
     EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 2);
     for (const char* name : {"Permutation.txt", "error.txt", "Deviation.txt", "sta_prd.txt"})
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(target) / name)) << name;
-    EXPECT_EQ(iteration_budget, 0);
+    EXPECT_EQ(last_settings.budget.iterations, 0);
+    EXPECT_EQ(last_settings.budget.time_limit_ms, 10000.0);
+    EXPECT_EQ(last_settings.seed, 101u);
+    EXPECT_EQ(last_settings.form, evaluation_form::fast);
 }
 
-TEST(CommandLine, UnwritableFilesLetTheRunFinishAndExitOne) {
+TEST_F(CommandLine, UnwritableFilesLetTheRunFinishAndExitOne) {
     scratch_directory scratch;
     std::filesystem::create_directory(scratch.path / "error.txt");
     std::filesystem::create_directory(scratch.path / "sta_prd.txt");
     const program_run result =
         run({"--instances", "0-1", "--replications", "3", "--output-dir", scratch.path.string()});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(steps_run, 6);
+    EXPECT_EQ(searches_run, 6);
     EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 6);  // the console carries every result
     EXPECT_EQ(result.err, "tosken: cannot write " + (scratch.path / "error.txt").string() + ": Is a directory\n" +
                               "tosken: cannot write " + (scratch.path / "sta_prd.txt").string() + ": Is a directory\n");
@@ -183,13 +202,15 @@ TEST(CommandLine, UnwritableFilesLetTheRunFinishAndExitOne) {
     EXPECT_EQ(scratch.read("Deviation.txt"), "1\t -100.00\n2\t -100.00\n");  // flowtime 0: -100 %
 }
 
-TEST(CommandLine, IterationsSetTheBudgetTheSearchesRead) {
+TEST_F(CommandLine, IterationsAndTheFormReachTheSearchSettings) {
     scratch_directory scratch;
-    const program_run result =
-        run({"--instances", "0", "--replications", "1", "--iterations", "42", "--output-dir", scratch.path.string()});
+    const program_run result = run({"--instances", "0", "--replications", "1", "--iterations", "42",
+                                    "--plain-evaluation", "--time-factor", "2", "--output-dir", scratch.path.string()});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(iteration_budget, 42);
-    iteration_budget = 0;
+    EXPECT_EQ(last_settings.budget.iterations, 42);
+    EXPECT_EQ(last_settings.budget.time_limit_ms, 200.0);
+    EXPECT_EQ(last_settings.seed, 100u);
+    EXPECT_EQ(last_settings.form, evaluation_form::plain);
 }
 
 }  // namespace

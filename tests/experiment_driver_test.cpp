@@ -3,52 +3,50 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <numeric>
 #include <string>
+#include <vector>
 
-#include "evaluation/flowtime_evaluation.hpp"
 #include "harness/experiment_options.hpp"
-#include "harness/replication_result.hpp"
-#include "harness/result_files.hpp"
-#include "harness/run_clock.hpp"
-#include "harness/run_statistics.hpp"
+#include "harness/experiment_run.hpp"
+#include "harness/search_clock.hpp"
 #include "instances/benchmark_tables.hpp"
-#include "instances/current_instance.hpp"
-#include "instances/random_draws.hpp"
+#include "instances/instance.hpp"
 #include "scratch_directory.hpp"
+#include "test_replication_searches.hpp"
 
 namespace fsb {
 namespace {
 
+using testing_support::flowtime_of;
+using testing_support::result_of;
 using testing_support::scratch_directory;
 
-// A clock that advances one second per reading.
-std::uint64_t clock_readings = 0;
-std::uint64_t one_second_per_reading() { return 1000 * ++clock_readings; }
+std::vector<job_t> identity_of(const instance& inst) {
+    std::vector<job_t> identity(static_cast<std::size_t>(inst.jobs()));
+    std::iota(identity.begin(), identity.end(), job_t{0});
+    return identity;
+}
 
-// The replication, read back from the seed that the driver set just before
-// the step: srand leaves the seed itself as the state.
-int seeded_replication() { return static_cast<int>(rand_state) - FIRST_SEED; }
+flowtime_t identity_value(const instance& inst) { return flowtime_of(inst, identity_of(inst)); }
 
 // Replication 0: the identity with its value. Replication 1: the reversed
 // identity claiming the identity's value, so it fails its check and ties
 // with replication 0. Later ones: the identity with its value plus one, a
-// failed check that is no improvement. Replication r reads the clock r + 1
-// times, so its time to best is r + 1 s and its total time r + 2 s.
-flowtime_t identity_value(std::int32_t n) {
-    sequence identity;
-    std::iota(identity, identity + n, job_t{0});
-    return total_flowtime(identity);
-}
-
-void scripted_step() {
-    const int r = seeded_replication();
-    std::iota(best_sequence, best_sequence + job_count, job_t{0});
-    best_flowtime = total_flowtime(best_sequence);
-    if (r == 1) std::reverse(best_sequence, best_sequence + job_count);
-    if (r >= 2) best_flowtime += 1;
-    for (int k = 0; k <= r; ++k) best_found_tick = current_tick();
+// failed check that is no improvement. Replication r (read back from its
+// seed) records its best r + 1 times, so with a clock that advances one
+// second per reading its time to best is r + 1 s and its total time r + 2 s.
+solve_result scripted_search(const instance& inst, const solve_settings& settings) {
+    const int r = static_cast<int>(settings.seed) - FIRST_SEED;
+    search_clock clock(settings.clock, settings.budget);
+    std::vector<job_t> sequence = identity_of(inst);
+    flowtime_t flowtime = identity_value(inst);
+    if (r == 1) std::reverse(sequence.begin(), sequence.end());
+    if (r >= 2) flowtime += 1;
+    for (int k = 0; k <= r; ++k) clock.record_best(k, flowtime);
+    return result_of(clock, std::move(sequence), flowtime);
 }
 
 std::string console_line(int n, int m, int r, int id, flowtime_t value) {
@@ -60,40 +58,39 @@ std::string console_line(int n, int m, int r, int id, flowtime_t value) {
 
 class ExperimentDriver : public ::testing::Test {
 protected:
-    void SetUp() override {
-        experiment_settings = default_options();
-        experiment_settings.output_dir = scratch.path.string();
-        reset_output_failures();
-        clock_readings = 0;
-        set_tick_source(&one_second_per_reading);
-    }
-    void TearDown() override {
-        set_tick_source(nullptr);
-        experiment_settings = default_options();
-    }
+    void SetUp() override { options.output_dir = scratch.path.string(); }
     void select(std::initializer_list<int> ids) {
-        std::fill(std::begin(experiment_settings.instance_selected), std::end(experiment_settings.instance_selected),
-                  false);
-        for (int id : ids) experiment_settings.instance_selected[id] = true;
+        std::fill(std::begin(options.instance_selected), std::end(options.instance_selected), false);
+        for (int id : ids) options.instance_selected[id] = true;
+    }
+    // A clock that advances one second per reading.
+    tick_source one_second_per_reading() {
+        return [this] { return 1000 * ++clock_readings; };
     }
     scratch_directory scratch;
+    experiment_options options = default_options();
+    std::atomic<std::uint64_t> clock_readings{0};
 };
 
 TEST_F(ExperimentDriver, ReplicationReadsClockAndBudgetInOrder) {
-    experiment_settings.time_factor = 100.0;
+    options.time_factor = 100.0;
+    experiment_run run(options, scripted_search);
+    run.clock = one_second_per_reading();
     replication_record record;
-    run_replication(110, 0, &scripted_step, record);
+    run_replication(run, 110, 0, record);
     EXPECT_EQ(record.budget_ms, 1000000.0);
-    run_replication(0, 4, &scripted_step, record);
+    run_replication(run, 0, 4, record);
     EXPECT_EQ(record.budget_ms, 10000.0);
     EXPECT_EQ(record.instance_id, 0);
     EXPECT_EQ(record.replication, 4);
     EXPECT_EQ(record.time_to_best, 5.0);
     EXPECT_EQ(record.total_time, 6.0);
     EXPECT_FALSE(record.check_passed);
-    EXPECT_EQ(record.best_flowtime, identity_value(20) + 1);
-    experiment_settings.time_factor = 2.5;
-    run_replication(0, 0, &scripted_step, record);
+    EXPECT_EQ(record.best_flowtime, identity_value(instance::benchmark(0)) + 1);
+    options.time_factor = 2.5;
+    experiment_run slower(options, scripted_search);
+    slower.clock = one_second_per_reading();
+    run_replication(slower, 0, 0, record);
     EXPECT_EQ(record.budget_ms, 250.0);
     EXPECT_TRUE(record.check_passed);
 }
@@ -109,18 +106,19 @@ TEST(RelativePercentDeviation, DifferenceInIntegersThenDoubles) {
 
 TEST_F(ExperimentDriver, RunAllWritesEveryFileInOrder) {
     select({1, 0, 12});
-    experiment_settings.replications = 3;
+    options.replications = 3;
+    experiment_run run(options, scripted_search);
+    run.clock = one_second_per_reading();
     ::testing::internal::CaptureStdout();
-    run_all(&scripted_step);
+    run_all(run);
     const std::string console = ::testing::internal::GetCapturedStdout();
 
-    load_instance(12);
-    const flowtime_t medium = identity_value(20);  // group 1 is 20 x 10
-    ASSERT_EQ(machine_count, 10);
+    const instance twelve = instance::benchmark(12);
+    const flowtime_t medium = identity_value(twelve);  // group 1 is 20 x 10
+    ASSERT_EQ(twelve.machines(), 10);
     std::string expected_console;
     for (int id : {0, 1}) {
-        load_instance(id);
-        const flowtime_t v = identity_value(20);
+        const flowtime_t v = identity_value(instance::benchmark(id));
         expected_console += console_line(20, 5, 0, id, v) + console_line(20, 5, 1, id, v) +
                             console_line(20, 5, 2, id, v + 1);
     }
@@ -131,9 +129,9 @@ TEST_F(ExperimentDriver, RunAllWritesEveryFileInOrder) {
     // The tie keeps replication 0's identity, not the reversed sequence.
     std::string permutation;
     for (int id : {0, 1, 12}) {
-        load_instance(id);
+        const instance inst = instance::benchmark(id);
         char head[64];
-        std::snprintf(head, sizeof head, "\n%3d,%2d,%8d,\t", 20, machine_count, identity_value(20));
+        std::snprintf(head, sizeof head, "\n%3d,%2d,%8d,\t", 20, inst.machines(), identity_value(inst));
         permutation += head;
         for (int j = 0; j < 20; ++j) {
             std::snprintf(head, sizeof head, "%3d,", j);
@@ -145,10 +143,10 @@ TEST_F(ExperimentDriver, RunAllWritesEveryFileInOrder) {
     // Replications 1 and 2 of every instance fail their check.
     std::string errors;
     for (int id : {0, 1, 12}) {
-        load_instance(id);
-        const flowtime_t v = identity_value(20);
+        const instance inst = instance::benchmark(id);
+        const flowtime_t v = identity_value(inst);
         char record[64];
-        std::snprintf(record, sizeof record, "\n  20,%4d,%8d\n  20,%4d,%8d", machine_count, v, machine_count, v + 1);
+        std::snprintf(record, sizeof record, "\n  20,%4d,%8d\n  20,%4d,%8d", inst.machines(), v, inst.machines(), v + 1);
         errors += record;
     }
     EXPECT_EQ(scratch.read("error.txt"), errors);
@@ -168,14 +166,16 @@ TEST_F(ExperimentDriver, RunAllWritesEveryFileInOrder) {
               " 0.000,"
               "\n25.5357,25.5338,25.5394,0.0032,2.0000,1.0000,3.0000,1.0000,3.0000,2.0000,4.0000,1.0000,0.0000,0.0000,"
               "0.0000,\n");
-    EXPECT_FALSE(output_failed());
+    EXPECT_FALSE(run.files.output_failed());
 }
 
 TEST_F(ExperimentDriver, PassingChecksLeaveErrorFileUncreated) {
     select({5});
-    experiment_settings.replications = 1;
+    options.replications = 1;
+    experiment_run run(options, scripted_search);
+    run.clock = one_second_per_reading();
     ::testing::internal::CaptureStdout();
-    run_group(0, 9, &scripted_step);
+    run_group(run, 0, 9);
     ::testing::internal::GetCapturedStdout();
     EXPECT_FALSE(scratch.has("error.txt"));
     EXPECT_TRUE(scratch.has("Permutation.txt"));

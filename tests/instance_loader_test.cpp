@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "instances/current_instance.hpp"
+#include "instances/instance.hpp"
 
 namespace fsb {
 namespace {
 
-std::vector<int> times_of_job(int j) {
+std::vector<int> times_of_job(const instance& inst, int j) {
     std::vector<int> t;
-    for (int k = 0; k < machine_count; ++k) t.push_back(proc_time[j * machine_count + k]);
+    for (int k = 0; k < inst.machines(); ++k) t.push_back(inst.time(static_cast<job_t>(j), k));
     return t;
 }
 
@@ -37,41 +37,41 @@ TEST(InstanceLoader, EveryInstanceMatchesItsChecksums) {
         std::string first, last;
         fields >> id >> n >> m >> reference >> sum_expected >> weighted_expected >> first >> last;
         SCOPED_TRACE("instance " + std::to_string(id));
-        load_instance(id);
-        ASSERT_EQ(job_count, n);
-        ASSERT_EQ(machine_count, m);
-        EXPECT_EQ(reference_flowtime, reference);
+        const instance inst = instance::benchmark(id);
+        ASSERT_EQ(inst.jobs(), n);
+        ASSERT_EQ(inst.machines(), m);
+        EXPECT_EQ(inst.reference(), reference);
+        EXPECT_EQ(inst.benchmark_id(), id);
         long long sum = 0, weighted = 0;
         for (int j = 0; j < n; ++j)
             for (int k = 0; k < m; ++k) {
-                const long long p = proc_time[j * m + k];
+                const long long p = inst.all_times()[static_cast<std::size_t>(j) * m + k];
                 sum += p;
                 weighted = (weighted + (static_cast<long long>(j) * m + k + 1) * p) % 2147483647;
             }
         EXPECT_EQ(sum, sum_expected);
         EXPECT_EQ(weighted, weighted_expected);
-        EXPECT_EQ(times_of_job(0), parse_list(first));
-        EXPECT_EQ(times_of_job(n - 1), parse_list(last));
+        EXPECT_EQ(times_of_job(inst, 0), parse_list(first));
+        EXPECT_EQ(times_of_job(inst, n - 1), parse_list(last));
         ++checked;
     }
     EXPECT_EQ(checked, 150);
 }
 
 TEST(InstanceLoader, KnownInstances) {
-    load_instance(0);
-    EXPECT_EQ(job_count, 20);
-    EXPECT_EQ(machine_count, 5);
-    EXPECT_EQ(reference_flowtime, 14953);
-    EXPECT_EQ(times_of_job(0), (std::vector<int>{54, 79, 16, 66, 58}));
-    EXPECT_EQ(times_of_job(19), (std::vector<int>{94, 77, 40, 31, 28}));
+    const instance first = instance::benchmark(0);
+    EXPECT_EQ(first.jobs(), 20);
+    EXPECT_EQ(first.machines(), 5);
+    EXPECT_EQ(first.reference(), 14953);
+    EXPECT_EQ(times_of_job(first, 0), (std::vector<int>{54, 79, 16, 66, 58}));
+    EXPECT_EQ(times_of_job(first, 19), (std::vector<int>{94, 77, 40, 31, 28}));
 
-    load_instance(149);
-    EXPECT_EQ(job_count, 500);
-    EXPECT_EQ(machine_count, 10);
-    EXPECT_EQ(reference_flowtime, 7549596);
-    EXPECT_EQ(times_of_job(499), (std::vector<int>{4, 71, 86, 29, 68, 1, 56, 75, 52, 39}));
-    load_instance(119);
-    EXPECT_EQ(reference_flowtime, 8849551);
+    const instance last = instance::benchmark(149);
+    EXPECT_EQ(last.jobs(), 500);
+    EXPECT_EQ(last.machines(), 10);
+    EXPECT_EQ(last.reference(), 7549596);
+    EXPECT_EQ(times_of_job(last, 499), (std::vector<int>{4, 71, 86, 29, 68, 1, 56, 75, 52, 39}));
+    EXPECT_EQ(instance::benchmark(119).reference(), 8849551);
 }
 
 TEST(InstanceLoader, DerivedInstancesTakeTheFirstMachines) {
@@ -79,36 +79,28 @@ TEST(InstanceLoader, DerivedInstancesTakeTheFirstMachines) {
     for (const derived_case c : {derived_case{120, 90, 5}, derived_case{129, 99, 5},
                                  derived_case{130, 110, 5}, derived_case{140, 110, 10},
                                  derived_case{149, 119, 10}}) {
-        load_instance(c.source);
-        const int n = job_count, m = machine_count;
+        const instance source_instance = instance::benchmark(c.source);
+        const int n = source_instance.jobs();
         std::vector<int> source;
         for (int j = 0; j < n; ++j)
-            for (int k = 0; k < c.machines; ++k) source.push_back(proc_time[j * m + k]);
-        load_instance(c.derived);
-        ASSERT_EQ(job_count, n);
-        ASSERT_EQ(machine_count, c.machines);
-        std::vector<int> derived(proc_time, proc_time + n * c.machines);
+            for (int k = 0; k < c.machines; ++k) source.push_back(source_instance.time(static_cast<job_t>(j), k));
+        const instance derived_instance = instance::benchmark(c.derived);
+        ASSERT_EQ(derived_instance.jobs(), n);
+        ASSERT_EQ(derived_instance.machines(), c.machines);
+        const std::vector<int> derived(derived_instance.all_times().begin(), derived_instance.all_times().end());
         EXPECT_EQ(derived, source) << c.derived;
     }
 }
 
-TEST(InstanceLoader, IdsOutsideTheSetLeaveTheInstanceUnchanged) {
-    for (int bad : {150, -5, -1, -10, 1000, -2147483647}) {
-        load_instance(7);
-        const std::vector<proc_time_t> before(proc_time, proc_time + MAX_JOBS * MAX_MACHINES);
-        load_instance(bad);
-        EXPECT_EQ(job_count, 20) << bad;
-        EXPECT_EQ(machine_count, 5) << bad;
-        EXPECT_EQ(reference_flowtime, 15193) << bad;
-        EXPECT_EQ(std::vector<proc_time_t>(proc_time, proc_time + MAX_JOBS * MAX_MACHINES), before) << bad;
-    }
+TEST(InstanceLoader, IdsOutsideTheSetAreRefused) {
+    for (int bad : {150, -5, -1, -10, 1000, -2147483647}) EXPECT_THROW(instance::benchmark(bad), instance_error) << bad;
 }
 
-TEST(InstanceLoader, SmallInstanceAfterLargeKeepsStaleTail) {
-    load_instance(110);
-    const proc_time_t stale = proc_time[100];
-    load_instance(0);
-    EXPECT_EQ(proc_time[100], stale);
+TEST(InstanceLoader, EachInstanceHoldsOnlyItsOwnTimes) {
+    const instance large = instance::benchmark(110);
+    const instance small = instance::benchmark(0);
+    EXPECT_EQ(small.all_times().size(), 100u);
+    EXPECT_EQ(large.all_times().size(), 10000u);
 }
 
 }  // namespace

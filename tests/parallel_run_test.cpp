@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <algorithm>
 #include "program_runner.hpp"
 #include "scratch_directory.hpp"
-#include "test_replication_steps.hpp"
+#include "test_replication_searches.hpp"
 
 namespace fsb {
 namespace {
@@ -22,7 +22,7 @@ struct run_output {
 run_output run_in(const scratch_directory& scratch, const char* sub, std::vector<std::string> words) {
     const std::string dir = (scratch.path / sub).string();
     words.insert(words.end(), {"--output-dir", dir});
-    run_output out{run_program_with("tosken", words, &shuffled_step), {}, {}, {}, {}};
+    run_output out{run_program_with("tosken", words, shuffled_search), {}, {}, {}, {}};
     out.permutation = read_file(scratch.path / sub / "Permutation.txt");
     out.error = read_file(scratch.path / sub / "error.txt");
     out.deviation = read_file(scratch.path / sub / "Deviation.txt");

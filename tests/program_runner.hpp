@@ -1,6 +1,6 @@
 #pragma once
 // Runs run_program in the test process with a given command line and
-// replication step, capturing stdout and stderr.
+// replication search, capturing stdout and stderr.
 
 #include <gtest/gtest.h>
 
@@ -17,14 +17,15 @@ struct program_run {
     std::string err;
 };
 
-inline program_run run_program_with(const char* program, std::vector<std::string> words, replication_step step) {
+inline program_run run_program_with(const char* program, std::vector<std::string> words,
+                                    const replication_search& search) {
     words.insert(words.begin(), program);
     std::vector<char*> pointers;
     for (std::string& word : words) pointers.push_back(word.data());
     pointers.push_back(nullptr);
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    const int status = run_program(static_cast<int>(words.size()), pointers.data(), program, step);
+    const int status = run_program(static_cast<int>(words.size()), pointers.data(), program, search);
     program_run result{status, ::testing::internal::GetCapturedStdout(), ::testing::internal::GetCapturedStderr()};
     return result;
 }

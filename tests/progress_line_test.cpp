@@ -13,25 +13,27 @@ TEST(ProgressLine, Format) {
 }
 
 TEST(ProgressLine, DrawnBelowTheConsoleAndErasedBeforeTheNextConsoleLine) {
-    set_progress_enabled(true);
+    progress_line line(true);
     ::testing::internal::CaptureStderr();
-    show_progress({1, 2, {0}, 1.0, 1.0});
-    show_progress({1, 2, {0}, 2.0, 0.0});
-    hide_progress();
-    hide_progress();  // nothing shown: nothing to erase
-    show_progress({2, 2, {}, 3.0, 0.0});
-    finish_progress();
-    finish_progress();
+    line.show({1, 2, {0}, 1.0, 1.0});
+    line.show({1, 2, {0}, 2.0, 0.0});
+    line.hide();
+    line.hide();  // nothing shown: nothing to erase
+    line.show({2, 2, {}, 3.0, 0.0});
+    line.finish();
+    line.finish();
     const std::string drawn = ::testing::internal::GetCapturedStderr();
-    set_progress_enabled(false);
     EXPECT_EQ(drawn,
               "\n1/2 done | running 0 | elapsed 0:00:01 | left ~0:00:01"
               "\r\033[K\033[A\n1/2 done | running 0 | elapsed 0:00:02 | left ~0:00:00"
               "\r\033[K\033[A"
               "\n2/2 done | elapsed 0:00:03 | left ~0:00:00\r\033[K");
 
+    progress_line disabled(false);
     ::testing::internal::CaptureStderr();
-    show_progress({1, 2, {0}, 1.0, 1.0});
+    disabled.show({1, 2, {0}, 1.0, 1.0});
+    disabled.hide();
+    disabled.finish();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // disabled: nothing at all
 }
 

@@ -3,20 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <vector>
 
-#include "evaluation/flowtime_evaluation.hpp"
-#include "harness/replication_result.hpp"
-#include "instances/current_instance.hpp"
+#include "instances/instance.hpp"
+#include "test_replication_searches.hpp"
 
 namespace fsb {
 namespace {
 
+using testing_support::flowtime_of;
+
 TEST(ResultCheck, PassesOnlyAPermutationWithItsOwnValue) {
-    load_instance(0);
-    ASSERT_EQ(job_count, 20);
-    sequence identity;
-    std::iota(identity, identity + MAX_JOBS, job_t{0});
-    const flowtime_t value = total_flowtime(identity);
+    const instance inst = instance::benchmark(0);
+    ASSERT_EQ(inst.jobs(), 20);
+    std::vector<job_t> identity(20);
+    std::iota(identity.begin(), identity.end(), job_t{0});
+    const flowtime_t value = flowtime_of(inst, identity);
 
     struct check_case {
         const char* name;
@@ -35,24 +37,25 @@ TEST(ResultCheck, PassesOnlyAPermutationWithItsOwnValue) {
     };
     for (const check_case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::copy_n(identity, MAX_JOBS, best_sequence);
-        if (c.position >= 0) best_sequence[c.position] = c.entry;
+        std::vector<job_t> seq = identity;
+        if (c.position >= 0) seq[c.position] = c.entry;
         // A duplicate is checked with the value of the very sequence, so only
         // the missing job can fail it.
-        best_flowtime = (c.position >= 0 && c.entry < job_count ? total_flowtime(best_sequence) : value) + c.delta;
-        const flowtime_t stored = best_flowtime;
-        EXPECT_EQ(check_best_solution(), c.passes);
-        EXPECT_EQ(best_flowtime, stored);
-        EXPECT_EQ(best_sequence[c.position >= 0 ? c.position : 0], c.position >= 0 ? c.entry : 0);
+        const flowtime_t stored = (c.position >= 0 && c.entry < inst.jobs() ? flowtime_of(inst, seq) : value) + c.delta;
+        EXPECT_EQ(check_best_solution(inst, seq, stored), c.passes);
     }
 }
 
-TEST(ResultCheck, EntriesPastJobCountAreIgnored) {
-    load_instance(0);
-    std::iota(best_sequence, best_sequence + 20, job_t{0});
-    best_sequence[20] = 3;  // garbage beyond the instance's jobs
-    best_flowtime = total_flowtime(best_sequence);
-    EXPECT_TRUE(check_best_solution());
+TEST(ResultCheck, EntriesPastJobCountAreIgnoredAndMissingOnesFail) {
+    const instance inst = instance::benchmark(0);
+    std::vector<job_t> seq(21);
+    std::iota(seq.begin(), seq.begin() + 20, job_t{0});
+    seq[20] = 3;  // garbage beyond the instance's jobs
+    const flowtime_t value = flowtime_of(inst, seq);
+    EXPECT_TRUE(check_best_solution(inst, seq, value));
+    seq.resize(19);
+    EXPECT_FALSE(check_best_solution(inst, seq, value));
+    EXPECT_FALSE(check_best_solution(inst, {}, value));
 }
 
 }  // namespace

@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "harness/results_table.hpp"
-#include "harness/run_clock.hpp"
 #include "program_runner.hpp"
 #include "scratch_directory.hpp"
-#include "test_replication_steps.hpp"
+#include "test_replication_searches.hpp"
 
 namespace fsb {
 namespace {
@@ -19,12 +18,9 @@ using namespace testing_support;
 
 class ResultsSummary : public ::testing::Test {
 protected:
-    void SetUp() override { set_tick_source(&quarter_second_per_reading); }
-    void TearDown() override { set_tick_source(nullptr); }
-
     program_run run(const char* program, const char* sub, std::vector<std::string> words) {
         words.insert(words.end(), {"--output-dir", dir(sub)});
-        return run_program_with(program, words, &shuffled_step);
+        return run_program_with(program, words, with_clock(shuffled_search, quarter_second_per_reading()));
     }
     std::string dir(const char* sub) const { return (scratch.path / sub).string(); }
     std::string file(const char* name) const { return (scratch.path / name).string(); }

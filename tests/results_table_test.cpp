@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <string>
 
@@ -24,8 +25,9 @@ replication_record instance_zero_record() {
     record.rpd = relative_percent_deviation(15001, REFERENCE_FLOWTIMES[0]);
     record.time_to_best = 1.234;
     record.total_time = 10.001;
-    std::iota(record.best_sequence, record.best_sequence + 20, job_t{0});
-    std::reverse(record.best_sequence, record.best_sequence + 20);
+    record.best_sequence.resize(20);
+    std::iota(record.best_sequence.begin(), record.best_sequence.end(), job_t{0});
+    std::reverse(record.best_sequence.begin(), record.best_sequence.end());
     return record;
 }
 
@@ -62,7 +64,7 @@ TEST(ResultsTable, RowsReadBackToTheSameRecord) {
     EXPECT_EQ(back.rpd, record.rpd);
     EXPECT_EQ(back.time_to_best, record.time_to_best);
     EXPECT_EQ(back.total_time, record.total_time);
-    EXPECT_TRUE(std::equal(back.best_sequence, back.best_sequence + 20, record.best_sequence));
+    EXPECT_EQ(back.best_sequence, record.best_sequence);
 }
 
 TEST(ResultsTable, MalformedRowsAreNamed) {

@@ -42,48 +42,43 @@ TEST(RunStatistics, StatisticsOfOneQuantity) {
 
 class GroupStatistics : public ::testing::Test {
 protected:
-    void SetUp() override {
-        experiment_settings = default_options();
-        experiment_settings.output_dir = scratch.path.string();
-        std::fill(std::begin(summary_sums), std::end(summary_sums), 0.0);
-    }
-    void TearDown() override { experiment_settings = default_options(); }
-    static void fill(double (&table)[INSTANCE_COUNT][MAX_REPLICATIONS], int id, std::vector<double> values) {
-        std::copy(values.begin(), values.end(), table[id]);
+    // Replications 0.. of instance id get the given values.
+    void fill(int id, std::vector<double> rpd, std::vector<double> time_to_best, std::vector<double> total_time) {
+        for (std::size_t r = 0; r < rpd.size(); ++r)
+            statistics.record(id, static_cast<int>(r), rpd[r], time_to_best[r], total_time[r]);
     }
     scratch_directory scratch;
+    result_files files{scratch.path.string(), ""};
+    run_statistics statistics;
 };
 
 TEST_F(GroupStatistics, AveragesOverTheInstancesThatRan) {
-    // Instances 0 and 1 ran, 2 did not: its stale values must not count.
-    fill(replication_rpd, 0, {1, 2, 3, 4, 5});
-    fill(replication_rpd, 1, {0.5, 0.5, 0.5, 0.5, 0.5});
-    fill(replication_rpd, 2, {99, 99, 99, 99, 99});
-    fill(replication_time_to_best, 0, {1, 1, 1, 1, 1});
-    fill(replication_time_to_best, 1, {0, 0, 0, 0, 0});
-    fill(replication_total_time, 0, {2, 2, 2, 2, 2});
-    fill(replication_total_time, 1, {10, 20, 30, 40, 50});
+    // Instances 0 and 1 ran, 2 did not: its values must not count.
+    fill(0, {1, 2, 3, 4, 5}, {1, 1, 1, 1, 1}, {2, 2, 2, 2, 2});
+    fill(1, {0.5, 0.5, 0.5, 0.5, 0.5}, {0, 0, 0, 0, 0}, {10, 20, 30, 40, 50});
+    fill(2, {99, 99, 99, 99, 99}, {99, 99, 99, 99, 99}, {99, 99, 99, 99, 99});
     bool ran[INSTANCE_COUNT] = {};
     ran[0] = ran[1] = true;
-    write_group_statistics(0, 9, ran, 5);
+    statistics.write_group(0, 9, ran, 5, files);
 
     EXPECT_EQ(scratch.read("Deviation.txt"), "1\t 3.00\n2\t 0.50\n");
     EXPECT_EQ(scratch.read("sta_prd.txt"),
               "\n 1.750, 0.750, 2.750, 0.791, 0.500, 0.500, 0.500, 0.000,16.000, 6.000,26.000, 7.906, 0.000, 0.000,"
               " 0.000,");
-    EXPECT_EQ(summary_sums[0], 1.75);
-    EXPECT_EQ(summary_sums[3], std::sqrt(2.5) / 2.0);
-    EXPECT_EQ(summary_sums[11], std::sqrt(250.0) / 2.0);
+    EXPECT_EQ(statistics.sums()[0], 1.75);
+    EXPECT_EQ(statistics.sums()[3], std::sqrt(2.5) / 2.0);
+    EXPECT_EQ(statistics.sums()[11], std::sqrt(250.0) / 2.0);
 
-    write_closing_statistics(1);
+    write_closing_line(statistics.sums(), 1, files);
     EXPECT_EQ(scratch.read("sta_prd.txt").substr(106),
               "\n1.7500,0.7500,2.7500,0.7906,0.5000,0.5000,0.5000,0.0000,16.0000,6.0000,26.0000,7.9057,0.0000,0.0000,"
               "0.0000,\n");
 }
 
 TEST_F(GroupStatistics, ClosingLineIsTheMeanOverTheGroupsWritten) {
-    for (int c = 0; c < STATISTICS_COLUMNS; ++c) summary_sums[c] = c;
-    write_closing_statistics(2);
+    double sums[STATISTICS_COLUMNS];
+    for (int c = 0; c < STATISTICS_COLUMNS; ++c) sums[c] = c;
+    write_closing_line(sums, 2, files);
     EXPECT_EQ(scratch.read("sta_prd.txt"),
               "\n0.0000,0.5000,1.0000,1.5000,2.0000,2.5000,3.0000,3.5000,4.0000,4.5000,5.0000,5.5000,6.0000,6.5000,"
               "7.0000,\n");

@@ -1,37 +1,70 @@
 #pragma once
-// Replication steps for the harness tests: deterministic functions of the
-// loaded instance and the random stream, so that their results depend only on
-// (instance, replication), never on which worker runs them or when.
+// Replication searches for the harness tests: deterministic functions of the
+// instance and the seed, so that their results depend only on (instance,
+// replication), never on which worker runs them or when.
 
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <utility>
 
+#include "evaluation/departure_cache.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
-#include "harness/replication_result.hpp"
-#include "harness/run_clock.hpp"
-#include "instances/current_instance.hpp"
-#include "instances/random_draws.hpp"
+#include "harness/program_entry.hpp"
+#include "harness/search_clock.hpp"
+#include "harness/solve.hpp"
+#include "instances/instance.hpp"
+#include "instances/random_stream.hpp"
 
 namespace fsb::testing_support {
 
-// A random permutation drawn from the stream; about one replication in four
-// claims a value one too high and so fails its check. The clock is read
-// 1 + (rand() % 3) times, the last reading being the time of the best.
-inline void shuffled_step() {
-    std::iota(best_sequence, best_sequence + job_count, job_t{0});
-    for (std::int32_t i = job_count - 1; i > 0; --i) std::swap(best_sequence[i], best_sequence[fsb::rand() % (i + 1)]);
-    best_flowtime = total_flowtime(best_sequence) + (fsb::rand() % 4 == 0 ? 1 : 0);
-    const int readings = 1 + fsb::rand() % 3;
-    for (int k = 0; k < readings; ++k) best_found_tick = current_tick();
+// The result of a search whose clock is clock: its times as solve reports
+// them, the end read now.
+inline solve_result result_of(const search_clock& clock, std::vector<job_t> sequence, flowtime_t flowtime) {
+    solve_result result;
+    result.sequence = std::move(sequence);
+    result.flowtime = flowtime;
+    result.time_to_best_ms = clock.best_found_tick() - clock.start_tick();
+    result.total_time_ms = clock.now() - clock.start_tick();
+    return result;
 }
 
-// A clock that advances 250 ms per reading of the reading thread. A
-// replication's times are differences of readings in its own worker, so
-// they depend only on its own readings, whatever the other workers do.
-inline std::uint64_t quarter_second_per_reading() {
-    thread_local std::uint64_t readings = 0;
-    return 250 * ++readings;
+inline flowtime_t flowtime_of(const instance& inst, const std::vector<job_t>& sequence) {
+    departure_cache cache(inst, evaluation_form::plain);
+    return total_flowtime(cache, sequence.data());
+}
+
+// A random permutation drawn from the seed's stream; about one replication
+// in four claims a value one too high and so fails its check. The best is
+// recorded 1 + (draw % 3) times, so the clock is read that many times
+// between the start and the end.
+inline solve_result shuffled_search(const instance& inst, const solve_settings& settings) {
+    search_clock clock(settings.clock, settings.budget, settings.cancel, settings.on_improvement);
+    random_stream rng(settings.seed);
+    std::vector<job_t> sequence(static_cast<std::size_t>(inst.jobs()));
+    std::iota(sequence.begin(), sequence.end(), job_t{0});
+    for (position_t i = inst.jobs() - 1; i > 0; --i) std::swap(sequence[i], sequence[rng.draw() % (i + 1)]);
+    const flowtime_t flowtime = flowtime_of(inst, sequence) + (rng.draw() % 4 == 0 ? 1 : 0);
+    const int readings = 1 + rng.draw() % 3;
+    for (int k = 0; k < readings; ++k) clock.record_best(k, flowtime);
+    return result_of(clock, std::move(sequence), flowtime);
+}
+
+// A clock that advances 250 ms per reading. Every copy counts its own
+// readings, and every replication's clock is a copy of its own, so a
+// replication's times depend only on its own readings, whatever ran before
+// it or beside it.
+inline tick_source quarter_second_per_reading() {
+    return [readings = std::uint64_t{0}]() mutable { return 250 * ++readings; };
+}
+
+// search run under the tick source clock instead of the one the driver gives.
+inline replication_search with_clock(replication_search search, tick_source clock) {
+    return [search = std::move(search), clock = std::move(clock)](const instance& inst, const solve_settings& settings) {
+        solve_settings substituted = settings;
+        substituted.clock = clock;
+        return search(inst, substituted);
+    };
 }
 
 }  // namespace fsb::testing_support

@@ -76,9 +76,10 @@ command_line_outcome parse_command_line(int argc, char** argv, const char* progr
         ->transform(DECIMAL_COUNT)
         ->check(CLI::Range(1, std::numeric_limits<std::int32_t>::max()))
         ->type_name("N");
-    app.add_flag("--plain-evaluation", options.plain_evaluation,
-                 "Evaluate every candidate the plain way instead of the fast one: the same decisions and results, "
-                 "many times slower (for checking and measuring)");
+    app.add_flag_callback(
+        "--plain-evaluation", [&options] { options.form = evaluation_form::plain; },
+        "Evaluate every candidate the plain way instead of the fast one: the same decisions and results, many times "
+        "slower (for checking and measuring)");
     app.add_option("--output-dir", options.output_dir,
                    "Directory of the result files, created if missing (default: the working directory)")
         ->type_name("DIR");

@@ -6,17 +6,13 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
-#include "harness/experiment_options.hpp"
-#include "harness/progress_line.hpp"
-#include "harness/replication_result.hpp"
 #include "harness/result_check.hpp"
-#include "harness/results_table.hpp"
-#include "harness/run_clock.hpp"
+#include "harness/solve.hpp"
 #include "instances/benchmark_tables.hpp"
-#include "instances/current_instance.hpp"
-#include "instances/random_draws.hpp"
+#include "instances/instance.hpp"
 
 namespace fsb {
 
@@ -43,12 +39,12 @@ struct run_board {
 };
 
 // machine_count x job_count x the time factor, in milliseconds.
-double budget_ms(std::int32_t instance_id) {
+double budget_ms(std::int32_t instance_id, double time_factor) {
     const group_size& size = GROUP_SIZES[instance_id / 10];
-    return static_cast<double>(size.machine_count * size.job_count) * experiment_settings.time_factor;
+    return static_cast<double>(size.machine_count * size.job_count) * time_factor;
 }
 
-void work(run_board& board, replication_step step, std::size_t worker) {
+void work(run_board& board, experiment_run& run, std::size_t worker) {
     for (;;) {
         const std::size_t i = board.next_task.fetch_add(1);
         if (i >= board.tasks.size()) return;
@@ -58,8 +54,8 @@ void work(run_board& board, replication_step step, std::size_t worker) {
             board.running[worker] = task.instance_id;
             board.started_at[worker] = steady::now();
         }
-        run_replication(task.instance_id, task.replication, step, board.records[i]);
-        write_results_row(board.records[i], experiment_settings.program_name, iteration_budget);
+        run_replication(run, task.instance_id, task.replication, board.records[i]);
+        if (run.table) run.table->write_row(board.records[i]);
         {
             const std::lock_guard<std::mutex> lock(board.mutex);
             board.finished[i] = 1;
@@ -73,20 +69,20 @@ void work(run_board& board, replication_step step, std::size_t worker) {
 // With wall-clock budgets the time left is the budget not yet spent, shared
 // by the workers; with iteration budgets it is extrapolated from the budget
 // weight finished so far. Called under the board's mutex.
-progress_snapshot snapshot_of(const run_board& board) {
+progress_snapshot snapshot_of(const run_board& board, const experiment_options& options) {
     const steady::time_point now = steady::now();
     progress_snapshot snapshot{board.finished_count, board.tasks.size(), {},
                                std::chrono::duration<double>(now - board.start).count(), -1.0};
     double unfinished_ms = 0.0;
     double finished_ms = 0.0;
     for (std::size_t i = 0; i < board.tasks.size(); ++i)
-        (board.finished[i] ? finished_ms : unfinished_ms) += budget_ms(board.tasks[i].instance_id);
-    if (iteration_budget > 0) {
+        (board.finished[i] ? finished_ms : unfinished_ms) += budget_ms(board.tasks[i].instance_id, options.time_factor);
+    if (options.iterations > 0) {
         if (finished_ms > 0.0) snapshot.left_seconds = snapshot.elapsed_seconds * unfinished_ms / finished_ms;
     } else {
         for (std::size_t w = 0; w < board.running.size(); ++w)
             if (board.running[w] != IDLE)
-                unfinished_ms -= std::min(budget_ms(board.running[w]),
+                unfinished_ms -= std::min(budget_ms(board.running[w], options.time_factor),
                                           std::chrono::duration<double, std::milli>(now - board.started_at[w]).count());
         snapshot.left_seconds = unfinished_ms / 1000.0 / static_cast<double>(board.running.size());
     }
@@ -98,7 +94,7 @@ progress_snapshot snapshot_of(const run_board& board) {
     return snapshot;
 }
 
-void run_plan(const experiment_plan& plan, replication_step step, bool whole_run) {
+void run_plan(experiment_run& run, const experiment_plan& plan, bool whole_run) {
     run_board board;
     board.tasks = plan_tasks(plan);
     // Every record is allocated, and the instance tables generated, before
@@ -108,84 +104,85 @@ void run_plan(const experiment_plan& plan, replication_step step, bool whole_run
     generate_benchmark_tables();
     board.finished.assign(board.tasks.size(), 0);
     const std::size_t worker_count =
-        std::max<std::size_t>(1, std::min<std::size_t>(static_cast<std::size_t>(experiment_settings.jobs), board.tasks.size()));
+        std::max<std::size_t>(1, std::min<std::size_t>(static_cast<std::size_t>(run.options.jobs), board.tasks.size()));
     board.running.assign(worker_count, IDLE);
     board.started_at.assign(worker_count, board.start);
 
     std::vector<std::thread> workers;
-    for (std::size_t w = 0; w < worker_count; ++w) workers.emplace_back(work, std::ref(board), step, w);
+    for (std::size_t w = 0; w < worker_count; ++w) workers.emplace_back(work, std::ref(board), std::ref(run), w);
 
-    const auto record_at = [&board](std::size_t i) -> const replication_record& {
+    const auto record_at = [&board, &run](std::size_t i) -> const replication_record& {
         std::unique_lock<std::mutex> lock(board.mutex);
         while (!board.finished[i]) {
-            if (!progress_enabled()) {
+            if (!run.progress.enabled()) {
                 board.changed.wait(lock);
                 continue;
             }
             board.changed.wait_for(lock, std::chrono::seconds(1));
-            show_progress(snapshot_of(board));
+            run.progress.show(snapshot_of(board, run.options));
         }
         return board.records[i];
     };
-    const auto after_each = [&board] {
-        if (!progress_enabled()) return;
+    const auto after_each = [&board, &run] {
+        if (!run.progress.enabled()) return;
         const std::lock_guard<std::mutex> lock(board.mutex);
-        show_progress(snapshot_of(board));
+        run.progress.show(snapshot_of(board, run.options));
     };
-    if (whole_run)
-        report_whole_run(plan, report_target::run, record_at, after_each);
-    else
-        report_plan(plan, report_target::run, record_at, after_each);
+    const report_outputs outputs{run.files, run.progress};
+    if (whole_run) {
+        report_whole_run(plan, report_target::run, outputs, record_at, after_each);
+    } else {
+        run_statistics statistics;
+        report_plan(plan, report_target::run, outputs, statistics, record_at, after_each);
+    }
 
     for (std::thread& worker : workers) worker.join();
-    finish_progress();
+    run.progress.finish();
 }
 
-experiment_plan plan_from_settings(std::vector<group_range> groups) {
+experiment_plan plan_of(const experiment_options& options, std::vector<group_range> groups) {
     experiment_plan plan;
     plan.groups = std::move(groups);
-    std::copy(std::begin(experiment_settings.instance_selected), std::end(experiment_settings.instance_selected),
-              plan.instance_selected);
-    plan.replications = experiment_settings.replications;
+    std::copy(std::begin(options.instance_selected), std::end(options.instance_selected), plan.instance_selected);
+    plan.replications = options.replications;
     return plan;
 }
 
 }  // namespace
 
-double relative_percent_deviation(flowtime_t flowtime, std::int32_t reference) {
+double relative_percent_deviation(flowtime_t flowtime, flowtime_t reference) {
     return static_cast<double>(flowtime - reference) * 100.0 / static_cast<double>(reference);
 }
 
-void run_replication(std::int32_t instance_id, int replication, replication_step step, replication_record& record) {
-    fsb::srand(static_cast<std::uint32_t>(FIRST_SEED + replication));
-    // The budget runs from before the instance is loaded: loading and the
-    // whole construction count against it.
-    run_start_tick = current_tick();
-    load_instance(instance_id);
-    time_limit_ms = budget_ms(instance_id);
-    step();
-    record.check_passed = check_best_solution();
-    record.time_to_best = (best_found_tick - run_start_tick) / 1000.0;
-    record.total_time = (current_tick() - run_start_tick) / 1000.0;
-    record.rpd = relative_percent_deviation(best_flowtime, reference_flowtime);
+void run_replication(const experiment_run& run, std::int32_t instance_id, int replication, replication_record& record) {
+    const instance inst = instance::benchmark(instance_id);
+    solve_settings settings;
+    settings.seed = static_cast<std::uint32_t>(FIRST_SEED + replication);
+    settings.budget = {run.options.iterations, budget_ms(instance_id, run.options.time_factor)};
+    settings.clock = run.clock;
+    settings.form = run.options.form;
+    solve_result result = run.search(inst, settings);
+    record.check_passed = check_best_solution(inst, result.sequence, result.flowtime);
+    record.time_to_best = result.time_to_best_ms / 1000.0;
+    record.total_time = result.total_time_ms / 1000.0;
+    record.rpd = relative_percent_deviation(result.flowtime, *inst.reference());
     record.instance_id = instance_id;
     record.replication = replication;
-    record.job_count = job_count;
-    record.machine_count = machine_count;
-    record.reference_flowtime = reference_flowtime;
-    record.budget_ms = time_limit_ms;
-    record.best_flowtime = best_flowtime;
-    std::copy_n(best_sequence, job_count, record.best_sequence);
+    record.job_count = inst.jobs();
+    record.machine_count = inst.machines();
+    record.reference_flowtime = *inst.reference();
+    record.budget_ms = settings.budget.time_limit_ms;
+    record.best_flowtime = result.flowtime;
+    // Exactly job_count entries, whatever a failed search left: the record
+    // is written with that many.
+    result.sequence.resize(static_cast<std::size_t>(inst.jobs()));
+    record.best_sequence = std::move(result.sequence);
 }
 
-void run_group(std::int32_t first, std::int32_t last, replication_step step) {
-    run_plan(plan_from_settings({{first, last}}), step, false);
+void run_group(experiment_run& run, std::int32_t first, std::int32_t last) {
+    run_plan(run, plan_of(run.options, {{first, last}}), false);
 }
 
-void run_all(replication_step step) {
-    std::vector<group_range> groups;
-    for (std::int32_t g = 0; g < GROUP_COUNT; ++g) groups.push_back({10 * g, 10 * g + 9});
-    run_plan(plan_from_settings(std::move(groups)), step, true);
-}
+void run_all(experiment_run& run) { run_plan(run, plan_of(run.options, benchmark_groups()), true); }
 
 }  // namespace fsb

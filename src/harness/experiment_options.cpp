@@ -8,6 +8,4 @@ experiment_options default_options() {
     return options;
 }
 
-experiment_options experiment_settings = default_options();
-
 }  // namespace fsb

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "evaluation/evaluation_form.hpp"
+#include "instances/benchmark_tables.hpp"
 #include "types.hpp"
 
 namespace fsb {
@@ -24,14 +26,11 @@ struct experiment_options {
     std::string results_file;                // --results FILE, empty = none
     std::vector<std::string> summarize_files;  // --summarize FILE..., empty = run the experiment
     bool progress = false;                   // --progress even when stderr is no terminal
-    bool plain_evaluation = false;           // --plain-evaluation: the reference form, same results
+    evaluation_form form = evaluation_form::fast;  // --plain-evaluation: plain, the same results
     std::string program_name;                // the program's own name, for messages and result rows
 };
 
 // Every instance selected, every other field at its default.
 experiment_options default_options();
-
-// The settings in force; written by run_program (or a test) before the run.
-extern experiment_options experiment_settings;
 
 }  // namespace fsb

@@ -7,15 +7,12 @@
 #include <system_error>
 #include <thread>
 
-#include "evaluation/evaluation_form.hpp"
 #include "harness/command_line.hpp"
 #include "harness/experiment_driver.hpp"
 #include "harness/experiment_options.hpp"
-#include "harness/progress_line.hpp"
+#include "harness/experiment_run.hpp"
 #include "harness/result_files.hpp"
 #include "harness/results_summary.hpp"
-#include "harness/results_table.hpp"
-#include "harness/run_clock.hpp"
 
 namespace fsb {
 
@@ -23,28 +20,24 @@ namespace {
 
 // A directory that cannot be made is reported with the reason; the run goes
 // on and every result file in it then fails, as any output may.
-void make_output_directory(const std::string& directory) {
+void make_output_directory(const std::string& directory, result_files& files) {
     std::error_code error;
     std::filesystem::create_directories(directory, error);
-    if (error) report_output_failure(directory, error.value());
+    if (error) files.report_output_failure(directory, error.value());
 }
 
 }  // namespace
 
-int run_program(int argc, char** argv, const char* program_name, replication_step step) {
+int run_program(int argc, char** argv, const char* program_name, const replication_search& search) {
     experiment_options options;
     const command_line_outcome outcome = parse_command_line(argc, argv, program_name, options);
     if (!outcome.run) return outcome.exit_status;
 
-    experiment_settings = options;
-    iteration_budget = options.iterations;
-    active_evaluation_form = options.plain_evaluation ? evaluation_form::plain : evaluation_form::fast;
-    reset_output_failures();
-
     if (!options.summarize_files.empty()) {
+        result_files files(options.output_dir, options.program_name);
         // The results are checked whole before the directory or any file is made.
-        return summarize_results(options.summarize_files, options.program_name, [&options] {
-            make_output_directory(options.output_dir);
+        return summarize_results(options.summarize_files, options.program_name, files, [&options, &files] {
+            make_output_directory(options.output_dir, files);
         });
     }
 
@@ -54,14 +47,14 @@ int run_program(int argc, char** argv, const char* program_name, replication_ste
                      "%s: warning: --jobs %d exceeds the %u hardware threads; with wall-clock budgets each "
                      "replication then gets less CPU\n",
                      program_name, options.jobs, hardware_threads);
-    set_progress_enabled(options.progress || ::isatty(STDERR_FILENO) == 1);
 
-    make_output_directory(options.output_dir);
-    if (!options.results_file.empty()) open_results_table(options.results_file);
-    run_all(step);
-    close_results_table();
-    set_progress_enabled(false);
-    return output_failed() ? 1 : 0;
+    experiment_run run(options, search, options.progress || ::isatty(STDERR_FILENO) == 1);
+    make_output_directory(run.options.output_dir, run.files);
+    if (!run.options.results_file.empty())
+        run.table.emplace(run.options.results_file, run.options.program_name, run.options.iterations, run.files);
+    run_all(run);
+    if (run.table) run.table->close();
+    return run.files.output_failed() ? 1 : 0;
 }
 
 }  // namespace fsb

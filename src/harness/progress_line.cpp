@@ -9,18 +9,12 @@ namespace fsb {
 
 namespace {
 
-bool enabled = false;
-bool shown = false;
-
 void append_duration(std::string& text, double seconds) {
     const long long whole = std::llround(seconds);
     append_format(text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
 }
 
 }  // namespace
-
-void set_progress_enabled(bool on) { enabled = on; }
-bool progress_enabled() { return enabled; }
 
 std::string format_progress(const progress_snapshot& snapshot) {
     std::string text;
@@ -39,29 +33,29 @@ std::string format_progress(const progress_snapshot& snapshot) {
     return text;
 }
 
-void show_progress(const progress_snapshot& snapshot) {
-    if (!enabled) return;
-    hide_progress();
+void progress_line::show(const progress_snapshot& snapshot) {
+    if (!enabled_) return;
+    hide();
     std::fprintf(stderr, "\n%s", format_progress(snapshot).c_str());
     std::fflush(stderr);
-    shown = true;
+    shown_ = true;
 }
 
-void hide_progress() {
-    if (!shown) return;
+void progress_line::hide() {
+    if (!shown_) return;
     // Clear the line, then step up to the last console line. The next
     // console line starts with its line break, so the column the cursor is
     // left in does not matter and nothing on that line is overwritten.
     std::fputs("\r\033[K\033[A", stderr);
     std::fflush(stderr);
-    shown = false;
+    shown_ = false;
 }
 
-void finish_progress() {
-    if (!shown) return;
+void progress_line::finish() {
+    if (!shown_) return;
     std::fputs("\r\033[K", stderr);
     std::fflush(stderr);
-    shown = false;
+    shown_ = false;
 }
 
 }  // namespace fsb

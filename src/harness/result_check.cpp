@@ -1,25 +1,27 @@
 #include "harness/result_check.hpp"
 
+#include <vector>
+
+#include "evaluation/departure_cache.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
-#include "harness/replication_result.hpp"
-#include "instances/current_instance.hpp"
 
 namespace fsb {
 
-bool check_best_solution() {
-    bool present[MAX_JOBS] = {};
-    // With exactly job_count entries, a job is missing exactly when one occurs
-    // twice or an entry is no job of the instance; entries past MAX_JOBS are
-    // ignored, and so can never be marked present.
-    for (std::int32_t i = 0; i < job_count; ++i)
-        if (best_sequence[i] < MAX_JOBS) present[best_sequence[i]] = true;
-    bool valid = true;
-    for (std::int32_t j = 0; j < job_count; ++j) valid = valid && present[j];
+bool check_best_solution(const instance& inst, std::span<const job_t> seq, flowtime_t flowtime) {
+    const position_t n = inst.jobs();
+    if (static_cast<std::size_t>(n) > seq.size()) return false;
+    // With exactly n entries, a job is missing exactly when one occurs twice
+    // or an entry is no job of the instance.
+    std::vector<bool> present(static_cast<std::size_t>(n), false);
+    for (position_t i = 0; i < n; ++i)
+        if (seq[i] < n) present[seq[i]] = true;
+    for (position_t j = 0; j < n; ++j)
+        if (!present[j]) return false;
     // Only a valid sequence is evaluated: an entry that is no job of the
-    // instance would read past its processing times, and an invalid sequence
-    // fails whatever its value.
-    const flowtime_t value = valid ? total_flowtime(best_sequence) : 0;
-    return valid && value == best_flowtime;
+    // instance would read past its processing times. The plain form is the
+    // recurrence as written down, whatever form the search ran in.
+    departure_cache cache(inst, evaluation_form::plain);
+    return total_flowtime(cache, seq.data()) == flowtime;
 }
 
 }  // namespace fsb

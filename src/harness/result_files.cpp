@@ -5,18 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
-#include <vector>
+#include <utility>
 
-#include "harness/experiment_options.hpp"
 #include "harness/text_format.hpp"
 
 namespace fsb {
 
 namespace {
-
-std::mutex failure_mutex;
-std::vector<std::string> failed_paths;
 
 const char* file_name(result_file file) {
     switch (file) {
@@ -28,11 +23,20 @@ const char* file_name(result_file file) {
     return "";
 }
 
-void append_record(result_file file, std::string_view text) {
-    const std::string path = result_file_path(file);
-    std::FILE* stream = std::fopen(path.c_str(), "a+");
+}  // namespace
+
+result_files::result_files(std::string output_dir, std::string program_name)
+    : output_dir_(std::move(output_dir)), program_name_(std::move(program_name)) {}
+
+std::string result_files::path(result_file file) const {
+    return (std::filesystem::path(output_dir_) / file_name(file)).string();
+}
+
+void result_files::append_record(result_file file, std::string_view text) {
+    const std::string file_path = path(file);
+    std::FILE* stream = std::fopen(file_path.c_str(), "a+");
     if (stream == nullptr) {
-        report_output_failure(path, errno);
+        report_output_failure(file_path, errno);
         return;
     }
     errno = 0;
@@ -40,64 +44,53 @@ void append_record(result_file file, std::string_view text) {
     int error_number = errno;
     // The close flushes, so a full disk may show only here.
     if (std::fclose(stream) != 0 && error_number == 0) error_number = errno;
-    if (!written || error_number != 0) report_output_failure(path, error_number != 0 ? error_number : EIO);
+    if (!written || error_number != 0) report_output_failure(file_path, error_number != 0 ? error_number : EIO);
 }
 
-}  // namespace
-
-std::string result_file_path(result_file file) {
-    return (std::filesystem::path(experiment_settings.output_dir) / file_name(file)).string();
-}
-
-void append_permutation_record(std::int32_t job_count, std::int32_t machine_count, flowtime_t flowtime, const job_t* seq) {
+void result_files::append_permutation_record(position_t job_count, position_t machine_count, flowtime_t flowtime,
+                                             const job_t* seq) {
     std::string text;
     append_format(text, "\n%3d,%2d,%8d,\t", job_count, machine_count, flowtime);
-    for (std::int32_t i = 0; i < job_count; ++i) append_format(text, "%3d,", seq[i]);
+    for (position_t i = 0; i < job_count; ++i) append_format(text, "%3d,", seq[i]);
     append_record(result_file::permutation, text);
 }
 
-void append_error_record(std::int32_t job_count, std::int32_t machine_count, flowtime_t flowtime) {
+void result_files::append_error_record(position_t job_count, position_t machine_count, flowtime_t flowtime) {
     std::string text = "\n";
     append_format(text, "%4d,%4d,%8d", job_count, machine_count, flowtime);
     append_record(result_file::error, text);
 }
 
-void append_deviation_line(std::int32_t instance_id, double average_rpd) {
+void result_files::append_deviation_line(std::int32_t instance_id, double average_rpd) {
     std::string text;
     append_format(text, "%d\t %.2f\n", instance_id + 1, average_rpd);
     append_record(result_file::deviation, text);
 }
 
-void append_group_line(const double (&columns)[STATISTICS_COLUMNS]) {
+void result_files::append_group_line(const double (&columns)[STATISTICS_COLUMNS]) {
     std::string text = "\n";
     for (const double value : columns) append_format(text, "%6.3f,", value);
     append_record(result_file::statistics, text);
 }
 
-void append_closing_line(const double (&columns)[STATISTICS_COLUMNS]) {
+void result_files::append_closing_line(const double (&columns)[STATISTICS_COLUMNS]) {
     std::string text = "\n";
     for (const double value : columns) append_format(text, "%6.4f,", value);
     text += "\n";
     append_record(result_file::statistics, text);
 }
 
-void report_output_failure(const std::string& path, int error_number) {
-    const std::lock_guard<std::mutex> lock(failure_mutex);
-    if (std::find(failed_paths.begin(), failed_paths.end(), path) != failed_paths.end()) return;
-    failed_paths.push_back(path);
-    const std::string& program = experiment_settings.program_name;
-    std::fprintf(stderr, "%s%scannot write %s: %s\n", program.c_str(), program.empty() ? "" : ": ", path.c_str(),
-                 std::strerror(error_number));
+void result_files::report_output_failure(const std::string& failed_path, int error_number) {
+    const std::lock_guard<std::mutex> lock(failure_mutex_);
+    if (std::find(failed_paths_.begin(), failed_paths_.end(), failed_path) != failed_paths_.end()) return;
+    failed_paths_.push_back(failed_path);
+    std::fprintf(stderr, "%s%scannot write %s: %s\n", program_name_.c_str(), program_name_.empty() ? "" : ": ",
+                 failed_path.c_str(), std::strerror(error_number));
 }
 
-bool output_failed() {
-    const std::lock_guard<std::mutex> lock(failure_mutex);
-    return !failed_paths.empty();
-}
-
-void reset_output_failures() {
-    const std::lock_guard<std::mutex> lock(failure_mutex);
-    failed_paths.clear();
+bool result_files::output_failed() const {
+    const std::lock_guard<std::mutex> lock(failure_mutex_);
+    return !failed_paths_.empty();
 }
 
 }  // namespace fsb

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "harness/experiment_options.hpp"
-#include "harness/result_files.hpp"
+#include "harness/progress_line.hpp"
 #include "harness/result_report.hpp"
 #include "harness/results_table.hpp"
 #include "harness/text_format.hpp"
@@ -56,8 +56,8 @@ struct summary_input {
     row_origin budget_row;  // that row
 };
 
-std::string where(const std::vector<std::string>& files, row_origin at) {
-    return files[at.file] + ":" + std::to_string(at.line);
+std::string where(const std::vector<std::string>& inputs, row_origin at) {
+    return inputs[at.file] + ":" + std::to_string(at.line);
 }
 
 int reject(const std::string& program_name, const std::string& message) {
@@ -74,15 +74,15 @@ std::string mask_text(unsigned mask) {
 
 }  // namespace
 
-int summarize_results(const std::vector<std::string>& files, const std::string& program_name,
+int summarize_results(const std::vector<std::string>& inputs, const std::string& program_name, result_files& outputs,
                       const std::function<void()>& before_writing) {
     summary_input input;
     for (auto& row : input.record_index)
         for (int& index : row) index = -1;
 
-    for (std::size_t f = 0; f < files.size(); ++f) {
-        std::ifstream in(files[f], std::ios::binary);
-        if (!in) return reject(program_name, "cannot read " + files[f] + ": " + std::strerror(errno));
+    for (std::size_t f = 0; f < inputs.size(); ++f) {
+        std::ifstream in(inputs[f], std::ios::binary);
+        if (!in) return reject(program_name, "cannot read " + inputs[f] + ": " + std::strerror(errno));
         std::string line;
         for (int number = 1; std::getline(in, line); ++number) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -92,29 +92,29 @@ int summarize_results(const std::vector<std::string>& files, const std::string& 
             std::int32_t iterations = 0;
             std::string problem;
             if (!parse_results_row(line, program_name, record, iterations, problem))
-                return reject(program_name, where(files, at) + ": " + problem);
+                return reject(program_name, where(inputs, at) + ": " + problem);
             const run_budget budget = budget_of(record, iterations);
             if (input.records.empty()) {
                 input.budget = budget;
                 input.budget_row = at;
             } else if (!same_budget(budget, input.budget)) {
-                return reject(program_name, where(files, at) + ": run with " + budget_text(budget) + ", but " +
-                                                where(files, input.budget_row) + " with " +
+                return reject(program_name, where(inputs, at) + ": run with " + budget_text(budget) + ", but " +
+                                                where(inputs, input.budget_row) + " with " +
                                                 budget_text(input.budget));
             }
             const std::int32_t id = record.instance_id;
             const int r = record.replication;
             if (input.record_index[id][r] >= 0)
-                return reject(program_name, where(files, at) + ": instance " + std::to_string(id) + " replication " +
+                return reject(program_name, where(inputs, at) + ": instance " + std::to_string(id) + " replication " +
                                                 std::to_string(r) + " again, first at " +
-                                                where(files, input.origin[id][r]));
+                                                where(inputs, input.origin[id][r]));
             if (input.replication_mask[id] == 0) input.first_row[id] = at;
             input.replication_mask[id] |= 1u << r;
             input.record_index[id][r] = static_cast<int>(input.records.size());
             input.origin[id][r] = at;
             input.records.push_back(record);
         }
-        if (in.bad()) return reject(program_name, "cannot read " + files[f] + ": " + std::strerror(errno));
+        if (in.bad()) return reject(program_name, "cannot read " + inputs[f] + ": " + std::strerror(errno));
     }
 
     experiment_plan plan;
@@ -128,11 +128,11 @@ int summarize_results(const std::vector<std::string>& files, const std::string& 
             const unsigned mask = input.replication_mask[id];
             // A run makes replications 0..R-1; a gap means rows are missing.
             if ((mask & (mask + 1)) != 0)
-                return reject(program_name, where(files, input.first_row[id]) + ": instance " + std::to_string(id) +
+                return reject(program_name, where(inputs, input.first_row[id]) + ": instance " + std::to_string(id) +
                                                 " has replications " + mask_text(mask) + ", not 0 to R-1");
             while (mask >> plan.replications) ++plan.replications;
         } else if (input.replication_mask[id] != input.replication_mask[model]) {
-            return reject(program_name, where(files, input.first_row[id]) + ": instance " + std::to_string(id) +
+            return reject(program_name, where(inputs, input.first_row[id]) + ": instance " + std::to_string(id) +
                                             " has replications " + mask_text(input.replication_mask[id]) +
                                             " but instance " + std::to_string(model) + " has " +
                                             mask_text(input.replication_mask[model]));
@@ -141,12 +141,13 @@ int summarize_results(const std::vector<std::string>& files, const std::string& 
     if (model < 0) return reject(program_name, "no result rows to summarize");
 
     before_writing();
-    for (std::int32_t g = 0; g < GROUP_COUNT; ++g) plan.groups.push_back({10 * g, 10 * g + 9});
+    plan.groups = benchmark_groups();
     const std::vector<replication_task> tasks = plan_tasks(plan);
-    report_whole_run(plan, report_target::summary, [&](std::size_t i) -> const replication_record& {
+    progress_line no_progress(false);  // a summary prints no console lines
+    report_whole_run(plan, report_target::summary, {outputs, no_progress}, [&](std::size_t i) -> const replication_record& {
         return input.records[static_cast<std::size_t>(input.record_index[tasks[i].instance_id][tasks[i].replication])];
     });
-    return output_failed() ? 1 : 0;
+    return outputs.output_failed() ? 1 : 0;
 }
 
 }  // namespace fsb

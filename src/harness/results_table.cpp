@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "harness/experiment_options.hpp"
@@ -19,23 +20,12 @@ namespace fsb {
 
 namespace {
 
-std::mutex table_mutex;
-int table_descriptor = -1;
-std::string table_path;
-
 inline constexpr int RESULTS_FIELDS = 14;
 
 void append_double(std::string& text, double value) {
     char digits[32];
     const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
     text.append(digits, error == std::errc() ? end : digits);
-}
-
-// One write call per piece of text; a short write counts as a failure.
-void write_whole(const std::string& text) {
-    if (table_descriptor < 0) return;
-    const ssize_t written = ::write(table_descriptor, text.data(), text.size());
-    if (written != static_cast<ssize_t>(text.size())) report_output_failure(table_path, written < 0 ? errno : EIO);
 }
 
 template <typename number>
@@ -63,7 +53,7 @@ std::string results_row(const replication_record& record, std::string_view progr
     row += ',';
     append_double(row, record.total_time);
     row += ',';
-    for (std::int32_t i = 0; i < record.job_count; ++i) append_format(row, i == 0 ? "%d" : " %d", record.best_sequence[i]);
+    for (position_t i = 0; i < record.job_count; ++i) append_format(row, i == 0 ? "%d" : " %d", record.best_sequence[i]);
     row += '\n';
     return row;
 }
@@ -112,7 +102,8 @@ bool parse_results_row(std::string_view line, std::string_view program, replicat
     if (!parse_finite(fields[10], record.rpd) || !parse_finite(fields[11], record.time_to_best) ||
         !parse_finite(fields[12], record.total_time))
         return fail("rpd, time_to_best_s or total_time_s is not a number");
-    std::int32_t count = 0;
+    record.best_sequence.assign(static_cast<std::size_t>(record.job_count), 0);
+    position_t count = 0;
     for (std::size_t start = 0; start <= fields[13].size();) {
         std::size_t space = fields[13].find(' ', start);
         if (space == std::string_view::npos) space = fields[13].size();
@@ -126,27 +117,38 @@ bool parse_results_row(std::string_view line, std::string_view program, replicat
     return true;
 }
 
-void open_results_table(const std::string& path) {
-    const std::lock_guard<std::mutex> lock(table_mutex);
-    table_path = path;
-    table_descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (table_descriptor < 0) {
-        report_output_failure(path, errno);
+results_table::results_table(const std::string& path, std::string program, std::int32_t iterations,
+                             result_files& files)
+    : path_(path), program_(std::move(program)), iterations_(iterations), files_(files) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    descriptor_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (descriptor_ < 0) {
+        files_.report_output_failure(path, errno);
         return;
     }
     struct stat status;
-    if (::fstat(table_descriptor, &status) == 0 && status.st_size == 0) write_whole(std::string(RESULTS_HEADER) + "\n");
+    if (::fstat(descriptor_, &status) == 0 && status.st_size == 0) write_whole(std::string(RESULTS_HEADER) + "\n");
 }
 
-void write_results_row(const replication_record& record, std::string_view program, std::int32_t iterations) {
-    const std::lock_guard<std::mutex> lock(table_mutex);
-    if (table_descriptor >= 0) write_whole(results_row(record, program, iterations));
+results_table::~results_table() { close(); }
+
+// One write call per piece of text; a short write counts as a failure.
+// Called under the mutex.
+void results_table::write_whole(const std::string& text) {
+    if (descriptor_ < 0) return;
+    const ssize_t written = ::write(descriptor_, text.data(), text.size());
+    if (written != static_cast<ssize_t>(text.size())) files_.report_output_failure(path_, written < 0 ? errno : EIO);
 }
 
-void close_results_table() {
-    const std::lock_guard<std::mutex> lock(table_mutex);
-    if (table_descriptor >= 0 && ::close(table_descriptor) != 0) report_output_failure(table_path, errno);
-    table_descriptor = -1;
+void results_table::write_row(const replication_record& record) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    write_whole(results_row(record, program_, iterations_));
+}
+
+void results_table::close() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (descriptor_ >= 0 && ::close(descriptor_) != 0) files_.report_output_failure(path_, errno);
+    descriptor_ = -1;
 }
 
 }  // namespace fsb

@@ -5,9 +5,12 @@
 // with a header when the file is new or empty. A row is one write call, so
 // it is never written in part.
 
+#include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 
+#include "harness/result_files.hpp"
 #include "harness/result_report.hpp"
 
 namespace fsb {
@@ -28,11 +31,32 @@ std::string results_row(const replication_record& record, std::string_view progr
 bool parse_results_row(std::string_view line, std::string_view program, replication_record& record,
                        std::int32_t& iterations, std::string& problem);
 
-// Opens path for appending (writing the header when it is new or empty);
-// a failure is reported as for any output file and later rows are dropped.
-void open_results_table(const std::string& path);
-// Appends the row of record when a table is open. Thread-safe.
-void write_results_row(const replication_record& record, std::string_view program, std::int32_t iterations);
-void close_results_table();
+// The results file of one run. Rows come from every worker.
+class results_table {
+public:
+    // Opens path for appending (writing the header when it is new or
+    // empty); a failure is reported through files, which must outlive the
+    // table, and later rows are then dropped. Every row names program and
+    // the run's iteration budget.
+    results_table(const std::string& path, std::string program, std::int32_t iterations, result_files& files);
+    ~results_table();
+    results_table(const results_table&) = delete;
+    results_table& operator=(const results_table&) = delete;
+
+    // Appends the row of record. Thread-safe.
+    void write_row(const replication_record& record);
+    // Closes the file, reporting a failed close; later rows are dropped.
+    void close();
+
+private:
+    void write_whole(const std::string& text);
+
+    std::string path_;
+    std::string program_;
+    std::int32_t iterations_;
+    result_files& files_;
+    std::mutex mutex_;
+    int descriptor_ = -1;  // under mutex_
+};
 
 }  // namespace fsb

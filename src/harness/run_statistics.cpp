@@ -4,14 +4,10 @@
 
 namespace fsb {
 
-double replication_rpd[INSTANCE_COUNT][MAX_REPLICATIONS];
-double replication_time_to_best[INSTANCE_COUNT][MAX_REPLICATIONS];
-double replication_total_time[INSTANCE_COUNT][MAX_REPLICATIONS];
-double summary_sums[STATISTICS_COLUMNS];
-
 namespace {
 
 using instance_statistics = quantity_statistics[INSTANCE_COUNT];
+using replication_table = std::vector<std::array<double, MAX_REPLICATIONS>>;
 
 inline constexpr double RPD_MINIMUM_SENTINEL = 100.0;
 inline constexpr double RPD_MAXIMUM_SENTINEL = -100.0;
@@ -19,10 +15,10 @@ inline constexpr double TIME_MINIMUM_SENTINEL = 2147483647.0;
 inline constexpr double TIME_MAXIMUM_SENTINEL = 0.0;
 
 void compute_all(std::int32_t first, std::int32_t last, const bool (&ran)[INSTANCE_COUNT], int replications,
-                 const double (&values)[INSTANCE_COUNT][MAX_REPLICATIONS], double minimum_sentinel,
-                 double maximum_sentinel, instance_statistics& statistics) {
+                 const replication_table& values, double minimum_sentinel, double maximum_sentinel,
+                 instance_statistics& statistics) {
     for (std::int32_t id = first; id <= last; ++id)
-        if (ran[id]) statistics[id] = statistics_of(values[id], replications, minimum_sentinel, maximum_sentinel);
+        if (ran[id]) statistics[id] = statistics_of(values[id].data(), replications, minimum_sentinel, maximum_sentinel);
 }
 
 // Sum over the instances that ran, in id order, then one division.
@@ -63,17 +59,30 @@ quantity_statistics statistics_of(const double* values, int count, double minimu
     return result;
 }
 
-void write_group_statistics(std::int32_t first, std::int32_t last, const bool (&ran)[INSTANCE_COUNT], int replications) {
+run_statistics::run_statistics()
+    : rpd_(INSTANCE_COUNT, replication_values{}),
+      time_to_best_(INSTANCE_COUNT, replication_values{}),
+      total_time_(INSTANCE_COUNT, replication_values{}) {}
+
+void run_statistics::record(std::int32_t instance_id, int replication, double rpd, double time_to_best,
+                            double total_time) {
+    rpd_[instance_id][replication] = rpd;
+    time_to_best_[instance_id][replication] = time_to_best;
+    total_time_[instance_id][replication] = total_time;
+}
+
+void run_statistics::write_group(std::int32_t first, std::int32_t last, const bool (&ran)[INSTANCE_COUNT],
+                                 int replications, result_files& files) {
     instance_statistics rpd;
     instance_statistics time_to_best;
     instance_statistics total_time;
 
-    compute_all(first, last, ran, replications, replication_rpd, RPD_MINIMUM_SENTINEL, RPD_MAXIMUM_SENTINEL, rpd);
+    compute_all(first, last, ran, replications, rpd_, RPD_MINIMUM_SENTINEL, RPD_MAXIMUM_SENTINEL, rpd);
     for (std::int32_t id = first; id <= last; ++id)
-        if (ran[id]) append_deviation_line(id, rpd[id].average);
-    compute_all(first, last, ran, replications, replication_time_to_best, TIME_MINIMUM_SENTINEL, TIME_MAXIMUM_SENTINEL,
+        if (ran[id]) files.append_deviation_line(id, rpd[id].average);
+    compute_all(first, last, ran, replications, time_to_best_, TIME_MINIMUM_SENTINEL, TIME_MAXIMUM_SENTINEL,
                 time_to_best);
-    compute_all(first, last, ran, replications, replication_total_time, TIME_MINIMUM_SENTINEL, TIME_MAXIMUM_SENTINEL,
+    compute_all(first, last, ran, replications, total_time_, TIME_MINIMUM_SENTINEL, TIME_MAXIMUM_SENTINEL,
                 total_time);
 
     const instance_statistics* const quantities[] = {&rpd, &time_to_best, &total_time};
@@ -86,13 +95,14 @@ void write_group_statistics(std::int32_t first, std::int32_t last, const bool (&
         columns[c++] = column_mean(first, last, ran, statistics, &quantity_statistics::maximum);
         columns[c++] = column_mean(first, last, ran, statistics, &quantity_statistics::deviation);
     }
-    append_group_line(columns);
-    for (int k = 0; k < STATISTICS_COLUMNS; ++k) summary_sums[k] += columns[k];
+    files.append_group_line(columns);
+    for (int k = 0; k < STATISTICS_COLUMNS; ++k) sums_[k] += columns[k];
 }
 
-void write_closing_statistics(int group_count) {
-    for (double& sum : summary_sums) sum = sum / static_cast<double>(group_count);
-    append_closing_line(summary_sums);
+void write_closing_line(const double (&sums)[STATISTICS_COLUMNS], int group_count, result_files& files) {
+    double means[STATISTICS_COLUMNS];
+    for (int k = 0; k < STATISTICS_COLUMNS; ++k) means[k] = sums[k] / static_cast<double>(group_count);
+    files.append_closing_line(means);
 }
 
 }  // namespace fsb

@@ -4,23 +4,16 @@
 // "Deviation.txt" lines and one "sta_prd.txt" line per group, and the closing
 // line with the mean of the group lines.
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "harness/experiment_options.hpp"
 #include "harness/result_files.hpp"
+#include "instances/benchmark_tables.hpp"
 #include "types.hpp"
 
 namespace fsb {
-
-// The per-replication results, indexed by instance id and replication. Written
-// only by the driver's reporting, in (instance, replication) order, and read
-// by the group statistics; workers never touch them.
-extern double replication_rpd[INSTANCE_COUNT][MAX_REPLICATIONS];           // percent
-extern double replication_time_to_best[INSTANCE_COUNT][MAX_REPLICATIONS];  // seconds
-extern double replication_total_time[INSTANCE_COUNT][MAX_REPLICATIONS];    // seconds
-
-// The running sums of the group lines' columns; zeroed by run_all.
-extern double summary_sums[STATISTICS_COLUMNS];
 
 struct quantity_statistics {
     double minimum;
@@ -33,13 +26,33 @@ struct quantity_statistics {
 // maximum never falls below maximum_sentinel.
 quantity_statistics statistics_of(const double* values, int count, double minimum_sentinel, double maximum_sentinel);
 
-// The statistics of the instances first..last marked in ran, each with
-// replications results: their "Deviation.txt" lines, then the group line,
-// which is also added into summary_sums.
-void write_group_statistics(std::int32_t first, std::int32_t last, const bool (&ran)[INSTANCE_COUNT], int replications);
+// Appends the closing line: each of the sums of group_count group lines
+// divided by group_count.
+void write_closing_line(const double (&sums)[STATISTICS_COLUMNS], int group_count, result_files& files);
 
-// Divides summary_sums by the number of groups written and appends the
-// closing line.
-void write_closing_statistics(int group_count);
+// The per-replication results of one report, indexed by instance id and
+// replication, and the running sums of its group lines. Filled by the
+// reporting thread in (instance, replication) order; workers never touch it.
+class run_statistics {
+public:
+    run_statistics();
+
+    void record(std::int32_t instance_id, int replication, double rpd, double time_to_best, double total_time);
+
+    // The statistics of the instances first..last marked in ran, each with
+    // replications results: their "Deviation.txt" lines, then the group
+    // line, which is also added into the sums (see write_closing_line).
+    void write_group(std::int32_t first, std::int32_t last, const bool (&ran)[INSTANCE_COUNT], int replications,
+                     result_files& files);
+
+    const double (&sums() const)[STATISTICS_COLUMNS] { return sums_; }
+
+private:
+    using replication_values = std::array<double, MAX_REPLICATIONS>;
+    std::vector<replication_values> rpd_;           // percent
+    std::vector<replication_values> time_to_best_;  // seconds
+    std::vector<replication_values> total_time_;    // seconds
+    double sums_[STATISTICS_COLUMNS] = {};
+};
 
 }  // namespace fsb

@@ -1,0 +1,40 @@
+#pragma once
+// One run of the experiment and everything it owns: its options, the
+// program's search, the tick source of its replications' clocks and its
+// outputs (the result files and their failures, the progress line, the
+// results table). The program entry (or a test) makes it and hands it to
+// the driver; nothing of a run outlives it.
+
+#include <optional>
+#include <utility>
+
+#include "harness/experiment_options.hpp"
+#include "harness/program_entry.hpp"
+#include "harness/progress_line.hpp"
+#include "harness/result_files.hpp"
+#include "harness/results_table.hpp"
+#include "harness/search_clock.hpp"
+
+namespace fsb {
+
+struct experiment_run {
+    experiment_run(experiment_options run_options, replication_search run_search, bool show_progress = false)
+        : options(std::move(run_options)),
+          search(std::move(run_search)),
+          files(options.output_dir, options.program_name),
+          progress(show_progress) {}
+    // The table refers to files: a run stays where it was made.
+    experiment_run(const experiment_run&) = delete;
+    experiment_run& operator=(const experiment_run&) = delete;
+
+    const experiment_options options;
+    const replication_search search;
+    // Every replication's clock reads its own copy of it; tests substitute
+    // one that makes the times exact.
+    tick_source clock = steady_milliseconds;
+    result_files files;
+    progress_line progress;
+    std::optional<results_table> table;  // --results FILE, opened by the entry
+};
+
+}  // namespace fsb
