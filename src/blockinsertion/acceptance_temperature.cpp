@@ -2,18 +2,14 @@
 
 #include <cmath>
 
-#include "instances/current_instance.hpp"
-#include "instances/random_draws.hpp"
-
 namespace fsb {
 
-double acceptance_temperature(double factor) {
-    const std::int32_t n = job_count;
-    const std::int32_t m = machine_count;
+double acceptance_temperature(const instance& inst, double factor) {
+    const position_t n = inst.jobs();
+    const position_t m = inst.machines();
     // Job by job, machine by machine: the summation order fixes the rounding.
     double sum = 0.0;
-    for (std::int32_t j = 0; j < n; ++j)
-        for (std::int32_t k = 0; k < m; ++k) sum += proc_time[j * m + k];
+    for (const proc_time_t time : inst.all_times()) sum += time;
     const double divisor = static_cast<double>(10 * n * m);
     return (sum / divisor) * factor;
 }
@@ -24,9 +20,9 @@ std::int32_t acceptance_threshold(flowtime_t current, flowtime_t candidate, doub
     return static_cast<std::int32_t>(probability * 32767.0);
 }
 
-bool accepts_candidate(flowtime_t current, flowtime_t candidate, double temperature) {
+bool accepts_candidate(random_stream& rng, flowtime_t current, flowtime_t candidate, double temperature) {
     const std::int32_t threshold = acceptance_threshold(current, candidate, temperature);
-    return rand() < threshold;
+    return rng.draw() < threshold;
 }
 
 }  // namespace fsb

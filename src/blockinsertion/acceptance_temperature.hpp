@@ -5,19 +5,21 @@
 
 #include <cstdint>
 
+#include "instances/instance.hpp"
+#include "instances/random_stream.hpp"
 #include "types.hpp"
 
 namespace fsb {
 
-// (sum of all processing times / (10 * job_count * machine_count)) * factor.
-double acceptance_temperature(double factor);
+// (sum of all processing times / (10 * jobs * machines)) * factor.
+double acceptance_temperature(const instance& inst, double factor);
 
 // exp((current - candidate) / temperature) * 32767.0, truncated toward zero.
 // For candidate >= current it lies in 0..32767; a draw below it accepts.
 std::int32_t acceptance_threshold(flowtime_t current, flowtime_t candidate, double temperature);
 
-// Draws one rand() and accepts when it is below the threshold, so an equal
+// Draws once and accepts when the draw is below the threshold, so an equal
 // candidate is refused only on a draw of 32767.
-bool accepts_candidate(flowtime_t current, flowtime_t candidate, double temperature);
+bool accepts_candidate(random_stream& rng, flowtime_t current, flowtime_t candidate, double temperature);
 
 }  // namespace fsb

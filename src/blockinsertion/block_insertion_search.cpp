@@ -5,61 +5,55 @@
 
 #include "blockinsertion/acceptance_temperature.hpp"
 #include "blockinsertion/block_move.hpp"
-#include "blockinsertion/reference_sequence.hpp"
 #include "blockinsertion/referenced_local_search.hpp"
-#include "harness/replication_result.hpp"
-#include "harness/run_clock.hpp"
-#include "instances/current_instance.hpp"
 
 namespace fsb {
 
-void block_insertion_pass(double temperature) {
-    const std::int32_t n = job_count;
-    sequence candidate_sequence;
-    std::int32_t block_size = 1;
-    while (block_size <= MAX_BLOCK_SIZE) {
-        flowtime_t candidate_flowtime = block_move(block_size, candidate_sequence);
-        candidate_flowtime = referenced_local_search(candidate_sequence, candidate_flowtime);
-        if (candidate_flowtime < best_flowtime) {
-            std::copy(candidate_sequence, candidate_sequence + n, best_sequence);
-            std::copy(candidate_sequence, candidate_sequence + n, reference_sequence);
-            best_flowtime = candidate_flowtime;
+void block_insertion_pass(tosken_context& ctx, double temperature) {
+    job_t* candidate = ctx.candidate_sequence.data();
+    position_t block_size = 1;
+    while (block_size <= ctx.params.largest_block) {
+        flowtime_t candidate_flowtime = block_move(ctx.cache, ctx.rng, ctx.params.block_trial_fraction,
+                                                   ctx.current_sequence.data(), block_size, candidate);
+        candidate_flowtime = referenced_local_search(ctx.local_search, ctx.rng, candidate, candidate_flowtime);
+        if (candidate_flowtime < ctx.current_flowtime) {
+            std::copy(ctx.candidate_sequence.begin(), ctx.candidate_sequence.end(), ctx.current_sequence.begin());
+            std::copy(ctx.candidate_sequence.begin(), ctx.candidate_sequence.end(), ctx.reference_sequence.begin());
+            ctx.current_flowtime = candidate_flowtime;
         } else {
             ++block_size;
             // Drawn whatever the threshold, so every non-improving iteration
             // consumes exactly one number here; the visiting order stays.
-            if (accepts_candidate(best_flowtime, candidate_flowtime, temperature)) {
-                std::copy(candidate_sequence, candidate_sequence + n, best_sequence);
-                best_flowtime = candidate_flowtime;
+            if (accepts_candidate(ctx.rng, ctx.current_flowtime, candidate_flowtime, temperature)) {
+                std::copy(ctx.candidate_sequence.begin(), ctx.candidate_sequence.end(), ctx.current_sequence.begin());
+                ctx.current_flowtime = candidate_flowtime;
             }
         }
     }
 }
 
-void block_insertion_search() {
-    const std::int32_t n = job_count;
-    const double temperature = acceptance_temperature(0.2);
-    sequence incumbent_sequence;
-    std::copy(best_sequence, best_sequence + n, incumbent_sequence);
-    flowtime_t incumbent_flowtime = best_flowtime;
-    best_found_tick = current_tick();
+void block_insertion_search(tosken_context& ctx) {
+    const double temperature = acceptance_temperature(ctx.inst, ctx.params.temperature_factor);
+    std::copy(ctx.current_sequence.begin(), ctx.current_sequence.end(), ctx.incumbent_sequence.begin());
+    ctx.incumbent_flowtime = ctx.current_flowtime;
+    ctx.clock.record_best(0, ctx.incumbent_flowtime);
 
     std::int64_t passes = 0;
     do {
-        block_insertion_pass(temperature);
+        block_insertion_pass(ctx, temperature);
         ++passes;
         // Only the current solution at the end of a pass is recorded: a better
         // one replaced within the pass by an accepted worse candidate is lost.
-        if (best_flowtime < incumbent_flowtime) {
-            incumbent_flowtime = best_flowtime;
-            best_found_tick = current_tick();
-            std::copy(best_sequence, best_sequence + n, incumbent_sequence);
+        if (ctx.current_flowtime < ctx.incumbent_flowtime) {
+            ctx.incumbent_flowtime = ctx.current_flowtime;
+            std::copy(ctx.current_sequence.begin(), ctx.current_sequence.end(), ctx.incumbent_sequence.begin());
+            ctx.clock.record_best(passes, ctx.incumbent_flowtime);
         }
-    } while (budget_allows_another_pass(passes));
+    } while (ctx.clock.allows_another_pass(passes));
 
-    if (incumbent_flowtime < best_flowtime) {
-        std::copy(incumbent_sequence, incumbent_sequence + n, best_sequence);
-        best_flowtime = incumbent_flowtime;
+    if (ctx.incumbent_flowtime < ctx.current_flowtime) {
+        std::copy(ctx.incumbent_sequence.begin(), ctx.incumbent_sequence.end(), ctx.current_sequence.begin());
+        ctx.current_flowtime = ctx.incumbent_flowtime;
     }
 }
 

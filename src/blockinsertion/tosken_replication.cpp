@@ -1,19 +1,26 @@
 #include "blockinsertion/tosken_replication.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "blockinsertion/block_insertion_search.hpp"
-#include "blockinsertion/reference_sequence.hpp"
 #include "construction/multi_start_construction.hpp"
-#include "harness/replication_result.hpp"
-#include "instances/current_instance.hpp"
 
 namespace fsb {
 
-void tosken_replication() {
-    best_flowtime = multi_start_construction(best_sequence);
-    std::copy(best_sequence, best_sequence + job_count, reference_sequence);
-    block_insertion_search();
+void tosken_replication(tosken_context& ctx) {
+    ctx.current_flowtime =
+        multi_start_construction(ctx.cache, ctx.workspace, ctx.params.greedy_weight, ctx.current_sequence.data());
+    std::copy(ctx.current_sequence.begin(), ctx.current_sequence.end(), ctx.reference_sequence.begin());
+    block_insertion_search(ctx);
+}
+
+solve_result solve(const instance& inst, const tosken_parameters& params, const solve_settings& settings) {
+    tosken_context ctx(inst, params, settings);
+    tosken_replication(ctx);
+    const search_clock& clock = ctx.clock;
+    return {std::move(ctx.current_sequence), ctx.current_flowtime, clock.best_found_tick() - clock.start_tick(),
+            clock.now() - clock.start_tick(), clock.cancelled()};
 }
 
 }  // namespace fsb

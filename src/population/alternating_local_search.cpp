@@ -1,21 +1,14 @@
 #include "population/alternating_local_search.hpp"
 
-#include "instances/random_draws.hpp"
-#include "population/random_order_search.hpp"
+#include "evaluation/local_search_alternation.hpp"
 
 namespace fsb {
 
-flowtime_t alternating_local_search(job_t* seq, flowtime_t value) {
-    bool insertion = uniform_draw(0.0, 1.0) < 0.5;
-    // The passes run on seq itself: a pass applies moves only on strict
-    // improvement, so the pass that ends the alternation leaves seq as it was.
-    for (int pass = 1;; ++pass) {
-        const flowtime_t result = insertion ? random_order_insertion_search(seq, value)
-                                            : random_order_swap_search(seq, value);
-        if (!(result < value) && pass > 1) return value;
-        insertion = !insertion;
-        value = result;
-    }
+flowtime_t alternating_local_search(random_order_search_context& search, job_t* seq, flowtime_t value) {
+    return alternate_local_searches(
+        search.rng, seq, value,
+        [&search](job_t* s, flowtime_t v) { return random_order_insertion_search(search, s, v); },
+        [&search](job_t* s, flowtime_t v) { return random_order_swap_search(search, s, v); });
 }
 
 }  // namespace fsb

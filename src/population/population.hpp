@@ -3,24 +3,49 @@
 // rebuilt at the start of every replication.
 
 #include <cstdint>
+#include <vector>
 
 #include "types.hpp"
 
 namespace fsb {
 
-inline constexpr std::int32_t MAX_POPULATION = 1000;
+struct varnel_context;
 
-// Members in use, 1..MAX_POPULATION. Set once by varnel's entry before any
-// replication runs; read-only while workers run.
-extern std::int32_t population_size;
+// size() members of jobs entries each, and their flowtimes; flowtime(k) is
+// always the total flowtime of member(k). Sized when the replication starts.
+class population {
+public:
+    population(position_t members, position_t jobs)
+        : members_(members), jobs_(jobs),
+          sequences_(static_cast<std::size_t>(members) * static_cast<std::size_t>(jobs)),
+          flowtimes_(static_cast<std::size_t>(members), NO_VALUE) {}
 
-// Written by init_population and the population search; population_flowtime[k]
-// is always the total flowtime of population[k]. One population per worker.
-extern thread_local constinit sequence population[MAX_POPULATION];
-extern thread_local constinit flowtime_t population_flowtime[MAX_POPULATION];
+    position_t size() const { return members_; }
+    job_t* member(position_t k) { return &sequences_[static_cast<std::size_t>(k) * static_cast<std::size_t>(jobs_)]; }
+    const job_t* member(position_t k) const {
+        return &sequences_[static_cast<std::size_t>(k) * static_cast<std::size_t>(jobs_)];
+    }
+    flowtime_t& flowtime(position_t k) { return flowtimes_[static_cast<std::size_t>(k)]; }
+    flowtime_t flowtime(position_t k) const { return flowtimes_[static_cast<std::size_t>(k)]; }
 
-// Fills members 0..population_size-1 and their flowtimes, and sets
-// best_sequence/best_flowtime to the best of them (lowest index among equals).
-void init_population();
+    // The member with the largest flowtime, the lowest index among equals.
+    position_t worst_member() const {
+        position_t worst = 0;
+        for (position_t k = 1; k < members_; ++k)
+            if (flowtimes_[static_cast<std::size_t>(k)] > flowtimes_[static_cast<std::size_t>(worst)]) worst = k;
+        return worst;
+    }
+
+private:
+    position_t members_;
+    position_t jobs_;
+    std::vector<job_t> sequences_;
+    std::vector<flowtime_t> flowtimes_;
+};
+
+// Fills every member of the context's population and its flowtime, and sets
+// the context's best sequence and flowtime to the best of them (lowest index
+// among equals).
+void init_population(varnel_context& ctx);
 
 }  // namespace fsb

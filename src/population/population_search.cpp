@@ -1,15 +1,11 @@
 #include "population/population_search.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "construction/random_greedy.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
-#include "harness/replication_result.hpp"
-#include "harness/run_clock.hpp"
-#include "instances/current_instance.hpp"
-#include "instances/random_draws.hpp"
 #include "population/alternating_local_search.hpp"
-#include "population/population.hpp"
 #include "population/random_moves.hpp"
 #include "population/relinking.hpp"
 
@@ -17,104 +13,93 @@ namespace fsb {
 
 namespace {
 
-constexpr int TRIALS_PER_PHASE = 6;
-
 // Perturbs trial by a random insertion (odd draw) or swap (even draw) move;
 // keeps it in chosen when it beats trial_best strictly, so ties keep the
 // earlier trial.
-void run_trial(job_t* trial, job_t* chosen, flowtime_t& trial_best) {
-    if (rand() % 2 != 0) {
-        random_insertion_move(trial);
+void run_trial(varnel_context& ctx, job_t* trial, job_t* chosen, flowtime_t& trial_best) {
+    const position_t n = ctx.inst.jobs();
+    if (ctx.rng.draw() % 2 != 0) {
+        random_insertion_move(ctx.rng, trial, n);
     } else {
-        random_swap_move(trial);
+        random_swap_move(ctx.rng, trial, n);
     }
-    const flowtime_t value = total_flowtime(trial);
+    const flowtime_t value = total_flowtime(ctx.cache, trial);
     if (value < trial_best) {
         trial_best = value;
-        std::copy(trial, trial + job_count, chosen);
+        std::copy(trial, trial + n, chosen);
     }
 }
 
 // The end of both phases: the best trial goes through the local search and
 // then competes for the worst member's slot.
-void finish_phase(job_t* chosen, flowtime_t trial_best) {
-    const flowtime_t value = alternating_local_search(chosen, trial_best);
-    offer_to_member(chosen, value, worst_member());
+void finish_phase(varnel_context& ctx, job_t* chosen, flowtime_t trial_best) {
+    const flowtime_t value = alternating_local_search(ctx.local_search, chosen, trial_best);
+    offer_to_member(ctx, chosen, value, ctx.members.worst_member());
 }
 
 }  // namespace
 
-std::int32_t worst_member() {
-    std::int32_t worst = 0;
-    for (std::int32_t k = 1; k < population_size; ++k)
-        if (population_flowtime[k] > population_flowtime[worst]) worst = k;
-    return worst;
-}
-
-void offer_to_member(const job_t* candidate, flowtime_t value, std::int32_t k) {
-    if (!(value < population_flowtime[k])) return;
-    const std::int32_t n = job_count;
-    std::copy(candidate, candidate + n, population[k]);
-    population_flowtime[k] = value;
-    if (value < best_flowtime) {
-        best_flowtime = value;
-        std::copy(candidate, candidate + n, best_sequence);
+void offer_to_member(varnel_context& ctx, const job_t* candidate, flowtime_t value, position_t k) {
+    if (!(value < ctx.members.flowtime(k))) return;
+    const position_t n = ctx.inst.jobs();
+    std::copy(candidate, candidate + n, ctx.members.member(k));
+    ctx.members.flowtime(k) = value;
+    if (value < ctx.best_flowtime) {
+        ctx.best_flowtime = value;
+        std::copy(candidate, candidate + n, ctx.best_sequence.begin());
     }
 }
 
-void population_iteration() {
-    const std::int32_t n = job_count;
-    sequence trial;
-    sequence chosen;
-    sequence constructed;
+void population_iteration(varnel_context& ctx) {
+    const position_t n = ctx.inst.jobs();
+    const position_t trials = ctx.params.trials_per_phase;
+    job_t* trial = ctx.trial.data();
+    job_t* chosen = ctx.chosen.data();
+    population& members = ctx.members;
 
-    // Best-based phase: every trial starts from the same best_sequence; a new
-    // best is made only when the phase ends.
+    // Best-based phase: every trial starts from the same best sequence; a
+    // new best is made only when the phase ends.
     flowtime_t trial_best = NO_VALUE;
-    for (int t = 0; t < TRIALS_PER_PHASE; ++t) {
-        std::copy(best_sequence, best_sequence + n, trial);
-        run_trial(trial, chosen, trial_best);
+    for (position_t t = 0; t < trials; ++t) {
+        std::copy(ctx.best_sequence.begin(), ctx.best_sequence.end(), trial);
+        run_trial(ctx, trial, chosen, trial_best);
     }
-    finish_phase(chosen, trial_best);
+    finish_phase(ctx, chosen, trial_best);
 
     // Member-based phase: a fresh member for every trial, repeats allowed;
     // the member index is drawn before the trial's own draws.
     trial_best = NO_VALUE;
-    for (int t = 0; t < TRIALS_PER_PHASE; ++t) {
-        const std::int32_t k = rand() % population_size;
-        std::copy(population[k], population[k] + n, trial);
-        run_trial(trial, chosen, trial_best);
+    for (position_t t = 0; t < trials; ++t) {
+        const position_t k = ctx.rng.draw() % members.size();
+        std::copy(members.member(k), members.member(k) + n, trial);
+        run_trial(ctx, trial, chosen, trial_best);
     }
-    finish_phase(chosen, trial_best);
+    finish_phase(ctx, chosen, trial_best);
 
     // Relinking competes with the member it started from, not the worst one.
-    const std::int32_t k = rand() % population_size;
-    const flowtime_t relinked = relink_toward_best(population[k], chosen);
-    offer_to_member(chosen, relinked, k);
+    const position_t k = ctx.rng.draw() % members.size();
+    const flowtime_t relinked =
+        relink_toward_best(ctx.cache, ctx.rng, ctx.relinking, ctx.best_sequence.data(), members.member(k), chosen);
+    offer_to_member(ctx, chosen, relinked, k);
 
-    const flowtime_t built = random_construction(constructed);
-    offer_to_member(constructed, built, worst_member());
+    const flowtime_t built = random_construction(ctx.cache, ctx.workspace, ctx.rng, ctx.constructed.data());
+    offer_to_member(ctx, ctx.constructed.data(), built, members.worst_member());
 }
 
-void population_search() {
-    flowtime_t stamped = best_flowtime;
-    best_found_tick = current_tick();
+void population_search(varnel_context& ctx) {
+    flowtime_t recorded = ctx.best_flowtime;
+    ctx.clock.record_best(0, recorded);
     std::int64_t iterations = 0;
     do {
-        population_iteration();
+        population_iteration(ctx);
         ++iterations;
-        // One stamp per iteration, after all four steps, so it carries the
+        // One record per iteration, after all four steps, so it carries the
         // iteration's final best.
-        if (stamped > best_flowtime) {
-            best_found_tick = current_tick();
-            stamped = best_flowtime;
+        if (recorded > ctx.best_flowtime) {
+            recorded = ctx.best_flowtime;
+            ctx.clock.record_best(iterations, recorded);
         }
-    } while (budget_allows_another_pass(iterations));
-}
-
-void varnel_replication() {
-    init_population();
-    population_search();
+    } while (ctx.clock.allows_another_pass(iterations));
 }
 
 }  // namespace fsb

@@ -4,19 +4,21 @@
 
 #include <cstdint>
 
+#include "instances/random_stream.hpp"
 #include "types.hpp"
 
 namespace fsb {
 
-// Two distinct positions below job_count (needs job_count >= 2); an equal
-// pair is thrown away whole and both are drawn again.
-void draw_distinct_positions(std::uint16_t& a, std::uint16_t& b);
+// Two distinct positions below jobs (needs jobs >= 2); an equal pair is
+// thrown away whole and both are drawn again.
+void draw_distinct_positions(random_stream& rng, position_t jobs, std::uint16_t& a, std::uint16_t& b);
 
 // An odd direction draw moves the job at the higher position to the lower
-// one, an even draw the job at the lower position to the higher one.
-void random_insertion_move(job_t* seq);
+// one, an even draw the job at the lower position to the higher one. seq
+// holds jobs jobs.
+void random_insertion_move(random_stream& rng, job_t* seq, position_t jobs);
 
-// Exchanges the jobs at two distinct random positions.
-void random_swap_move(job_t* seq);
+// Exchanges the jobs at two distinct random positions of the jobs of seq.
+void random_swap_move(random_stream& rng, job_t* seq, position_t jobs);
 
 }  // namespace fsb

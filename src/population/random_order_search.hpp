@@ -4,47 +4,62 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
+#include <vector>
 
-#include "instances/current_instance.hpp"
-#include "instances/random_draws.hpp"
+#include "evaluation/departure_cache.hpp"
+#include "instances/random_stream.hpp"
 #include "types.hpp"
 
 namespace fsb {
 
+// What the random-order searches of one replication work with: its
+// departure cache and random stream, and one visited flag per position,
+// sized by the cache's instance.
+struct random_order_search_context {
+    random_order_search_context(departure_cache& cache, random_stream& rng)
+        : cache(cache), rng(rng), visited(static_cast<std::size_t>(cache.inst().jobs())) {}
+    departure_cache& cache;
+    random_stream& rng;
+    std::vector<std::uint8_t> visited;
+};
+
 // Scans the neighbourhood of position pos against current, applies the best
 // strictly improving move (lowest index among equals) and returns the value
 // of the sequence afterwards. Draws nothing.
-using neighbourhood_scan = flowtime_t (*)(job_t* seq, std::int32_t pos, flowtime_t current);
+using neighbourhood_scan = flowtime_t (*)(departure_cache& cache, job_t* seq, position_t pos, flowtime_t current);
 
 // Moves of the job at pos to every index but pos and pos - 1: moving it to
 // pos - 1 is the same sequence as moving its left neighbour to pos, which the
 // scan of pos - 1 already tries.
-flowtime_t insertion_neighbourhood_scan(job_t* seq, std::int32_t pos, flowtime_t current);
+flowtime_t insertion_neighbourhood_scan(departure_cache& cache, job_t* seq, position_t pos, flowtime_t current);
 
 // Exchanges of the job at pos with every other position.
-flowtime_t swap_neighbourhood_scan(job_t* seq, std::int32_t pos, flowtime_t current);
+flowtime_t swap_neighbourhood_scan(departure_cache& cache, job_t* seq, position_t pos, flowtime_t current);
 
-// The shared frame: job_count draws, each probed forward (wrapping to 0) to
-// the next position not yet scanned in this call. value is the total
-// flowtime of seq; the result is the total flowtime of seq on return.
-// scan is a neighbourhood_scan or any callable of that shape.
+// The shared frame over the visited.size() positions of seq: that many
+// draws, each probed forward (wrapping to 0) to the next position not yet
+// scanned in this call. value is the total flowtime of seq; the result is
+// the total flowtime of seq on return. scan(seq, pos, value) has the shape
+// of a neighbourhood_scan without its cache.
 template <typename Scan>
-flowtime_t random_position_order(job_t* seq, flowtime_t value, Scan scan) {
-    const std::int32_t n = job_count;
+flowtime_t random_position_order(random_stream& rng, std::span<std::uint8_t> visited, job_t* seq, flowtime_t value,
+                                 Scan scan) {
+    const position_t n = static_cast<position_t>(visited.size());
     // The flags belong to positions, not jobs: an applied move shifts jobs, so
     // a job may be scanned twice in one call and another not at all.
-    bool visited[MAX_JOBS];
-    std::fill(visited, visited + std::max(n, 0), false);
-    for (std::int32_t step = 0; step < n; ++step) {
-        std::int32_t pos = rand() % n;
-        while (visited[pos]) pos = (pos + 1) % n;
-        visited[pos] = true;
+    std::fill(visited.begin(), visited.end(), std::uint8_t{0});
+    for (position_t step = 0; step < n; ++step) {
+        position_t pos = rng.draw() % n;
+        while (visited[static_cast<std::size_t>(pos)] != 0) pos = (pos + 1) % n;
+        visited[static_cast<std::size_t>(pos)] = 1;
         value = scan(seq, pos, value);
     }
     return value;
 }
 
-flowtime_t random_order_insertion_search(job_t* seq, flowtime_t value);
-flowtime_t random_order_swap_search(job_t* seq, flowtime_t value);
+// seq holds the jobs of the context's instance; value is its total flowtime.
+flowtime_t random_order_insertion_search(random_order_search_context& search, job_t* seq, flowtime_t value);
+flowtime_t random_order_swap_search(random_order_search_context& search, job_t* seq, flowtime_t value);
 
 }  // namespace fsb

@@ -1,0 +1,32 @@
+#include "blockinsertion/tosken_context.hpp"
+
+#include <stdexcept>
+
+namespace fsb {
+
+namespace {
+
+const tosken_parameters& checked(const instance& inst, const tosken_parameters& params) {
+    if (params.largest_block < 1 || params.largest_block >= inst.jobs())
+        throw std::invalid_argument("tosken needs a largest block of at least one job and below the number of jobs");
+    return params;
+}
+
+std::vector<job_t> jobs_of(const instance& inst) { return std::vector<job_t>(static_cast<std::size_t>(inst.jobs())); }
+
+}  // namespace
+
+tosken_context::tosken_context(const instance& inst, const tosken_parameters& params, const solve_settings& settings)
+    : inst(inst),
+      params(checked(inst, params)),
+      rng(settings.seed),
+      clock(settings.clock, settings.budget, settings.cancel, settings.on_improvement),
+      cache(inst, settings.form),
+      workspace(inst),
+      reference_sequence(jobs_of(inst)),
+      local_search(cache, reference_sequence.data()),
+      current_sequence(jobs_of(inst)),
+      incumbent_sequence(jobs_of(inst)),
+      candidate_sequence(jobs_of(inst)) {}
+
+}  // namespace fsb

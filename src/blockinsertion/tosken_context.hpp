@@ -1,0 +1,54 @@
+#pragma once
+// Everything one replication of tosken works with: its instance and
+// parameters, random stream, clock, departure cache, the scratch of its
+// construction and referenced searches, the visiting order, the current
+// solution, the incumbent and the candidate. All of it is sized when the
+// context is made, before the search starts.
+
+#include <vector>
+
+#include "blockinsertion/referenced_local_search.hpp"
+#include "blockinsertion/tosken_parameters.hpp"
+#include "construction/construction_workspace.hpp"
+#include "evaluation/departure_cache.hpp"
+#include "harness/search_clock.hpp"
+#include "harness/solve.hpp"
+#include "instances/instance.hpp"
+#include "instances/random_stream.hpp"
+#include "types.hpp"
+
+namespace fsb {
+
+struct tosken_context {
+    // The clock starts here, so that the replication's construction counts
+    // against its budget. Throws std::invalid_argument for a largest block
+    // below 1 or not below the number of jobs (a block move needs a partial
+    // sequence to put the block back into). inst must outlive the context.
+    tosken_context(const instance& inst, const tosken_parameters& params, const solve_settings& settings);
+    tosken_context(const tosken_context&) = delete;
+    tosken_context& operator=(const tosken_context&) = delete;
+
+    const instance& inst;
+    const tosken_parameters params;
+    random_stream rng;
+    search_clock clock;
+    departure_cache cache;
+    construction_workspace workspace;
+
+    // The visiting order of the referenced searches: the last candidate that
+    // strictly improved the current solution (or the start solution).
+    std::vector<job_t> reference_sequence;
+    referenced_search_context local_search;  // over cache and reference_sequence
+
+    // The solution the search moves from, which an accepted worse candidate
+    // can make worse; when the search returns it holds the result.
+    std::vector<job_t> current_sequence;
+    flowtime_t current_flowtime = NO_VALUE;
+    // The best current solution seen at the end of a pass (or the start one).
+    std::vector<job_t> incumbent_sequence;
+    flowtime_t incumbent_flowtime = NO_VALUE;
+    // One iteration's block move and local search result.
+    std::vector<job_t> candidate_sequence;
+};
+
+}  // namespace fsb

@@ -1,0 +1,36 @@
+#include "population/varnel_context.hpp"
+
+#include <stdexcept>
+
+namespace fsb {
+
+namespace {
+
+const varnel_parameters& checked(const instance& inst, const varnel_parameters& params) {
+    if (params.population_size < 1) throw std::invalid_argument("varnel needs a population of at least one member");
+    if (params.trials_per_phase < 1) throw std::invalid_argument("varnel needs at least one trial per phase");
+    if (inst.jobs() < 2) throw std::invalid_argument("varnel needs an instance of at least two jobs");
+    return params;
+}
+
+std::vector<job_t> jobs_of(const instance& inst) { return std::vector<job_t>(static_cast<std::size_t>(inst.jobs())); }
+
+}  // namespace
+
+varnel_context::varnel_context(const instance& inst, const varnel_parameters& params, const solve_settings& settings)
+    : inst(inst),
+      params(checked(inst, params)),
+      rng(settings.seed),
+      clock(settings.clock, settings.budget, settings.cancel, settings.on_improvement),
+      cache(inst, settings.form),
+      workspace(inst),
+      local_search(cache, rng),
+      relinking(inst.jobs()),
+      members(params.population_size, inst.jobs()),
+      member_keys(static_cast<std::size_t>(inst.jobs())),
+      best_sequence(jobs_of(inst)),
+      trial(jobs_of(inst)),
+      chosen(jobs_of(inst)),
+      constructed(jobs_of(inst)) {}
+
+}  // namespace fsb

@@ -1,0 +1,57 @@
+#pragma once
+// Everything one replication of varnel works with: its instance and
+// parameters, random stream, clock, departure cache, the scratch of its
+// constructions, local searches and relinking, the population, the best
+// sequence and the candidate sequences of an iteration. All of it is sized
+// when the context is made, before the search starts.
+
+#include <vector>
+
+#include "construction/construction_workspace.hpp"
+#include "construction/key_sort.hpp"
+#include "evaluation/departure_cache.hpp"
+#include "harness/search_clock.hpp"
+#include "harness/solve.hpp"
+#include "instances/instance.hpp"
+#include "instances/random_stream.hpp"
+#include "population/population.hpp"
+#include "population/random_order_search.hpp"
+#include "population/relinking.hpp"
+#include "population/varnel_parameters.hpp"
+#include "types.hpp"
+
+namespace fsb {
+
+struct varnel_context {
+    // The clock starts here, so that the replication's construction counts
+    // against its budget. Throws std::invalid_argument for parameters out of
+    // range or an instance of fewer than two jobs (the random moves need two
+    // distinct positions). inst must outlive the context.
+    varnel_context(const instance& inst, const varnel_parameters& params, const solve_settings& settings);
+    varnel_context(const varnel_context&) = delete;
+    varnel_context& operator=(const varnel_context&) = delete;
+
+    const instance& inst;
+    const varnel_parameters params;
+    random_stream rng;
+    search_clock clock;
+    departure_cache cache;
+    construction_workspace workspace;
+    random_order_search_context local_search;  // over cache and rng
+    relinking_workspace relinking;
+    population members;
+    std::vector<sort_key> member_keys;  // the draws that order a random member
+
+    // The best sequence met in the replication and its flowtime.
+    std::vector<job_t> best_sequence;
+    flowtime_t best_flowtime = NO_VALUE;
+
+    // An iteration's candidates: the perturbed trial, the chosen one (the
+    // best trial of a phase, also the relinking's result) and the
+    // constructed one.
+    std::vector<job_t> trial;
+    std::vector<job_t> chosen;
+    std::vector<job_t> constructed;
+};
+
+}  // namespace fsb

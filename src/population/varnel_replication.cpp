@@ -1,0 +1,23 @@
+#include "population/varnel_replication.hpp"
+
+#include <utility>
+
+#include "population/population.hpp"
+#include "population/population_search.hpp"
+
+namespace fsb {
+
+void varnel_replication(varnel_context& ctx) {
+    init_population(ctx);
+    population_search(ctx);
+}
+
+solve_result solve(const instance& inst, const varnel_parameters& params, const solve_settings& settings) {
+    varnel_context ctx(inst, params, settings);
+    varnel_replication(ctx);
+    const search_clock& clock = ctx.clock;
+    return {std::move(ctx.best_sequence), ctx.best_flowtime, clock.best_found_tick() - clock.start_tick(),
+            clock.now() - clock.start_tick(), clock.cancelled()};
+}
+
+}  // namespace fsb
