@@ -19,14 +19,6 @@ const char* const DESCRIPTION =
     "replications under a time budget, with results on the console and in Permutation.txt,\n"
     "error.txt, Deviation.txt and sta_prd.txt (appended, never truncated).";
 
-// One line on stderr: CLI11 messages may span lines, and scripts read one.
-int reject(const char* program_name, std::string message) {
-    for (char& c : message)
-        if (c == '\n' || c == '\r') c = ' ';
-    std::fprintf(stderr, "%s: %s\n", program_name, message.c_str());
-    return 2;
-}
-
 // Counts are read in decimal only. CLI11 converts integers with base 0, so
 // "010" would silently run 8 replications and "0x10" 16; here the digits
 // are checked and leading zeros dropped before that conversion sees them.
@@ -42,6 +34,14 @@ const CLI::Validator DECIMAL_COUNT(
     "");
 
 }  // namespace
+
+// CLI11 messages may span lines, and scripts read one.
+int reject_input(const std::string& program_name, std::string message) {
+    for (char& c : message)
+        if (c == '\n' || c == '\r') c = ' ';
+    std::fprintf(stderr, "%s: %s\n", program_name.c_str(), message.c_str());
+    return 2;
+}
 
 command_line_outcome parse_command_line(int argc, char** argv, const char* program_name, experiment_options& options) {
     options = default_options();
@@ -109,14 +109,15 @@ command_line_outcome parse_command_line(int argc, char** argv, const char* progr
         std::printf("%s %s\n", program_name, FSB_VERSION);
         return {false, 0};
     } catch (const CLI::ParseError& e) {
-        return {false, reject(program_name, e.what())};
+        return {false, reject_input(program_name, e.what())};
     }
 
     std::string problem;
     if (app.count("--instances") > 0)
         if (!parse_instance_list(instance_list, options.instance_selected, problem))
-            return {false, reject(program_name, "--instances: " + problem)};
-    if (options.output_dir.empty()) return {false, reject(program_name, "--output-dir: the directory name is empty")};
+            return {false, reject_input(program_name, "--instances: " + problem)};
+    if (options.output_dir.empty())
+        return {false, reject_input(program_name, "--output-dir: the directory name is empty")};
     return {true, 0};
 }
 

@@ -40,7 +40,7 @@ struct run_board {
 
 // machine_count x job_count x the time factor, in milliseconds.
 double budget_ms(std::int32_t instance_id, double time_factor) {
-    const group_size& size = GROUP_SIZES[instance_id / 10];
+    const group_size& size = benchmark_size(instance_id);
     return static_cast<double>(size.machine_count * size.job_count) * time_factor;
 }
 

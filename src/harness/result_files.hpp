@@ -32,7 +32,8 @@ public:
     std::string path(result_file file) const;
 
     // "\n%3d,%2d,%8d,\t" then "%3d," per position: an instance's best permutation.
-    void append_permutation_record(position_t job_count, position_t machine_count, flowtime_t flowtime, const job_t* seq);
+    void append_permutation_record(position_t job_count, position_t machine_count, flowtime_t flowtime,
+                                   const job_t* seq);
     // "\n" then "%4d,%4d,%8d": a result that failed its check, with its stored value.
     void append_error_record(position_t job_count, position_t machine_count, flowtime_t flowtime);
     // "%d\t %.2f\n": an instance's average deviation, numbered from 1.

@@ -46,7 +46,8 @@ void report_replication(const replication_record& record, report_target target, 
 
 std::vector<group_range> benchmark_groups() {
     std::vector<group_range> groups;
-    for (std::int32_t g = 0; g < GROUP_COUNT; ++g) groups.push_back({10 * g, 10 * g + 9});
+    for (std::int32_t g = 0; g < GROUP_COUNT; ++g)
+        groups.push_back({GROUP_WIDTH * g, GROUP_WIDTH * g + GROUP_WIDTH - 1});
     return groups;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "harness/command_line.hpp"
 #include "harness/experiment_options.hpp"
 #include "harness/progress_line.hpp"
 #include "harness/result_report.hpp"
@@ -60,11 +61,6 @@ std::string where(const std::vector<std::string>& inputs, row_origin at) {
     return inputs[at.file] + ":" + std::to_string(at.line);
 }
 
-int reject(const std::string& program_name, const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", program_name.c_str(), message.c_str());
-    return 2;
-}
-
 std::string mask_text(unsigned mask) {
     std::string text;
     for (int r = 0; r < MAX_REPLICATIONS; ++r)
@@ -82,7 +78,7 @@ int summarize_results(const std::vector<std::string>& inputs, const std::string&
 
     for (std::size_t f = 0; f < inputs.size(); ++f) {
         std::ifstream in(inputs[f], std::ios::binary);
-        if (!in) return reject(program_name, "cannot read " + inputs[f] + ": " + std::strerror(errno));
+        if (!in) return reject_input(program_name, "cannot read " + inputs[f] + ": " + std::strerror(errno));
         std::string line;
         for (int number = 1; std::getline(in, line); ++number) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -92,29 +88,29 @@ int summarize_results(const std::vector<std::string>& inputs, const std::string&
             std::int32_t iterations = 0;
             std::string problem;
             if (!parse_results_row(line, program_name, record, iterations, problem))
-                return reject(program_name, where(inputs, at) + ": " + problem);
+                return reject_input(program_name, where(inputs, at) + ": " + problem);
             const run_budget budget = budget_of(record, iterations);
             if (input.records.empty()) {
                 input.budget = budget;
                 input.budget_row = at;
             } else if (!same_budget(budget, input.budget)) {
-                return reject(program_name, where(inputs, at) + ": run with " + budget_text(budget) + ", but " +
-                                                where(inputs, input.budget_row) + " with " +
-                                                budget_text(input.budget));
+                return reject_input(program_name, where(inputs, at) + ": run with " + budget_text(budget) + ", but " +
+                                                      where(inputs, input.budget_row) + " with " +
+                                                      budget_text(input.budget));
             }
             const std::int32_t id = record.instance_id;
             const int r = record.replication;
             if (input.record_index[id][r] >= 0)
-                return reject(program_name, where(inputs, at) + ": instance " + std::to_string(id) + " replication " +
-                                                std::to_string(r) + " again, first at " +
-                                                where(inputs, input.origin[id][r]));
+                return reject_input(program_name, where(inputs, at) + ": instance " + std::to_string(id) +
+                                                      " replication " + std::to_string(r) + " again, first at " +
+                                                      where(inputs, input.origin[id][r]));
             if (input.replication_mask[id] == 0) input.first_row[id] = at;
             input.replication_mask[id] |= 1u << r;
             input.record_index[id][r] = static_cast<int>(input.records.size());
             input.origin[id][r] = at;
             input.records.push_back(record);
         }
-        if (in.bad()) return reject(program_name, "cannot read " + inputs[f] + ": " + std::strerror(errno));
+        if (in.bad()) return reject_input(program_name, "cannot read " + inputs[f] + ": " + std::strerror(errno));
     }
 
     experiment_plan plan;
@@ -128,25 +124,30 @@ int summarize_results(const std::vector<std::string>& inputs, const std::string&
             const unsigned mask = input.replication_mask[id];
             // A run makes replications 0..R-1; a gap means rows are missing.
             if ((mask & (mask + 1)) != 0)
-                return reject(program_name, where(inputs, input.first_row[id]) + ": instance " + std::to_string(id) +
-                                                " has replications " + mask_text(mask) + ", not 0 to R-1");
+                return reject_input(program_name, where(inputs, input.first_row[id]) + ": instance " +
+                                                      std::to_string(id) + " has replications " + mask_text(mask) +
+                                                      ", not 0 to R-1");
             while (mask >> plan.replications) ++plan.replications;
         } else if (input.replication_mask[id] != input.replication_mask[model]) {
-            return reject(program_name, where(inputs, input.first_row[id]) + ": instance " + std::to_string(id) +
-                                            " has replications " + mask_text(input.replication_mask[id]) +
-                                            " but instance " + std::to_string(model) + " has " +
-                                            mask_text(input.replication_mask[model]));
+            return reject_input(program_name, where(inputs, input.first_row[id]) + ": instance " +
+                                                  std::to_string(id) + " has replications " +
+                                                  mask_text(input.replication_mask[id]) + " but instance " +
+                                                  std::to_string(model) + " has " +
+                                                  mask_text(input.replication_mask[model]));
         }
     }
-    if (model < 0) return reject(program_name, "no result rows to summarize");
+    if (model < 0) return reject_input(program_name, "no result rows to summarize");
 
     before_writing();
     plan.groups = benchmark_groups();
     const std::vector<replication_task> tasks = plan_tasks(plan);
     progress_line no_progress(false);  // a summary prints no console lines
-    report_whole_run(plan, report_target::summary, {outputs, no_progress}, [&](std::size_t i) -> const replication_record& {
-        return input.records[static_cast<std::size_t>(input.record_index[tasks[i].instance_id][tasks[i].replication])];
-    });
+    report_whole_run(plan, report_target::summary, {outputs, no_progress},
+                     [&](std::size_t i) -> const replication_record& {
+                         const replication_task& task = tasks[i];
+                         return input.records[static_cast<std::size_t>(
+                             input.record_index[task.instance_id][task.replication])];
+                     });
     return outputs.output_failed() ? 1 : 0;
 }
 

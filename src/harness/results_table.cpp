@@ -87,7 +87,7 @@ bool parse_results_row(std::string_view line, std::string_view program, replicat
         return fail("replication is not a number 0-19");
     if (!parse_number(fields[3], seed) || seed != FIRST_SEED + record.replication)
         return fail("seed is not 100 + replication");
-    const group_size& size = GROUP_SIZES[record.instance_id / 10];
+    const group_size& size = benchmark_size(record.instance_id);
     if (!parse_number(fields[4], record.job_count) || record.job_count != size.job_count ||
         !parse_number(fields[5], record.machine_count) || record.machine_count != size.machine_count)
         return fail("jobs and machines are not those of the instance");

@@ -48,7 +48,7 @@ struct generated_tables {
     std::vector<std::uint8_t> bytes[TAILLARD_COUNT];
     generated_tables() {
         for (int id = 0; id < TAILLARD_COUNT; ++id) {
-            const group_size size = GROUP_SIZES[id / 10];
+            const group_size& size = benchmark_size(id);
             bytes[id] = taillard_times(TAILLARD_TIME_SEEDS[id], size.job_count, size.machine_count);
         }
     }

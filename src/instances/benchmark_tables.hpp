@@ -20,6 +20,13 @@ struct group_size {
 extern const group_size GROUP_SIZES[GROUP_COUNT];
 extern const std::int32_t REFERENCE_FLOWTIMES[INSTANCE_COUNT];
 
+// Group g holds the instances GROUP_WIDTH * g .. GROUP_WIDTH * g + 9.
+inline constexpr std::int32_t GROUP_WIDTH = 10;
+
+// The size of benchmark instance instance_id (0..INSTANCE_COUNT-1): that of
+// its group.
+inline const group_size& benchmark_size(std::int32_t instance_id) { return GROUP_SIZES[instance_id / GROUP_WIDTH]; }
+
 // The machine-major processing-time bytes of an instance: byte [k * n + j] is
 // the time of job j on machine k. The tables are generated once per process
 // (thread-safe) and read-only afterwards.
