@@ -2,14 +2,12 @@
 
 #include <immintrin.h>
 
+#include <cstddef>
+
 #include "construction/look_ahead_greedy.hpp"
 #include "evaluation/departure_recurrence.hpp"
-#include "evaluation/evaluation_form.hpp"
-#include "instances/current_instance.hpp"
 
 namespace fsb {
-
-double greedy_weight = 0.0;
 
 namespace {
 
@@ -23,9 +21,9 @@ std::int32_t truncate_to_int32(double x) {
 
 }  // namespace
 
-void position_weights(std::int32_t q, double* weights) {
-    const std::int32_t m = machine_count;
-    const double remaining = static_cast<double>(job_count - 2);
+void position_weights(const instance& inst, std::int32_t q, double* weights) {
+    const std::int32_t m = inst.machines();
+    const double remaining = static_cast<double>(inst.jobs() - 2);
     for (std::int32_t k = 0; k < m; ++k) {
         const double a = static_cast<double>((q - 1) * (m - 1 - k));
         const double d = a / remaining + (k + 1);
@@ -42,7 +40,7 @@ std::int32_t weighted_departure_sum(const double* weights, const time_value* dep
     return acc;
 }
 
-double greedy_index(std::int32_t weighted_sum, double idle_blocking) {
+double greedy_index(std::int32_t weighted_sum, double idle_blocking, double greedy_weight) {
     // 1 - w in double, not a decimal literal: for 0.55 it is one unit in the
     // last place below 0.45.
     return weighted_sum * greedy_weight + idle_blocking * (1.0 - greedy_weight);
@@ -50,17 +48,19 @@ double greedy_index(std::int32_t weighted_sum, double idle_blocking) {
 
 namespace {
 
-flowtime_t plain_greedy_from_first_job(const job_t* ordering, job_t* out, std::int32_t start) {
-    const std::int32_t m = machine_count;
+flowtime_t plain_greedy_from_first_job(const instance& inst, construction_workspace& workspace, double greedy_weight,
+                                       const job_t* ordering, job_t* out, std::int32_t start) {
+    const std::int32_t m = inst.machines();
+    const proc_time_t* const times = inst.times(0);
     // The weights depend on the position alone; computing them once per
     // position gives the same doubles as computing them per candidate.
-    double weights[MAX_MACHINES];
+    double* const weights = workspace.weights();
     return look_ahead_greedy(
-        ordering, out, start, [&](std::int32_t q) { position_weights(q, weights); },
+        inst, workspace, ordering, out, start, [&](std::int32_t q) { position_weights(inst, q, weights); },
         [&](job_t j, const time_value* previous, const time_value* departures) {
             const std::int32_t w = weighted_departure_sum(weights, departures, m);
-            const double i = idle_blocking_sum(previous, &proc_time[j * m], departures, m);
-            return greedy_index(w, i);
+            const double i = idle_blocking_sum(previous, times + std::ptrdiff_t{j} * m, departures, m);
+            return greedy_index(w, i, greedy_weight);
         });
 }
 
@@ -71,44 +71,48 @@ flowtime_t plain_greedy_from_first_job(const job_t* ordering, job_t* out, std::i
 // INT32_MIN out of range, as truncate_to_int32 does), the idle sum added in
 // machine order. The scores are then compared one by one in job order, so
 // the placed job is the same.
-constexpr int LANES = 4;
+constexpr int LANES = construction_workspace::GREEDY_LANES;
 
-__attribute__((target("avx2"))) flowtime_t lane_greedy_from_first_job(const job_t* ordering, job_t* out,
-                                                                       std::int32_t start) {
-    const std::int32_t n = job_count;
-    const std::int32_t m = machine_count;
+__attribute__((target("avx2"))) flowtime_t lane_greedy_from_first_job(const instance& inst,
+                                                                       construction_workspace& workspace,
+                                                                       double greedy_weight, const job_t* ordering,
+                                                                       job_t* out, std::int32_t start) {
+    const std::int32_t n = inst.jobs();
+    const std::int32_t m = inst.machines();
+    const proc_time_t* const job_times = inst.times(0);
     // The unscheduled jobs by increasing index, with their times machine by
     // machine so that neighbouring candidates sit in neighbouring lanes.
-    job_t open[MAX_JOBS + LANES];
-    alignas(32) std::int32_t times[MAX_MACHINES][MAX_JOBS + LANES];
-    alignas(32) double scores[MAX_JOBS + LANES];
-    double weights[MAX_MACHINES];
-    time_value previous[MAX_MACHINES];
+    job_t* const open = workspace.open_jobs();
+    std::int32_t* const times = workspace.lane_times(0);
+    const std::ptrdiff_t stride = workspace.lane_stride();
+    double* const scores = workspace.scores();
+    double* const weights = workspace.weights();
+    time_value* const previous = workspace.previous_row();
 
     const job_t first = ordering[start];
     std::int32_t count = 0;
     for (std::int32_t j = 0; j < n; ++j) {
         if (j == first) continue;
         open[count] = static_cast<job_t>(j);
-        for (std::int32_t k = 0; k < m; ++k) times[k][count] = proc_time[j * m + k];
+        for (std::int32_t k = 0; k < m; ++k) times[k * stride + count] = job_times[std::ptrdiff_t{j} * m + k];
         ++count;
     }
     for (std::int32_t k = 0; k < m; ++k)
-        for (std::int32_t c = count; c < count + LANES; ++c) times[k][c] = 0;
+        for (std::int32_t c = count; c < count + LANES; ++c) times[k * stride + c] = 0;
     out[0] = first;
-    first_departure_row(&proc_time[first * m], m, previous);
+    first_departure_row(job_times + std::ptrdiff_t{first} * m, m, previous);
     flowtime_t flowtime = previous[m - 1];
 
     const __m256d share = _mm256_set1_pd(greedy_weight);
     const __m256d rest_share = _mm256_set1_pd(1.0 - greedy_weight);
     for (std::int32_t q = 1; q < n; ++q) {
-        position_weights(q, weights);
+        position_weights(inst, q, weights);
         for (std::int32_t c = 0; c < count; c += LANES) {
-            __m128i t = _mm_add_epi32(_mm_set1_epi32(previous[0]), _mm_load_si128(reinterpret_cast<const __m128i*>(&times[0][c])));
+            __m128i t = _mm_add_epi32(_mm_set1_epi32(previous[0]), _mm_load_si128(reinterpret_cast<const __m128i*>(&times[c])));
             __m128i acc = _mm_setzero_si128();
             __m256d idle = _mm256_setzero_pd();
             for (std::int32_t k = 0; k < m; ++k) {
-                const __m128i p = _mm_load_si128(reinterpret_cast<const __m128i*>(&times[k][c]));
+                const __m128i p = _mm_load_si128(reinterpret_cast<const __m128i*>(&times[k * stride + c]));
                 if (k > 0) t = _mm_add_epi32(t, p);
                 if (k < m - 1) t = _mm_max_epi32(t, _mm_set1_epi32(previous[k + 1]));
                 const __m256d product = _mm256_mul_pd(_mm256_set1_pd(weights[k]), _mm256_cvtepi32_pd(t));
@@ -120,25 +124,19 @@ __attribute__((target("avx2"))) flowtime_t lane_greedy_from_first_job(const job_
                 _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(acc), share), _mm256_mul_pd(idle, rest_share));
             _mm256_store_pd(&scores[c], score);
         }
-        double best = NO_VALUE_DOUBLE;
-        std::int32_t chosen = -1;
-        for (std::int32_t c = 0; c < count; ++c) {
-            if (scores[c] < best) {
-                best = scores[c];
-                chosen = c;
-            } else if (chosen < 0) {
-                chosen = c;
-            }
-        }
+        lowest_score_choice choice;
+        for (std::int32_t c = 0; c < count; ++c) choice.offer(c, scores[c]);
+        const std::int32_t chosen = choice.chosen();
         const job_t placed = open[chosen];
         out[q] = placed;
-        next_departure_row(previous, &proc_time[placed * m], m, previous);
+        next_departure_row(previous, job_times + std::ptrdiff_t{placed} * m, m, previous);
         flowtime += previous[m - 1];
         --count;
         for (std::int32_t c = chosen; c < count; ++c) open[c] = open[c + 1];
         for (std::int32_t k = 0; k < m; ++k) {
-            for (std::int32_t c = chosen; c < count; ++c) times[k][c] = times[k][c + 1];
-            times[k][count] = 0;
+            std::int32_t* const machine_times = times + k * stride;
+            for (std::int32_t c = chosen; c < count; ++c) machine_times[c] = machine_times[c + 1];
+            machine_times[count] = 0;
         }
     }
     return flowtime;
@@ -146,9 +144,11 @@ __attribute__((target("avx2"))) flowtime_t lane_greedy_from_first_job(const job_
 
 }  // namespace
 
-flowtime_t greedy_from_first_job(const job_t* ordering, job_t* out, std::int32_t start) {
-    if (!vector_lanes_usable()) return plain_greedy_from_first_job(ordering, out, start);
-    return lane_greedy_from_first_job(ordering, out, start);
+flowtime_t greedy_from_first_job(departure_cache& cache, construction_workspace& workspace, double greedy_weight,
+                                 const job_t* ordering, job_t* out, std::int32_t start) {
+    if (!cache.lanes_usable())
+        return plain_greedy_from_first_job(cache.inst(), workspace, greedy_weight, ordering, out, start);
+    return lane_greedy_from_first_job(cache.inst(), workspace, greedy_weight, ordering, out, start);
 }
 
 }  // namespace fsb

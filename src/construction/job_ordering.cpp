@@ -1,12 +1,10 @@
 #include "construction/job_ordering.hpp"
 
-#include "instances/current_instance.hpp"
-
 namespace fsb {
 
-sort_key ordering_key(ordering_variant variant, job_t j) {
-    const std::int32_t m = machine_count;
-    const proc_time_t* p = &proc_time[j * m];
+sort_key ordering_key(const instance& inst, ordering_variant variant, job_t j) {
+    const std::int32_t m = inst.machines();
+    const proc_time_t* p = inst.times(j);
     std::int32_t total = 0;
     std::int32_t early_weighted = 0;
     for (std::int32_t k = 0; k < m; ++k) {
@@ -24,11 +22,12 @@ sort_key ordering_key(ordering_variant variant, job_t j) {
     return static_cast<sort_key>(static_cast<std::int32_t>(v));
 }
 
-void build_job_ordering(ordering_variant variant, job_t* job_ordering) {
-    sort_key keys[MAX_JOBS];
-    const std::int32_t n = job_count;
+void build_job_ordering(const instance& inst, construction_workspace& workspace, ordering_variant variant,
+                        job_t* job_ordering) {
+    sort_key* keys = workspace.keys();
+    const std::int32_t n = inst.jobs();
     for (std::int32_t j = 0; j < n; ++j) {
-        keys[j] = ordering_key(variant, static_cast<job_t>(j));
+        keys[j] = ordering_key(inst, variant, static_cast<job_t>(j));
         job_ordering[j] = static_cast<job_t>(j);
     }
     if (n - 1 > 0) sort_by_key(keys, job_ordering, 0, n - 1);

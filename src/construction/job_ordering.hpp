@@ -4,18 +4,21 @@
 
 #include <cstdint>
 
+#include "construction/construction_workspace.hpp"
 #include "construction/key_sort.hpp"
+#include "instances/instance.hpp"
 #include "types.hpp"
 
 namespace fsb {
 
 enum class ordering_variant { plain, blended };
 
-// The 16-bit key of job j of the current instance; it falls as the job's
-// size index rises.
-sort_key ordering_key(ordering_variant variant, job_t j);
+// The 16-bit key of job j of inst; it falls as the job's size index rises.
+sort_key ordering_key(const instance& inst, ordering_variant variant, job_t j);
 
-// job_ordering[0..job_count-1]: every job once, by non-increasing key.
-void build_job_ordering(ordering_variant variant, job_t* job_ordering);
+// job_ordering[0..jobs()-1]: every job once, by non-increasing key. The
+// keys go into the workspace's keys().
+void build_job_ordering(const instance& inst, construction_workspace& workspace, ordering_variant variant,
+                        job_t* job_ordering);
 
 }  // namespace fsb

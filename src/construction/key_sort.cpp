@@ -35,7 +35,7 @@ std::int32_t partition(sort_key* keys, job_t* jobs, std::int32_t lo, std::int32_
 void sort_by_key(sort_key* keys, job_t* jobs, std::int32_t lo, std::int32_t hi) {
     // The right part by recursion, the left part by the next pass of the
     // loop; the two parts are disjoint, so the recursion never nests deeper
-    // than the range is long (MAX_JOBS frames at most).
+    // than the range is long (one frame per job at most).
     while (lo < hi) {
         const std::int32_t p = partition(keys, jobs, lo, hi);
         sort_by_key(keys, jobs, p + 1, hi);

@@ -3,10 +3,12 @@
 // greedy: a first job, then each position filled with the unscheduled job of
 // smallest index value, candidates scanned by increasing job number.
 
+#include <cstddef>
 #include <cstdint>
 
+#include "construction/construction_workspace.hpp"
 #include "evaluation/departure_recurrence.hpp"
-#include "instances/current_instance.hpp"
+#include "instances/instance.hpp"
 #include "types.hpp"
 
 namespace fsb {
@@ -21,48 +23,64 @@ inline double idle_blocking_sum(const time_value* previous, const proc_time_t* t
     return sum;
 }
 
-// Places ordering[start] at position 0, then for q = 1..job_count-1 calls
+// The choice of one greedy position among candidates offered in scan order:
+// the one of strictly smallest score, the first met among equal ones. The
+// first candidate stands in until one scores below NO_VALUE_DOUBLE, so a
+// score that never compares below it (NaN, or huge) cannot leave the
+// position empty or repeat an earlier job.
+class lowest_score_choice {
+public:
+    void offer(std::int32_t candidate, double score) {
+        if (score < best_) {
+            best_ = score;
+            chosen_ = candidate;
+        } else if (chosen_ < 0) {
+            chosen_ = candidate;
+        }
+    }
+    // -1 while nothing was offered.
+    std::int32_t chosen() const { return chosen_; }
+
+private:
+    double best_ = NO_VALUE_DOUBLE;
+    std::int32_t chosen_ = -1;
+};
+
+// Places ordering[start] at position 0, then for q = 1..jobs()-1 calls
 // begin_position(q) once and score(j, previous_row, candidate_row) for every
-// unscheduled job j in increasing order, placing the first job with the
-// strictly smallest score. Writes out[0..job_count-1]; returns its flowtime.
+// unscheduled job j in increasing order, placing the lowest_score_choice.
+// Writes out[0..jobs()-1]; returns its flowtime.
 template <class position_setup, class candidate_score>
-flowtime_t look_ahead_greedy(const job_t* ordering, job_t* out, std::int32_t start,
-                             position_setup begin_position, candidate_score score) {
-    const std::int32_t n = job_count;
-    const std::int32_t m = machine_count;
-    bool scheduled[MAX_JOBS];
-    for (std::int32_t j = 0; j < n; ++j) scheduled[j] = false;
+flowtime_t look_ahead_greedy(const instance& inst, construction_workspace& workspace, const job_t* ordering,
+                             job_t* out, std::int32_t start, position_setup begin_position,
+                             candidate_score score) {
+    const std::int32_t n = inst.jobs();
+    const std::int32_t m = inst.machines();
+    const proc_time_t* const times = inst.times(0);
+    std::uint8_t* const scheduled = workspace.scheduled();
+    for (std::int32_t j = 0; j < n; ++j) scheduled[j] = 0;
     // Only the row of the last placed job is needed to score the next one.
-    time_value previous[MAX_MACHINES];
-    time_value candidate[MAX_MACHINES];
+    time_value* const previous = workspace.previous_row();
+    time_value* const candidate = workspace.candidate_row();
 
     const job_t first = ordering[start];
     out[0] = first;
-    scheduled[first] = true;
-    first_departure_row(&proc_time[first * m], m, previous);
+    scheduled[first] = 1;
+    first_departure_row(times + std::ptrdiff_t{first} * m, m, previous);
     flowtime_t flowtime = previous[m - 1];
 
     for (std::int32_t q = 1; q < n; ++q) {
         begin_position(q);
-        double best = NO_VALUE_DOUBLE;
-        // The first candidate stands in until one scores below best, so a
-        // score that never compares below it (NaN, or huge) cannot leave
-        // the position empty or repeat an earlier job.
-        std::int32_t chosen = -1;
+        lowest_score_choice choice;
         for (std::int32_t j = 0; j < n; ++j) {
             if (scheduled[j]) continue;
-            next_departure_row(previous, &proc_time[j * m], m, candidate);
-            const double value = score(static_cast<job_t>(j), previous, candidate);
-            if (value < best) {
-                best = value;
-                chosen = j;
-            } else if (chosen < 0) {
-                chosen = j;
-            }
+            next_departure_row(previous, times + std::ptrdiff_t{j} * m, m, candidate);
+            choice.offer(j, score(static_cast<job_t>(j), previous, candidate));
         }
+        const std::int32_t chosen = choice.chosen();
         out[q] = static_cast<job_t>(chosen);
-        scheduled[chosen] = true;
-        next_departure_row(previous, &proc_time[chosen * m], m, candidate);
+        scheduled[chosen] = 1;
+        next_departure_row(previous, times + std::ptrdiff_t{chosen} * m, m, candidate);
         for (std::int32_t k = 0; k < m; ++k) previous[k] = candidate[k];
         flowtime += previous[m - 1];
     }

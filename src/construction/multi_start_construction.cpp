@@ -3,8 +3,8 @@
 #include "construction/greedy_construction.hpp"
 #include "construction/job_ordering.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
+#include "evaluation/sequence_moves.hpp"
 #include "evaluation/trial_evaluation.hpp"
-#include "instances/current_instance.hpp"
 
 namespace fsb {
 
@@ -24,17 +24,17 @@ void copy_sequence(const job_t* from, job_t* to, std::int32_t length) {
 
 }  // namespace
 
-flowtime_t reinsert_tail(const job_t* src, job_t* dst) {
-    const std::int32_t n = job_count;
+flowtime_t reinsert_tail(departure_cache& cache, const job_t* src, job_t* dst) {
+    const std::int32_t n = cache.inst().jobs();
     std::int32_t k = 1;
     if (n > FULL_REINSERTION_MAX_JOBS) k = n - TAIL_LENGTH;
     copy_sequence(src, dst, k);
     // A single job leaves nothing to insert; its value is still that of dst.
-    if (k >= n) return total_flowtime(dst);
+    if (k >= n) return total_flowtime(cache, dst);
 
     flowtime_t best = NO_VALUE;
     for (; k < n; ++k) {
-        build_departure_prefix(dst, k);
+        build_departure_prefix(cache, dst, k);
         const job_t x = src[k];
         // Appending x costs one row and bounds every trial before it: one
         // of those matters only if it reaches that value (the lowest
@@ -44,28 +44,29 @@ flowtime_t reinsert_tail(const job_t* src, job_t* dst) {
         // it starts from NO_VALUE (so a position is always found).
         // The trial dst[0..i-1], x, dst[i..k-1] shares its first i jobs with
         // dst, whose rows the prefix holds; only a trial below best matters.
-        const flowtime_t appended = insertion_flowtime(dst, k, &x, 1, k, NO_VALUE);
-        const scan_choice found = best_insertion(dst, k, &x, 1, -1, -1, appended + 1);
+        const flowtime_t appended = insertion_flowtime(cache, dst, k, &x, 1, k, NO_VALUE);
+        const scan_choice found = best_insertion(cache, dst, k, &x, 1, -1, -1, appended + 1);
         best = found.flowtime;
-        const std::int32_t best_position = found.position;
-        for (std::int32_t i = k; i > best_position; --i) dst[i] = dst[i - 1];
-        dst[best_position] = x;
+        // x appended, then moved from there to its place.
+        dst[k] = x;
+        move_job(dst, k, found.position);
     }
     return best;
 }
 
-flowtime_t multi_start_construction(job_t* dest) {
-    const std::int32_t n = job_count;
-    sequence ordering;
-    build_job_ordering(ordering_variant::plain, ordering);
+flowtime_t multi_start_construction(departure_cache& cache, construction_workspace& workspace, double greedy_weight,
+                                    job_t* dest) {
+    const std::int32_t n = cache.inst().jobs();
+    job_t* const ordering = workspace.ordering();
+    build_job_ordering(cache.inst(), workspace, ordering_variant::plain, ordering);
     const std::int32_t starts = n <= ALL_STARTS_MAX_JOBS ? n : STARTS_FOR_LARGE_INSTANCES;
 
-    sequence greedy;
-    sequence reinserted;
+    job_t* const greedy = workspace.built();
+    job_t* const reinserted = workspace.reinserted();
     flowtime_t best = NO_VALUE;
     for (std::int32_t s = 0; s < starts; ++s) {
-        const flowtime_t g = greedy_from_first_job(ordering, greedy, s);
-        const flowtime_t r = reinsert_tail(greedy, reinserted);
+        const flowtime_t g = greedy_from_first_job(cache, workspace, greedy_weight, ordering, greedy, s);
+        const flowtime_t r = reinsert_tail(cache, greedy, reinserted);
         // Re-insertion can make a sequence worse; on a tie it is kept.
         const job_t* start_sequence = g < r ? greedy : reinserted;
         const flowtime_t value = g < r ? g : r;

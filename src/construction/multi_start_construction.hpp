@@ -2,18 +2,22 @@
 // Tail re-insertion and the multi-start construction that builds every
 // replication's start solution.
 
+#include "construction/construction_workspace.hpp"
+#include "evaluation/departure_cache.hpp"
 #include "types.hpp"
 
 namespace fsb {
 
 // Re-inserts the tail of src (the last 15 jobs, or all but the first when
-// job_count <= 50) one job at a time at its best position; writes dst and
-// returns its total flowtime. Leaves departure_prefix unspecified.
-flowtime_t reinsert_tail(const job_t* src, job_t* dst);
+// jobs() <= 50) one job at a time at its best position; writes dst and
+// returns its total flowtime. Leaves the cache's rows unspecified.
+flowtime_t reinsert_tail(departure_cache& cache, const job_t* src, job_t* dst);
 
-// One greedy start per leading job of the plain ordering, each followed by
-// tail re-insertion; writes the best sequence met into dest and returns its
-// total flowtime.
-flowtime_t multi_start_construction(job_t* dest);
+// One greedy start per leading job of the plain ordering (greedy_weight as
+// in greedy_from_first_job), each followed by tail re-insertion; writes the
+// best sequence met into dest and returns its total flowtime. Leaves the
+// cache's rows unspecified.
+flowtime_t multi_start_construction(departure_cache& cache, construction_workspace& workspace, double greedy_weight,
+                                    job_t* dest);
 
 }  // namespace fsb

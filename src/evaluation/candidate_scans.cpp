@@ -2,10 +2,10 @@
 
 #include <immintrin.h>
 
-#include "evaluation/evaluation_form.hpp"
+#include <cstddef>
+
 #include "evaluation/flowtime_evaluation.hpp"
 #include "evaluation/schedule_coupling.hpp"
-#include "instances/current_instance.hpp"
 
 namespace fsb::coupling {
 
@@ -16,24 +16,22 @@ namespace {
 // rejects has an exact value not below the running best at the start of its
 // batch, and the running best only falls during the batch, so the plain scan
 // would not take it either. Every other candidate is evaluated by
-// exchange_flowtime against the running best of its own turn, in position
-// order, so the scan takes the same decisions as scan_exchanges.
-constexpr int LANES = 8;
+// coupled_exchange_flowtime against the running best of its own turn, in
+// position order, so the scan takes the same decisions as scan_exchanges.
+constexpr int LANES = departure_cache::FILTER_LANES;
 // Rows between the two exchanged positions that the filter computes at most
 // (its check at the first changed row and after each of them). A batch runs
 // as long as one lane lives, so a few good candidates far from p would make
 // the other lanes wait; 20 measured best on 100 x 20 (4 left a quarter of
 // the candidates to the scalar evaluation, which rejected nearly all of them).
 constexpr int FILTER_ROWS = 20;
-// Rows behind z the floor computes, as exchange_flowtime does.
-constexpr int TAIL_ROWS_AHEAD = 2;
 // Loads reach at most this far beyond the last position of a batch.
 constexpr int PADDING = LANES + FILTER_ROWS + TAIL_ROWS_AHEAD + 2;
 
 // The lane layout of the prefix, prepared by each scan.
-static_assert(PADDING <= PREFIX_LANE_PADDING);
+static_assert(PADDING <= departure_cache::LANE_PADDING);
 
-bool lanes_available() { return machine_count >= 2 && vector_lanes_usable(); }
+bool lanes_available(const departure_cache& cache) { return cache.lanes_usable() && cache.inst().machines() >= 2; }
 
 // A lane operand: the same value in every lane, or the values of eight
 // neighbouring positions starting at the given one.
@@ -66,21 +64,46 @@ __attribute__((target("avx2"))) inline void lane_row(Prev prev, Times p, Ref ref
     lo = _mm256_min_epi32(lo, last_difference);
 }
 
-// Operands of lane_row: machine k of a row of lanes, or of the lane tables
-// at a position (per_lane: eight neighbouring positions from it).
+// One lane table of the cache: machine k's entries from base + k * stride.
+struct lane_table {
+    const std::int32_t* base;
+    std::ptrdiff_t stride;
+};
+
+// The lane layout and scratch as a filter reads them, taken out of the cache
+// once per scan: every store into the filter's row (an __m256i, which may
+// alias anything) would otherwise have the cache's fields read again.
+struct lane_layout {
+    lane_table times;
+    lane_table rows;
+    const flowtime_t* sums;
+    const proc_time_t* job_times;  // the instance's times, job-major
+    __m256i* row;                  // the filter's row, one __m256i per machine
+    int m;
+};
+
+lane_layout layout_of(departure_cache& cache) {
+    return {{cache.lane_times(0), cache.lane_stride()},
+            {cache.lane_rows(0), cache.lane_stride()},
+            cache.lane_sums(),
+            cache.inst().times(0),
+            reinterpret_cast<__m256i*>(cache.lane_filter_row()),
+            cache.inst().machines()};
+}
+
+// Operands of lane_row: machine k of a row of lanes, or of a lane table at
+// a position (per_lane: eight neighbouring positions from it).
 struct lanes_of_row {
     const __m256i* row;
     __attribute__((target("avx2"))) __m256i operator()(int k) const { return row[k]; }
 };
 template <bool per_lane>
-struct lane_times {
+struct lane_column {
+    lane_table table;
     int at;
-    __attribute__((target("avx2"))) __m256i operator()(int k) const { return lane_operand(prefix_lane_times[k], at, per_lane); }
-};
-template <bool per_lane>
-struct lane_rows {
-    int at;
-    __attribute__((target("avx2"))) __m256i operator()(int k) const { return lane_operand(prefix_lane_rows[k], at, per_lane); }
+    __attribute__((target("avx2"))) __m256i operator()(int k) const {
+        return lane_operand(table.base + k * table.stride, at, per_lane);
+    }
 };
 
 // Lanes 4 * half..4 * half + 3 of v, widened to 64 bits.
@@ -121,39 +144,45 @@ __attribute__((target("avx2"))) inline unsigned not_below(const __m256i* c, __m2
 // as c + excess + lo * (n - 1 - r), where excess sums the last-machine
 // differences of rows a..r and c holds the rest (fixed for the candidate).
 template <bool forward>
-__attribute__((target("avx2"))) unsigned surviving_lanes(int p, int i0, int count, int length, flowtime_t bound) {
-    const int m = machine_count;
+__attribute__((target("avx2"))) unsigned surviving_lanes(const lane_layout layout, int p, int i0, int count, int length,
+                                                         flowtime_t bound) {
+    const int m = layout.m;
     const int n = length;
+    const lane_table times_table = layout.times;
+    const lane_table rows_table = layout.rows;
+    const flowtime_t* const lane_sums = layout.sums;
+    __m256i* const row = layout.row;
     const __m256i lane_index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     // Positions of the operands: b's side runs per lane, a's side is one
     // value (forward: a = p, b = i0 + l; otherwise a = i0 + l, b = p).
     const int at_a = forward ? p : i0;
     const int at_b = forward ? i0 : p;
-    const lane_rows<forward> rows_b{at_b};
-    const lane_rows<!forward> rows_a{at_a};
-    __m256i row[MAX_MACHINES];
+    const lane_column<forward> rows_b{rows_table, at_b};
+    const lane_column<!forward> rows_a{rows_table, at_a};
     const lanes_of_row in_place{row};
     __m256i lo, last_difference;
 
     // z and lo_z: base[a] behind reference row b - 1, against row b.
-    lane_row(rows_b, lane_times<!forward>{at_a}, lane_rows<forward>{at_b + 1}, m, row, lo, last_difference);
+    lane_row(rows_b, lane_column<!forward>{times_table, at_a}, lane_column<forward>{rows_table, at_b + 1}, m, row, lo,
+             last_difference);
     // The rows behind z are computed TAIL_ROWS_AHEAD rows ahead where they
     // exist (row b + j exists in the lanes where b + j < n), which tightens
     // lo_z to the smallest difference of the last of them.
     __m256i z_sum = row[m - 1];
     for (int j = 1; j <= TAIL_ROWS_AHEAD; ++j) {
         __m256i lo_j;
-        lane_row(in_place, lane_times<forward>{at_b + j}, lane_rows<forward>{at_b + j + 1}, m, row, lo_j, last_difference);
+        lane_row(in_place, lane_column<forward>{times_table, at_b + j}, lane_column<forward>{rows_table, at_b + j + 1}, m,
+                 row, lo_j, last_difference);
         const __m256i exists = forward ? _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i0 - j), lane_index)
                                        : _mm256_set1_epi32(p + j < n ? -1 : 0);
         z_sum = _mm256_add_epi32(z_sum, _mm256_and_si256(exists, row[m - 1]));
         lo = _mm256_blendv_epi8(lo, lo_j, exists);
     }
     // The first row not computed behind z: r_end = min(b + 1 + TAIL_ROWS_AHEAD, n);
-    // prefix_lane_sums repeats sums[n] beyond n, so prefix_lane_sums[b + 1 + TAIL_ROWS_AHEAD]
+    // the lane sums repeat sums[n] beyond n, so lane_sums[b + 1 + TAIL_ROWS_AHEAD]
     // is sums[r_end].
-    const __m256i end_sums = forward ? lane_operand(prefix_lane_sums, i0 + 1 + TAIL_ROWS_AHEAD, true)
-                                     : lane_operand(prefix_lane_sums, p + 1 + TAIL_ROWS_AHEAD, false);
+    const __m256i end_sums = forward ? lane_operand(lane_sums, i0 + 1 + TAIL_ROWS_AHEAD, true)
+                                     : lane_operand(lane_sums, p + 1 + TAIL_ROWS_AHEAD, false);
     const __m256i rows_after_end = _mm256_max_epi32(
         forward ? _mm256_sub_epi32(_mm256_set1_epi32(n - i0 - 1 - TAIL_ROWS_AHEAD), lane_index)
                 : _mm256_set1_epi32(n - p - 1 - TAIL_ROWS_AHEAD),
@@ -163,10 +192,10 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(int p, int i0, int coun
     // sums[b] - sums[r + 1] is the reference's share of rows r + 1..b - 1,
     // and the sums[r + 1] of it goes with excess (sums[a] + the candidate's
     // rows a..r - sums[r + 1] = excess).
-    const __m256i b_sums = forward ? lane_operand(prefix_lane_sums, i0, true) : lane_operand(prefix_lane_sums, p, false);
+    const __m256i b_sums = forward ? lane_operand(lane_sums, i0, true) : lane_operand(lane_sums, p, false);
     __m256i c[2];
     for (int half = 0; half < 2; ++half) {
-        __m256i sum = _mm256_add_epi64(widened_half(z_sum, half), _mm256_set1_epi64x(prefix_lane_sums[n]));
+        __m256i sum = _mm256_add_epi64(widened_half(z_sum, half), _mm256_set1_epi64x(lane_sums[n]));
         sum = _mm256_sub_epi64(sum, widened_half(end_sums, half));
         sum = _mm256_add_epi64(sum, _mm256_mul_epi32(widened_half(lo, half), widened_half(rows_after_end, half)));
         sum = _mm256_add_epi64(sum, widened_half(b_sums, half));
@@ -174,7 +203,8 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(int p, int i0, int coun
     }
 
     // Row a: base[b] behind reference row a - 1, against reference row a.
-    lane_row(rows_a, lane_times<forward>{at_b}, lane_rows<!forward>{at_a + 1}, m, row, lo, last_difference);
+    lane_row(rows_a, lane_column<forward>{times_table, at_b}, lane_column<!forward>{rows_table, at_a + 1}, m, row, lo,
+             last_difference);
     __m256i excess = last_difference;
     // n - 1 - r for r = a.
     const __m256i rows_after_a = forward ? _mm256_set1_epi32(n - 1 - p) : _mm256_sub_epi32(_mm256_set1_epi32(n - 1 - i0), lane_index);
@@ -189,8 +219,8 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(int p, int i0, int coun
     // c becomes sums[n] - bound.
     __m256i c_behind_b[2];
     for (int half = 0; half < 2; ++half)
-        c_behind_b[half] = _mm256_set1_epi64x(static_cast<std::int64_t>(prefix_lane_sums[n]) - bound);
-    const lane_times<!forward> times_of_a{at_a};
+        c_behind_b[half] = _mm256_set1_epi64x(static_cast<std::int64_t>(lane_sums[n]) - bound);
+    const lane_column<!forward> times_of_a{times_table, at_a};
 
     // Rows a + s, while at least one living lane has them (a + s < n).
     for (int s = 1; s <= FILTER_ROWS && alive != 0; ++s) {
@@ -204,8 +234,8 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(int p, int i0, int coun
         // The lane whose row a + s is its b: forward p + s = i0 + l,
         // backward i0 + l + s = p. At most one lane per row.
         const int turn_lane = forward ? p + s - i0 : p - i0 - s;
-        const lane_times<!forward> times_at_r{at_a + s};
-        const lane_rows<!forward> ref_at_r{at_a + s + 1};
+        const lane_column<!forward> times_at_r{times_table, at_a + s};
+        const lane_column<!forward> ref_at_r{rows_table, at_a + s + 1};
         if (turn_lane >= 0 && turn_lane < LANES) {
             const __m256i turning = _mm256_cmpeq_epi32(lane_index, _mm256_set1_epi32(turn_lane));
             const auto times = [&](int k) __attribute__((target("avx2"))) {
@@ -241,23 +271,27 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(int p, int i0, int coun
 // excess summing the last-machine differences of the rows of partial[i..r]
 // to their reference rows. Before the first of those rows, the same with
 // excess and lo zero.
-__attribute__((target("avx2"))) unsigned surviving_insertions(const job_t* block, int block_count, int i0, int count,
-                                                              int length, flowtime_t bound) {
-    const int m = machine_count;
+__attribute__((target("avx2"))) unsigned surviving_insertions(const lane_layout layout, const job_t* block,
+                                                              int block_count, int i0, int count, int length,
+                                                              flowtime_t bound) {
+    const int m = layout.m;
     const int n = length;
+    const lane_table times_table = layout.times;
+    const lane_table rows_table = layout.rows;
+    const flowtime_t* const lane_sums = layout.sums;
+    const proc_time_t* const job_times = layout.job_times;
+    __m256i* const row = layout.row;
     const __m256i lane_index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i row[MAX_MACHINES];
     const lanes_of_row in_place{row};
     __m256i lo, last_difference;
 
-    // The block behind reference row i - 1 (prefix_lane_rows[k][i] holds
-    // it). The block's rows have no reference: their lo is not used.
+    // The block behind reference row i - 1 (the lane rows hold it at i). The block's rows have no reference: their lo is not used.
     __m256i block_sum = _mm256_setzero_si256();
     for (int j = 0; j < block_count; ++j) {
-        const proc_time_t* p = &proc_time[block[j] * m];
+        const proc_time_t* p = job_times + std::ptrdiff_t{block[j]} * m;
         const auto times = [p](int k) __attribute__((target("avx2"))) { return _mm256_set1_epi32(p[k]); };
         if (j == 0) {
-            const lane_rows<true> rows_before{i0};
+            const lane_column<true> rows_before{rows_table, i0};
             lane_row(rows_before, times, rows_before, m, row, lo, last_difference);
         } else {
             lane_row(in_place, times, in_place, m, row, lo, last_difference);
@@ -266,7 +300,7 @@ __attribute__((target("avx2"))) unsigned surviving_insertions(const job_t* block
     }
     __m256i c[2];
     for (int half = 0; half < 2; ++half) {
-        const __m256i sum = _mm256_add_epi64(widened_half(block_sum, half), _mm256_set1_epi64x(prefix_lane_sums[n]));
+        const __m256i sum = _mm256_add_epi64(widened_half(block_sum, half), _mm256_set1_epi64x(lane_sums[n]));
         c[half] = _mm256_sub_epi64(sum, _mm256_set1_epi64x(bound));
     }
     const __m256i zero = _mm256_setzero_si256();
@@ -281,7 +315,8 @@ __attribute__((target("avx2"))) unsigned surviving_insertions(const job_t* block
         if (end_lane <= 0) break;
         const unsigned active = ((1u << end_lane) - 1) & alive;
         if (active == 0) break;
-        lane_row(in_place, lane_times<true>{i0 + s}, lane_rows<true>{i0 + s + 1}, m, row, lo, last_difference);
+        lane_row(in_place, lane_column<true>{times_table, i0 + s}, lane_column<true>{rows_table, i0 + s + 1}, m, row, lo,
+                 last_difference);
         excess = _mm256_add_epi32(excess, last_difference);
         const __m256i rows_after = _mm256_sub_epi32(_mm256_set1_epi32(n - 1 - i0 - s), lane_index);
         alive &= ~(active & not_below(c, excess, lo, rows_after));
@@ -291,12 +326,16 @@ __attribute__((target("avx2"))) unsigned surviving_insertions(const job_t* block
 
 }  // namespace
 
-scan_choice best_exchange(const job_t* base, std::int32_t length, std::int32_t p, flowtime_t bound) {
-    if (!lanes_available()) {
-        return scan_exchanges(length, p, bound,
-                              [&](std::int32_t i, flowtime_t best) { return exchange_flowtime(base, length, p, i, best); });
+scan_choice coupled_exchange_scan(departure_cache& cache, const job_t* base, std::int32_t length, std::int32_t p,
+                                  flowtime_t bound) {
+    cache.expect_rows_of(base, length);
+    if (!lanes_available(cache)) {
+        return scan_exchanges(length, p, bound, [&](std::int32_t i, flowtime_t best) {
+            return coupled_exchange_flowtime(cache, base, length, p, i, best);
+        });
     }
-    prepare_prefix_lanes(base, length);
+    prepare_prefix_lanes(cache, base, length);
+    const lane_layout layout = layout_of(cache);
     scan_choice best{bound, -1};
     for (std::int32_t i0 = 0; i0 < length;) {
         if (i0 == p) {
@@ -305,11 +344,11 @@ scan_choice best_exchange(const job_t* base, std::int32_t length, std::int32_t p
         }
         const std::int32_t side_end = i0 < p ? p : length;
         const std::int32_t end = i0 + LANES < side_end ? i0 + LANES : side_end;
-        const unsigned alive = i0 > p ? surviving_lanes<true>(p, i0, end - i0, length, best.flowtime)
-                                      : surviving_lanes<false>(p, i0, end - i0, length, best.flowtime);
+        const unsigned alive = i0 > p ? surviving_lanes<true>(layout, p, i0, end - i0, length, best.flowtime)
+                                      : surviving_lanes<false>(layout, p, i0, end - i0, length, best.flowtime);
         for (std::int32_t i = i0; i < end; ++i) {
             if (!((alive >> (i - i0)) & 1u)) continue;
-            const flowtime_t value = exchange_flowtime(base, length, p, i, best.flowtime);
+            const flowtime_t value = coupled_exchange_flowtime(cache, base, length, p, i, best.flowtime);
             if (value < best.flowtime) best = {value, i};
         }
         i0 = end;
@@ -317,17 +356,20 @@ scan_choice best_exchange(const job_t* base, std::int32_t length, std::int32_t p
     return best;
 }
 
-scan_choice best_insertion(const job_t* partial, std::int32_t length, const job_t* block, std::int32_t count,
-                           std::int32_t skip, std::int32_t also_skip, flowtime_t bound) {
+scan_choice coupled_insertion_scan(departure_cache& cache, const job_t* partial, std::int32_t length,
+                                   const job_t* block, std::int32_t count, std::int32_t skip, std::int32_t also_skip,
+                                   flowtime_t bound) {
+    cache.expect_rows_of(partial, length);
     const auto trial = [&](std::int32_t i, flowtime_t best) {
-        return insertion_flowtime(partial, length, block, count, i, best);
+        return coupled_insertion_flowtime(cache, partial, length, block, count, i, best);
     };
-    if (!lanes_available()) return scan_insertions(length, skip, also_skip, bound, trial);
-    prepare_prefix_lanes(partial, length);
+    if (!lanes_available(cache)) return scan_insertions(length, skip, also_skip, bound, trial);
+    prepare_prefix_lanes(cache, partial, length);
+    const lane_layout layout = layout_of(cache);
     scan_choice best{bound, -1};
     for (std::int32_t i0 = 0; i0 <= length; i0 += LANES) {
         const std::int32_t end = i0 + LANES < length + 1 ? i0 + LANES : length + 1;
-        const unsigned alive = surviving_insertions(block, count, i0, end - i0, length, best.flowtime);
+        const unsigned alive = surviving_insertions(layout, block, count, i0, end - i0, length, best.flowtime);
         for (std::int32_t i = i0; i < end; ++i) {
             if (!((alive >> (i - i0)) & 1u) || i == skip || i == also_skip) continue;
             const flowtime_t value = trial(i, best.flowtime);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "evaluation/evaluation_form.hpp"
+#include "evaluation/lane_storage.hpp"
 #include "instances/instance.hpp"
 #include "types.hpp"
 
@@ -23,6 +24,8 @@ public:
     // Extra entries behind the last position of every lane table: the lane
     // filters load up to this far beyond the end of a batch.
     static constexpr position_t LANE_PADDING = 32;
+    // Candidates one lane filter step handles, one per 32-bit AVX2 lane.
+    static constexpr position_t FILTER_LANES = 8;
 
     // The instance must outlive the cache.
     departure_cache(const instance& inst, evaluation_form form);
@@ -46,6 +49,9 @@ public:
     // row(r)[k] (lane_rows(k)[0] is 0), lane_sums()[r] is prefix_sum(r) up
     // to the prepared length, repeated LANE_PADDING times behind it.
     std::int32_t* lane_times(position_t k) { return &lane_times_[static_cast<std::size_t>(k) * lane_stride_]; }
+    // The distance between two machines' lane tables (lane_times(k + 1) -
+    // lane_times(k), the same for lane_rows).
+    position_t lane_stride() const { return lane_stride_; }
     time_value* lane_rows(position_t k) { return &lane_rows_[static_cast<std::size_t>(k) * lane_stride_]; }
     flowtime_t* lane_sums() { return lane_sums_.data(); }
     // Rows 0..lane_layout_rows()-1 of the lane layout match the rows; every
@@ -55,10 +61,21 @@ public:
     // Scratch storage for callers that build a trial sequence or matrix:
     // jobs() + 1 jobs, and (jobs() + 1) x machines() departures of stride
     // machines(); a second sequence for the neighbour evaluation's
-    // reference (the prepared sequence without its moved job).
+    // reference (the prepared sequence without its moved job). The plain
+    // forms of the evaluations build their trials here, so no sequence a
+    // caller hands to an evaluation may live in this scratch.
     job_t* scratch_sequence() { return scratch_sequence_.data(); }
     time_value* scratch_row(position_t i) { return &scratch_rows_[static_cast<std::size_t>(i) * stride_]; }
     job_t* moves_reference() { return moves_reference_.data(); }
+
+    // Scratch rows of the fast forms, machines() entries each: the row a
+    // fast evaluation advances in place, and the one the exchange floor
+    // runs ahead with.
+    time_value* rolling_row() { return rolling_row_.data(); }
+    time_value* floor_row() { return floor_row_.data(); }
+    // The lane filters' row: FILTER_LANES entries per machine, on a 32-byte
+    // boundary.
+    std::int32_t* lane_filter_row() { return lane_filter_row_.data(); }
 
     // Bookkeeping of which sequence the rows hold. Writers call
     // note_rows_written(seq, from, length): rows from..length-1 are now
@@ -82,10 +99,18 @@ private:
     std::vector<job_t> scratch_sequence_;
     std::vector<time_value> scratch_rows_;
     std::vector<job_t> moves_reference_;
+    std::vector<time_value> rolling_row_;
+    std::vector<time_value> floor_row_;
+    lane_vector<std::int32_t> lane_filter_row_;
 #ifndef NDEBUG
     std::vector<job_t> rows_sequence_;  // the jobs whose rows are stored
     position_t valid_rows_ = 0;
 #endif
 };
+
+#ifdef NDEBUG
+inline void departure_cache::note_rows_written(const job_t*, position_t, position_t) {}
+inline void departure_cache::expect_rows_of(const job_t*, position_t) const {}
+#endif
 
 }  // namespace fsb

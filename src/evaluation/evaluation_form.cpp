@@ -2,10 +2,6 @@
 
 namespace fsb {
 
-evaluation_form active_evaluation_form = evaluation_form::fast;
-
-bool vector_lanes_usable() {
-    return active_evaluation_form == evaluation_form::fast && __builtin_cpu_supports("avx2");
-}
+bool cpu_has_avx2() { return __builtin_cpu_supports("avx2"); }
 
 }  // namespace fsb

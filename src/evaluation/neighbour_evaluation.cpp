@@ -1,80 +1,105 @@
 #include "evaluation/neighbour_evaluation.hpp"
 
-#include "evaluation/evaluation_form.hpp"
+#include <algorithm>
+#include <cassert>
+
 #include "evaluation/candidate_scans.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
 #include "evaluation/schedule_coupling.hpp"
 #include "evaluation/sequence_moves.hpp"
-#include "instances/current_instance.hpp"
 
 namespace fsb {
 
 namespace {
 
-// The prepared sequence without its moved job, the reference of the moves.
-thread_local constinit sequence moves_reference = {};
-
-flowtime_t plain_moved_job_flowtime(const job_t* seq, int from, int to) {
-    sequence trial;
-    for (int i = 0; i < job_count; ++i) trial[i] = seq[i];
+flowtime_t plain_moved_job_flowtime(departure_cache& cache, const job_t* seq, position_t from, position_t to) {
+    const position_t n = cache.inst().jobs();
+    job_t* trial = cache.scratch_sequence();
+    for (position_t i = 0; i < n; ++i) trial[i] = seq[i];
     move_job(trial, from, to);
-    return total_flowtime(trial);
+    return total_flowtime(cache, trial);
 }
 
-flowtime_t plain_exchanged_jobs_flowtime(const job_t* seq, int a, int b) {
-    sequence trial;
-    for (int i = 0; i < job_count; ++i) trial[i] = seq[i];
+flowtime_t plain_exchanged_jobs_flowtime(departure_cache& cache, const job_t* seq, position_t a, position_t b) {
+    const position_t n = cache.inst().jobs();
+    job_t* trial = cache.scratch_sequence();
+    for (position_t i = 0; i < n; ++i) trial[i] = seq[i];
     trial[a] = seq[b];
     trial[b] = seq[a];
-    return total_flowtime(trial);
+    return total_flowtime(cache, trial);
+}
+
+// The fast form's precondition of the moves of the job at from of seq: the
+// cache holds the rows of seq without that job, prepared by prepare_moves.
+void expect_moves_prepared([[maybe_unused]] departure_cache& cache, [[maybe_unused]] const job_t* seq,
+                           [[maybe_unused]] position_t from) {
+#ifndef NDEBUG
+    const position_t n = cache.inst().jobs();
+    const job_t* reference = cache.moves_reference();
+    assert(std::equal(seq, seq + from, reference) && std::equal(seq + from + 1, seq + n, reference + from) &&
+           "the moves of another position or sequence are prepared");
+    cache.expect_rows_of(reference, n - 1);
+#endif
 }
 
 }  // namespace
 
-void prepare_moves(const job_t* seq, std::int32_t from, std::int32_t kept_rows) {
-    if (plain_evaluation()) return;
-    const int n = job_count;
-    for (int i = 0; i < from; ++i) moves_reference[i] = seq[i];
-    for (int i = from + 1; i < n; ++i) moves_reference[i - 1] = seq[i];
+void prepare_moves(departure_cache& cache, const job_t* seq, std::int32_t from, std::int32_t kept_rows) {
+    if (cache.plain()) return;
+    const position_t n = cache.inst().jobs();
+    job_t* reference = cache.moves_reference();
+    sequence_without(seq, n, from, reference);
     // Row 0 is always written, as build_departure_prefix does.
-    refresh_departure_prefix(moves_reference, kept_rows, n - 1 < 1 ? 1 : n - 1);
+    refresh_departure_prefix(cache, reference, kept_rows, n - 1 < 1 ? 1 : n - 1);
 }
 
 // Moving the job at from to position to is inserting it before element to
 // of the sequence without it.
-flowtime_t moved_job_flowtime(const job_t* seq, std::int32_t from, std::int32_t to, flowtime_t bound) {
-    return plain_evaluation() ? plain_moved_job_flowtime(seq, from, to)
-                              : coupling::insertion_flowtime(moves_reference, job_count - 1, &seq[from], 1, to, bound);
+flowtime_t moved_job_flowtime(departure_cache& cache, const job_t* seq, std::int32_t from, std::int32_t to,
+                              flowtime_t bound) {
+    if (cache.plain()) return plain_moved_job_flowtime(cache, seq, from, to);
+    expect_moves_prepared(cache, seq, from);
+    return coupling::coupled_insertion_flowtime(cache, cache.moves_reference(), cache.inst().jobs() - 1, &seq[from], 1,
+                                                to, bound);
 }
 
-scan_choice best_moved_job(const job_t* seq, std::int32_t from, std::int32_t skip, std::int32_t also_skip,
-                           flowtime_t bound) {
-    if (!plain_evaluation())
-        return coupling::best_insertion(moves_reference, job_count - 1, &seq[from], 1, skip, also_skip, bound);
-    return scan_insertions(job_count - 1, skip, also_skip, bound,
-                           [&](std::int32_t i, flowtime_t) { return plain_moved_job_flowtime(seq, from, i); });
+scan_choice best_moved_job(departure_cache& cache, const job_t* seq, std::int32_t from, std::int32_t skip,
+                           std::int32_t also_skip, flowtime_t bound) {
+    const position_t n = cache.inst().jobs();
+    if (!cache.plain()) {
+        expect_moves_prepared(cache, seq, from);
+        return coupling::coupled_insertion_scan(cache, cache.moves_reference(), n - 1, &seq[from], 1, skip, also_skip,
+                                                bound);
+    }
+    return scan_insertions(n - 1, skip, also_skip, bound,
+                           [&](std::int32_t i, flowtime_t) { return plain_moved_job_flowtime(cache, seq, from, i); });
 }
 
-void prepare_exchanges(const job_t* seq, std::int32_t kept_rows) {
+void prepare_exchanges(departure_cache& cache, const job_t* seq, std::int32_t kept_rows) {
+    const position_t n = cache.inst().jobs();
     // Row 0 is always written, as build_departure_prefix does.
-    if (!plain_evaluation()) refresh_departure_prefix(seq, kept_rows, job_count < 1 ? 1 : job_count);
+    if (!cache.plain()) refresh_departure_prefix(cache, seq, kept_rows, n < 1 ? 1 : n);
 }
 
-flowtime_t exchanged_jobs_flowtime(const job_t* seq, std::int32_t a, std::int32_t b, flowtime_t bound) {
-    return plain_evaluation() ? plain_exchanged_jobs_flowtime(seq, a, b)
-                              : coupling::exchange_flowtime(seq, job_count, a, b, bound);
+flowtime_t exchanged_jobs_flowtime(departure_cache& cache, const job_t* seq, std::int32_t a, std::int32_t b,
+                                   flowtime_t bound) {
+    if (cache.plain()) return plain_exchanged_jobs_flowtime(cache, seq, a, b);
+    cache.expect_rows_of(seq, cache.inst().jobs());
+    return coupling::coupled_exchange_flowtime(cache, seq, cache.inst().jobs(), a, b, bound);
 }
 
-scan_choice best_exchanged_jobs(const job_t* seq, std::int32_t p, flowtime_t bound) {
-    if (!plain_evaluation()) return coupling::best_exchange(seq, job_count, p, bound);
-    return scan_exchanges(job_count, p, bound,
-                          [&](std::int32_t i, flowtime_t) { return plain_exchanged_jobs_flowtime(seq, p, i); });
+scan_choice best_exchanged_jobs(departure_cache& cache, const job_t* seq, std::int32_t p, flowtime_t bound) {
+    const position_t n = cache.inst().jobs();
+    if (!cache.plain()) return coupling::coupled_exchange_scan(cache, seq, n, p, bound);
+    return scan_exchanges(n, p, bound,
+                          [&](std::int32_t i, flowtime_t) { return plain_exchanged_jobs_flowtime(cache, seq, p, i); });
 }
 
-flowtime_t reprepare_from(const job_t* seq, std::int32_t position) {
-    if (plain_evaluation()) return total_flowtime(seq);
-    refresh_departure_prefix(seq, position, job_count);
-    return departure_prefix_flowtime[job_count];
+flowtime_t reprepare_from(departure_cache& cache, const job_t* seq, std::int32_t position) {
+    if (cache.plain()) return total_flowtime(cache, seq);
+    const position_t n = cache.inst().jobs();
+    refresh_departure_prefix(cache, seq, position, n);
+    return cache.prefix_sum(n);
 }
 
 }  // namespace fsb

@@ -21,17 +21,25 @@
 
 namespace fsb::coupling {
 
+// How many rows behind z (the job moved to the later exchanged position,
+// behind the reference row before it) the exchange floor computes: more rows
+// tighten it, but each costs as much as a row it might save (two measured
+// best). The lane filter of the exchange scan computes as many, so that its
+// floor is the same.
+inline constexpr position_t TAIL_ROWS_AHEAD = 2;
+
 // The fast forms of the trial and neighbour evaluations; each returns the
 // candidate's exact total flowtime when it is below bound, and otherwise a
 // value not below bound.
 
 // partial[0..position-1], block[0..count-1], partial[position..length-1];
 // the reference is partial (length rows).
-flowtime_t insertion_flowtime(departure_cache& cache, const job_t* partial, int length, const job_t* block, int count, int position,
-                              flowtime_t bound);
+flowtime_t coupled_insertion_flowtime(departure_cache& cache, const job_t* partial, position_t length,
+                                      const job_t* block, position_t count, position_t position, flowtime_t bound);
 
 // The first length jobs of base with positions a and b exchanged; the
 // reference is base.
-flowtime_t exchange_flowtime(departure_cache& cache, const job_t* base, int length, int a, int b, flowtime_t bound);
+flowtime_t coupled_exchange_flowtime(departure_cache& cache, const job_t* base, position_t length, position_t a,
+                                     position_t b, flowtime_t bound);
 
 }  // namespace fsb::coupling

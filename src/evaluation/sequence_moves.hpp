@@ -20,4 +20,12 @@ inline void move_job(job_t* seq, std::int32_t from, std::int32_t to) {
     seq[to] = j;
 }
 
+// seq[0..length-1] without the job at removed, into out (length - 1 jobs):
+// the sequence a job taken out is inserted back into. Inserting seq[removed]
+// before out[to] is then the move from removed to to.
+inline void sequence_without(const job_t* seq, position_t length, position_t removed, job_t* out) {
+    for (position_t i = 0; i < removed; ++i) out[i] = seq[i];
+    for (position_t i = removed + 1; i < length; ++i) out[i - 1] = seq[i];
+}
+
 }  // namespace fsb
