@@ -23,7 +23,8 @@ void require(bool holds) {
 }
 
 void check_round_trip(const fsb::instance& read) {
-    for (const fsb::instance_file_format format : {fsb::instance_file_format::taillard, fsb::instance_file_format::vrf}) {
+    using fsb::instance_file_format;
+    for (const instance_file_format format : {instance_file_format::taillard, instance_file_format::vrf}) {
         std::ostringstream out;
         fsb::write_instance_file(out, read, format);
         const std::vector<fsb::instance> back = fsb::read_instance_text(out.str(), "written.txt", "written");

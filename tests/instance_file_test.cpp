@@ -124,7 +124,8 @@ TEST(InstanceFile, DirectoryStandsForItsFilesInNaturalNameOrder) {
     EXPECT_EQ(names, (std::vector<std::string>{"multi#1", "multi#2", "multi#3", "VFR2_5_1", "VFR10_5_1", "VFR10_5_2",
                                                "VFR10_5_10"}));
 
-    std::vector<std::string> sorted = {"x10", "a2", "VFR10_5_10", "a01", "a", "x9y", "VFR10_5_2", "a1", "VFR2_5_1", "a10"};
+    std::vector<std::string> sorted = {"x10", "a2", "VFR10_5_10", "a01", "a",
+                                       "x9y", "VFR10_5_2", "a1", "VFR2_5_1", "a10"};
     std::sort(sorted.begin(), sorted.end(), natural_name_less);
     EXPECT_EQ(sorted, (std::vector<std::string>{"VFR2_5_1", "VFR10_5_2", "VFR10_5_10", "a", "a01", "a1", "a2", "a10",
                                                 "x9y", "x10"}));
@@ -206,6 +207,10 @@ TEST(InstanceFile, MalformedFilesAreOneMessageAtTheFirstFault) {
         {"distributed_trailing_numbers.txt",
          "5: expected the end of the file or the title line of another instance, found \"3 4\""},
         {"refused.txt", "1: instance refused: job 0 has times too large for the 16-bit ordering key (total 90000)"},
+        // Refused before the fault in the next instance, under its place name.
+        {"distributed_refused_first.txt",
+         "2: instance distributed_refused_first#1: job 0 has times too large for the 16-bit ordering key (total "
+         "90000)"},
     };
     for (const malformed_case& c : cases) {
         SCOPED_TRACE(c.file);

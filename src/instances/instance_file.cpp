@@ -52,10 +52,11 @@ private:
 
 // The value of a field that writes an integer in 64 bits, none otherwise.
 std::optional<std::int64_t> integer_value(std::string_view field) {
+    if (field.empty()) return std::nullopt;
     std::int64_t value = 0;
     const char* end = field.data() + field.size();
     const auto [stop, error] = std::from_chars(field.data(), end, value);
-    if (error != std::errc{} || stop != end || field.empty()) return std::nullopt;
+    if (error != std::errc{} || stop != end) return std::nullopt;
     return value;
 }
 
@@ -99,18 +100,16 @@ struct instance_size {
     position_t machines;
 };
 
-// One instance as read, before it is built.
-struct read_instance {
-    instance_size size;
-    std::vector<proc_time_t> times;  // job-major
-    std::int64_t line;               // of its size, where a refusal of its data is reported
-};
-
+// The text of one file as its non-blank lines, and the instances read from
+// them.
 class text_reader {
 public:
-    text_reader(std::string_view text, const std::string& file) : file_(file) { scan(text); }
+    text_reader(std::string_view text, const std::string& file, const std::string& base_name)
+        : file_(file), base_name_(base_name) {
+        scan(text);
+    }
 
-    std::vector<read_instance> read(std::optional<instance_file_format> forced) const {
+    std::vector<instance> read(std::optional<instance_file_format> forced) const {
         if (lines_.empty()) fail(end_line_, "expected a first line \"jobs machines\", found an empty file");
         const text_line& first = lines_.front();
         if (forced == instance_file_format::vrf && (first.title || first.fields != 2))
@@ -124,11 +123,11 @@ public:
         const std::span<const text_line> rows = std::span(lines_).subspan(1);
         const instance_file_format format =
             forced ? *forced : first.fields == 5 ? instance_file_format::taillard : detect(rows, size);
-        std::vector<read_instance> read;
-        read.push_back({size,
-                        format == instance_file_format::taillard ? read_machine_rows(rows, size, false)
-                                                                 : read_job_rows(rows, size),
-                        first.number});
+        std::vector<instance> read;
+        read.push_back(make_instance(base_name_, size,
+                                     format == instance_file_format::taillard ? read_machine_rows(rows, size, false)
+                                                                              : read_job_rows(rows, size),
+                                     first.number));
         return read;
     }
 
@@ -146,12 +145,26 @@ private:
                 if (!is_blank(line[i]) && (i == 0 || is_blank(line[i - 1]))) {
                     if (fields++ == 0) first = line[i];
                 }
-            if (fields > 0) lines_.push_back({number, line, fields, is_letter(first)});
+            if (fields > 0) {
+                lines_.push_back({number, line, fields, is_letter(first)});
+                titles_ += lines_.back().title;
+            }
             start = end + 1;
             ++number;
         }
         // Where something missing at the end is reported: the line after the last.
         end_line_ = number;
+    }
+
+    // Built as soon as it is read, so that a refusal of its data (reported
+    // at the line of its size) comes before any fault further on.
+    instance make_instance(std::string name, instance_size size, std::vector<proc_time_t> times,
+                           std::int64_t line) const {
+        try {
+            return instance(std::move(name), size.jobs, size.machines, std::move(times));
+        } catch (const instance_error& refused) {
+            fail(line, refused.what());
+        }
     }
 
     [[noreturn]] void fail(std::int64_t line, const std::string& what) const {
@@ -231,8 +244,11 @@ private:
             fail(end_line_, "expected " + count_of(m, "row") + " of " + count_of(n, "processing time") +
                                 " (one per machine) or " + count_of(n, "row") + " of " +
                                 count_of(m, "machine-time pair") + " (one per job), found the end of the file");
-        const auto machine_wide = std::count_if(rows.begin(), rows.end(), [&](const text_line& row) { return row.fields == n; });
-        const auto job_wide = std::count_if(rows.begin(), rows.end(), [&](const text_line& row) { return row.fields == 2 * m; });
+        const auto rows_of = [&](std::int64_t fields) {
+            return std::count_if(rows.begin(), rows.end(), [&](const text_line& row) { return row.fields == fields; });
+        };
+        const auto machine_wide = rows_of(n);
+        const auto job_wide = rows_of(2 * m);
         if (machine_wide != job_wide)
             return machine_wide > job_wide ? instance_file_format::taillard : instance_file_format::vrf;
         if (r == n && r != m) return instance_file_format::vrf;
@@ -253,7 +269,8 @@ private:
         const std::int64_t m = size.machines;
         const auto read_row = [&](std::size_t k, auto&& store) {
             field_reader fields(rows[k].text);
-            for (std::int64_t j = 0; j < n; ++j) store(j, read_time(fields.next(), rows[k].number, j, static_cast<std::int64_t>(k)));
+            for (std::int64_t j = 0; j < n; ++j)
+                store(j, read_time(fields.next(), rows[k].number, j, static_cast<std::int64_t>(k)));
         };
         const auto check_rows_before = [&](std::size_t bad) {
             for (std::size_t k = 0; k < bad; ++k) read_row(k, [](std::int64_t, proc_time_t) {});
@@ -319,9 +336,9 @@ private:
 
     // Taillard's files as distributed: title, sizes, "processing times :",
     // machine rows; as many instances as the file holds.
-    std::vector<read_instance> read_distributed() const {
+    std::vector<instance> read_distributed() const {
         const std::span<const text_line> lines(lines_);
-        std::vector<read_instance> read;
+        std::vector<instance> read;
         std::size_t i = 0;
         while (i < lines.size()) {
             if (!lines[i].title)
@@ -339,14 +356,20 @@ private:
             if (i >= lines.size() || !lines[i].title)
                 fail(line_number(lines, i), "expected the line \"processing times :\", found " + found_line(lines, i));
             ++i;
-            read.push_back({size, read_machine_rows(lines.subspan(i), size, true), size_line});
+            // Each instance has two text lines: more than two, and the file
+            // holds several, known before the first is built.
+            std::string name = titles_ > 2 ? base_name_ + "#" + std::to_string(read.size() + 1) : base_name_;
+            read.push_back(
+                make_instance(std::move(name), size, read_machine_rows(lines.subspan(i), size, true), size_line));
             i += static_cast<std::size_t>(size.machines);
         }
         return read;
     }
 
     const std::string& file_;
+    const std::string& base_name_;
     std::vector<text_line> lines_;
+    std::int64_t titles_ = 0;
     std::int64_t end_line_ = 1;
 };
 
@@ -364,19 +387,7 @@ std::optional<instance_file_format> instance_file_format_named(std::string_view 
 
 std::vector<instance> read_instance_text(std::string_view text, const std::string& file, const std::string& base_name,
                                          std::optional<instance_file_format> forced) {
-    std::vector<read_instance> read = text_reader(text, file).read(forced);
-    std::vector<instance> instances;
-    instances.reserve(read.size());
-    for (std::size_t i = 0; i < read.size(); ++i) {
-        std::string name = read.size() == 1 ? base_name : base_name + "#" + std::to_string(i + 1);
-        try {
-            instances.emplace_back(std::move(name), read[i].size.jobs, read[i].size.machines,
-                                   std::move(read[i].times));
-        } catch (const instance_error& refused) {
-            throw instance_file_error(file + ":" + std::to_string(read[i].line) + ": " + refused.what());
-        }
-    }
-    return instances;
+    return text_reader(text, file, base_name).read(forced);
 }
 
 std::vector<instance> read_instance_file(const std::filesystem::path& path,
@@ -421,7 +432,8 @@ std::vector<std::filesystem::path> instance_file_paths(const std::vector<std::fi
             if (entry->is_regular_file(kind_error)) found.push_back(entry->path());
         }
         if (error) throw cannot_list();
-        if (found.empty()) throw instance_file_error(path.string() + ": expected instance files in the directory, found none");
+        if (found.empty())
+            throw instance_file_error(path.string() + ": expected instance files in the directory, found none");
         std::sort(found.begin(), found.end(), [](const std::filesystem::path& a, const std::filesystem::path& b) {
             return natural_name_less(a.filename().string(), b.filename().string());
         });
@@ -489,19 +501,21 @@ void write_instance_file(std::ostream& out, const instance& inst, instance_file_
     if (format == instance_file_format::vrf) {
         out << n << ' ' << m << '\n';
         for (position_t j = 0; j < n; ++j) {
-            for (position_t k = 0; k < m; ++k) out << (k == 0 ? "" : " ") << k << ' ' << inst.time(static_cast<job_t>(j), k);
+            for (position_t k = 0; k < m; ++k)
+                out << (k == 0 ? "" : " ") << k << ' ' << inst.time(static_cast<job_t>(j), k);
             out << '\n';
         }
         return;
     }
     out << "number of jobs, number of machines, initial seed, upper bound and lower bound :\n";
-    for (const std::int64_t value : {std::int64_t{n}, std::int64_t{m}, std::int64_t{0}, std::int64_t{0}, std::int64_t{0}})
-        out << std::setw(12) << value;
+    // The seed and both bounds are unknown to an instance: written as 0.
+    for (const position_t value : {n, m, 0, 0, 0}) out << std::setw(12) << value;
     out << "\nprocessing times :\n";
     const std::span<const proc_time_t> times = inst.all_times();
-    const int widest = static_cast<int>(std::to_string(*std::max_element(times.begin(), times.end())).size());
+    const std::string widest = std::to_string(*std::max_element(times.begin(), times.end()));
+    const int width = std::max(2, static_cast<int>(widest.size())) + 1;
     for (position_t k = 0; k < m; ++k) {
-        for (position_t j = 0; j < n; ++j) out << std::setw(std::max(widest, 2) + 1) << inst.time(static_cast<job_t>(j), k);
+        for (position_t j = 0; j < n; ++j) out << std::setw(width) << inst.time(static_cast<job_t>(j), k);
         out << '\n';
     }
 }
