@@ -7,15 +7,15 @@ namespace fsb {
 namespace {
 
 TEST(AcceptanceTemperature, MeanProcessingTimeOverTenTimesFactor) {
-    load_instance(0);
+    const instance first = instance::benchmark(0);
     int sum = 0;
-    for (int i = 0; i < 20 * 5; ++i) sum += proc_time[i];
+    for (int i = 0; i < 20 * 5; ++i) sum += first.all_times()[static_cast<std::size_t>(i)];
     // The division by 10 * n * m comes before the product with the factor.
-    EXPECT_EQ(acceptance_temperature(0.2), (sum / 1000.0) * 0.2);
+    EXPECT_EQ(acceptance_temperature(first, 0.2), (sum / 1000.0) * 0.2);
 
-    block_insertion_testing::set_instance(2, 2, {1, 2, 3, 4});
-    EXPECT_EQ(acceptance_temperature(0.2), 0.25 * 0.2);
-    EXPECT_EQ(acceptance_temperature(1.0), 0.25);
+    const instance small = block_insertion_testing::fixture_instance(2, 2, {1, 2, 3, 4});
+    EXPECT_EQ(acceptance_temperature(small, 0.2), 0.25 * 0.2);
+    EXPECT_EQ(acceptance_temperature(small, 1.0), 0.25);
 }
 
 TEST(AcceptanceTemperature, ThresholdIsTruncated) {
@@ -36,8 +36,8 @@ TEST(AcceptanceTemperature, ThresholdIsTruncated) {
 // A seed whose first draw is the given value.
 std::uint32_t seed_with_first_draw(int value) {
     for (std::uint32_t seed = 0;; ++seed) {
-        srand(seed);
-        if (rand() == value) return seed;
+        random_stream rng(seed);
+        if (rng.draw() == value) return seed;
     }
 }
 
@@ -51,10 +51,10 @@ TEST(AcceptanceTemperature, DrawBelowThresholdAccepts) {
         {0, 111, false},      // threshold 0
     };
     for (const draw_case& c : cases) {
-        srand(seed_with_first_draw(c.draw));
-        const std::uint32_t before = rand_state;
-        EXPECT_EQ(accepts_candidate(100, c.candidate, 1.0), c.accepted) << "draw " << c.draw;
-        EXPECT_EQ(block_insertion_testing::draws_since(before), 1);
+        const std::uint32_t before = seed_with_first_draw(c.draw);
+        random_stream rng(before);
+        EXPECT_EQ(accepts_candidate(rng, 100, c.candidate, 1.0), c.accepted) << "draw " << c.draw;
+        EXPECT_EQ(block_insertion_testing::draws_since(before, rng.state()), 1);
     }
 }
 

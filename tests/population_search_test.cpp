@@ -5,59 +5,55 @@
 #include <vector>
 
 #include "evaluation/flowtime_evaluation.hpp"
-#include "harness/replication_result.hpp"
-#include "harness/run_clock.hpp"
 #include "population/population.hpp"
 #include "population/population_search.hpp"
+#include "population/varnel_context.hpp"
+#include "population/varnel_replication.hpp"
 #include "population_fixtures.hpp"
 
 namespace fsb {
 namespace {
 
 using testing::first_jobs;
-using testing::varnel_settings;
+using testing::leading_jobs;
+using testing::settings_with;
 
-// A clock that advances by one millisecond per read, from 1000.
-std::uint64_t tick_reads = 0;
-std::uint64_t counting_ticks() { return 1000 + tick_reads++; }
-
-void use_counting_clock() {
-    tick_reads = 0;
-    set_tick_source(&counting_ticks);
+varnel_parameters with_members(position_t members) {
+    varnel_parameters params;
+    params.population_size = members;
+    return params;
 }
 
-// Members with the given flowtimes; the contents do not matter to the
-// replacement rules.
-void set_flowtimes(const std::vector<flowtime_t>& values) {
-    population_size = static_cast<std::int32_t>(values.size());
-    for (std::size_t k = 0; k < values.size(); ++k) {
-        std::fill(population[k], population[k] + MAX_JOBS, static_cast<job_t>(k));
-        population_flowtime[k] = values[k];
+// A clock that advances by one millisecond per read, from 1000 after the
+// last reset of reads.
+struct counting_clock {
+    std::uint64_t reads = 0;
+    tick_source source() {
+        return [this] { return 1000 + reads++; };
     }
-}
+};
 
 TEST(PopulationReplacement, WorstMemberIsTheFirstOfTheLargest) {
-    const varnel_settings settings(4);
     struct Case {
         std::vector<flowtime_t> values;
-        std::int32_t worst;
+        position_t worst;
     };
     const Case cases[] = {{{5, 9, 9, 1}, 1}, {{9, 9, 9, 9}, 0}, {{1, 2, 3, 4}, 3}, {{7}, 0}};
     for (const Case& c : cases) {
-        set_flowtimes(c.values);
-        EXPECT_EQ(worst_member(), c.worst);
+        // The contents of the members do not matter to the replacement rules.
+        population members(static_cast<position_t>(c.values.size()), 1);
+        for (std::size_t k = 0; k < c.values.size(); ++k) members.flowtime(static_cast<position_t>(k)) = c.values[k];
+        EXPECT_EQ(members.worst_member(), c.worst);
     }
 }
 
 TEST(PopulationReplacement, OfferEntersOnlyWhenStrictlyBetter) {
-    const varnel_settings settings(3);
-    load_instance(0);
-    sequence candidate;
-    std::fill(candidate, candidate + MAX_JOBS, job_t{42});
+    const instance inst = instance::benchmark(0);
+    const std::vector<job_t> candidate(static_cast<std::size_t>(inst.jobs()), job_t{42});
     struct Case {
         const char* what;
         flowtime_t value;
-        std::int32_t slot;
+        position_t slot;
         std::vector<flowtime_t> flowtimes;
         std::vector<job_t> first_entries;  // of members 0..2 afterwards
         flowtime_t best;
@@ -73,14 +69,21 @@ TEST(PopulationReplacement, OfferEntersOnlyWhenStrictlyBetter) {
         {"better than the best", 449, 1, {500, 449, 700}, {0, 42, 2}, 449, 42},
     };
     for (const Case& c : cases) {
-        set_flowtimes({500, 600, 700});
-        best_flowtime = 450;
-        std::fill(best_sequence, best_sequence + MAX_JOBS, job_t{9});
-        offer_to_member(candidate, c.value, c.slot);
-        EXPECT_EQ(std::vector<flowtime_t>(population_flowtime, population_flowtime + 3), c.flowtimes) << c.what;
-        EXPECT_EQ((std::vector<job_t>{population[0][0], population[1][0], population[2][0]}), c.first_entries) << c.what;
-        EXPECT_EQ(best_flowtime, c.best) << c.what;
-        EXPECT_EQ(best_sequence[0], c.best_first_entry) << c.what;
+        varnel_context ctx(inst, with_members(3), settings_with(100, 0));
+        population& members = ctx.members;
+        for (position_t k = 0; k < 3; ++k) {
+            std::fill(members.member(k), members.member(k) + inst.jobs(), static_cast<job_t>(k));
+            members.flowtime(k) = 500 + 100 * k;
+        }
+        ctx.best_flowtime = 450;
+        std::fill(ctx.best_sequence.begin(), ctx.best_sequence.end(), job_t{9});
+        offer_to_member(ctx, candidate.data(), c.value, c.slot);
+        EXPECT_EQ((std::vector<flowtime_t>{members.flowtime(0), members.flowtime(1), members.flowtime(2)}), c.flowtimes)
+            << c.what;
+        EXPECT_EQ((std::vector<job_t>{members.member(0)[0], members.member(1)[0], members.member(2)[0]}), c.first_entries)
+            << c.what;
+        EXPECT_EQ(ctx.best_flowtime, c.best) << c.what;
+        EXPECT_EQ(ctx.best_sequence[0], c.best_first_entry) << c.what;
     }
 }
 
@@ -93,14 +96,14 @@ struct search_outcome {
     bool operator==(const search_outcome&) const = default;
 };
 
-search_outcome outcome() {
-    return {rand_state, best_flowtime, first_jobs(best_sequence, job_count),
-            std::vector<flowtime_t>(population_flowtime, population_flowtime + population_size)};
+search_outcome outcome(const varnel_context& ctx) {
+    std::vector<flowtime_t> flowtimes;
+    for (position_t k = 0; k < ctx.members.size(); ++k) flowtimes.push_back(ctx.members.flowtime(k));
+    return {ctx.rng.state(), ctx.best_flowtime, ctx.best_sequence, flowtimes};
 }
 
 TEST(PopulationSearch, RunsOneIterationPerBudgetUnit) {
-    const varnel_settings settings(6);
-    load_instance(0);
+    const instance inst = instance::benchmark(0);
     struct Case {
         const char* what;
         std::int32_t iterations;  // the iteration budget, 0 for the clock
@@ -108,96 +111,102 @@ TEST(PopulationSearch, RunsOneIterationPerBudgetUnit) {
     };
     const Case cases[] = {{"clock already spent", 0, 1}, {"one iteration", 1, 1}, {"three iterations", 3, 3}};
     for (const Case& c : cases) {
-        srand(100);
-        init_population();
-        const std::uint32_t start_state = rand_state;
-        for (int i = 0; i < c.expected; ++i) population_iteration();
-        const search_outcome by_hand = outcome();
+        varnel_context by_hand(inst, with_members(6), settings_with(100, 0));
+        init_population(by_hand);
+        const std::uint32_t start_state = by_hand.rng.state();
+        for (int i = 0; i < c.expected; ++i) population_iteration(by_hand);
 
-        srand(100);
-        init_population();
-        ASSERT_EQ(rand_state, start_state);
-        use_counting_clock();
-        run_start_tick = 1000.0;
-        time_limit_ms = 0.0;
-        iteration_budget = c.iterations;
-        population_search();
-        EXPECT_EQ(outcome(), by_hand) << c.what;
+        // With no iteration budget the time budget of 0 ms is spent at once.
+        counting_clock clock;
+        varnel_context searched(inst, with_members(6), settings_with(100, c.iterations, clock.source()));
+        init_population(searched);
+        ASSERT_EQ(searched.rng.state(), start_state);
+        population_search(searched);
+        EXPECT_EQ(outcome(searched), outcome(by_hand)) << c.what;
     }
 }
 
 TEST(PopulationSearch, NoImprovementKeepsTheStartStamp) {
-    const varnel_settings settings(6);
     // The best order of the first six jobs of instance 0, by enumeration: no
     // candidate can beat it.
-    load_instance(0);
-    job_count = 6;
-    sequence perm;
-    std::iota(perm, perm + 6, 0);
-    best_flowtime = NO_VALUE;
+    const instance inst = leading_jobs(instance::benchmark(0), 6);
+    counting_clock clock;
+    varnel_context ctx(inst, with_members(6), settings_with(101, 4, clock.source()));
+    std::vector<job_t> perm(6);
+    std::iota(perm.begin(), perm.end(), 0);
+    ctx.best_flowtime = NO_VALUE;
     do {
-        const flowtime_t value = total_flowtime(perm);
-        if (value < best_flowtime) {
-            best_flowtime = value;
-            std::copy(perm, perm + 6, best_sequence);
+        const flowtime_t value = total_flowtime(ctx.cache, perm.data());
+        if (value < ctx.best_flowtime) {
+            ctx.best_flowtime = value;
+            ctx.best_sequence = perm;
         }
-    } while (std::next_permutation(perm, perm + 6));
-    const std::vector<job_t> optimum = first_jobs(best_sequence, 6);
-    for (std::int32_t k = 0; k < 6; ++k) {
-        std::iota(population[k], population[k] + 6, 0);
-        std::rotate(population[k], population[k] + k, population[k] + 6);
-        population_flowtime[k] = total_flowtime(population[k]);
+    } while (std::next_permutation(perm.begin(), perm.end()));
+    const std::vector<job_t> optimum = ctx.best_sequence;
+    population& members = ctx.members;
+    for (position_t k = 0; k < 6; ++k) {
+        std::iota(members.member(k), members.member(k) + 6, 0);
+        std::rotate(members.member(k), members.member(k) + k, members.member(k) + 6);
+        members.flowtime(k) = total_flowtime(ctx.cache, members.member(k));
     }
-    use_counting_clock();
-    iteration_budget = 4;
-    srand(101);
-    population_search();
-    EXPECT_EQ(best_found_tick, 1000.0);
-    EXPECT_EQ(first_jobs(best_sequence, 6), optimum);
-    for (std::int32_t k = 0; k < 6; ++k) EXPECT_EQ(population_flowtime[k], total_flowtime(population[k]));
+    clock.reads = 0;  // the search starts at 1000
+    population_search(ctx);
+    EXPECT_EQ(ctx.clock.best_found_tick(), 1000.0);
+    EXPECT_EQ(ctx.best_sequence, optimum);
+    for (position_t k = 0; k < 6; ++k) EXPECT_EQ(members.flowtime(k), total_flowtime(ctx.cache, members.member(k)));
 }
 
 TEST(PopulationSearch, OneStampAfterAnImprovingIteration) {
-    const varnel_settings settings(6);
-    load_instance(0);
+    const instance inst = instance::benchmark(0);
+    const position_t n = inst.jobs();
+    counting_clock clock;
+    varnel_context ctx(inst, with_members(6), settings_with(102, 1, clock.source()));
     // Every member and the best start as the reversed order, far from good,
     // so the first iteration improves the best (several of its steps can).
-    for (std::int32_t k = 0; k < 6; ++k) {
-        std::iota(population[k], population[k] + job_count, 0);
-        std::reverse(population[k], population[k] + job_count);
-        population_flowtime[k] = total_flowtime(population[k]);
+    population& members = ctx.members;
+    for (position_t k = 0; k < 6; ++k) {
+        std::iota(members.member(k), members.member(k) + n, 0);
+        std::reverse(members.member(k), members.member(k) + n);
+        members.flowtime(k) = total_flowtime(ctx.cache, members.member(k));
     }
-    std::copy(population[0], population[0] + job_count, best_sequence);
-    best_flowtime = population_flowtime[0];
-    const flowtime_t start = best_flowtime;
-    use_counting_clock();
-    iteration_budget = 1;
-    srand(102);
-    population_search();
-    EXPECT_LT(best_flowtime, start);
-    EXPECT_EQ(best_flowtime, total_flowtime(best_sequence));
+    std::copy(members.member(0), members.member(0) + n, ctx.best_sequence.begin());
+    ctx.best_flowtime = members.flowtime(0);
+    const flowtime_t start = ctx.best_flowtime;
+    clock.reads = 0;  // the search starts at 1000
+    population_search(ctx);
+    EXPECT_LT(ctx.best_flowtime, start);
+    EXPECT_EQ(ctx.best_flowtime, total_flowtime(ctx.cache, ctx.best_sequence.data()));
     // The start stamp and one stamp at the end of the iteration.
-    EXPECT_EQ(tick_reads, 2u);
-    EXPECT_EQ(best_found_tick, 1001.0);
+    EXPECT_EQ(clock.reads, 2u);
+    EXPECT_EQ(ctx.clock.best_found_tick(), 1001.0);
 }
 
 TEST(PopulationSearch, KeepsThePopulationInvariants) {
-    for (std::int32_t members : {6, 1}) {
-        const varnel_settings settings(members);
-        load_instance(10);
-        iteration_budget = 3;
-        srand(100);
-        init_population();
-        population_search();
-        EXPECT_EQ(best_flowtime, total_flowtime(best_sequence)) << members << " members";
-        for (std::int32_t k = 0; k < members; ++k) {
-            EXPECT_EQ(population_flowtime[k], total_flowtime(population[k])) << members << " members";
-            EXPECT_LE(best_flowtime, population_flowtime[k]) << members << " members";
-            std::vector<job_t> jobs = first_jobs(population[k], job_count);
+    const instance inst = instance::benchmark(10);
+    for (position_t size : {6, 1}) {
+        varnel_context ctx(inst, with_members(size), settings_with(100, 3));
+        varnel_replication(ctx);
+        EXPECT_EQ(ctx.best_flowtime, total_flowtime(ctx.cache, ctx.best_sequence.data())) << size << " members";
+        for (position_t k = 0; k < size; ++k) {
+            EXPECT_EQ(ctx.members.flowtime(k), total_flowtime(ctx.cache, ctx.members.member(k))) << size << " members";
+            EXPECT_LE(ctx.best_flowtime, ctx.members.flowtime(k)) << size << " members";
+            std::vector<job_t> jobs = first_jobs(ctx.members.member(k), inst.jobs());
             std::sort(jobs.begin(), jobs.end());
-            for (int j = 0; j < job_count; ++j) ASSERT_EQ(jobs[j], j);
+            for (int j = 0; j < inst.jobs(); ++j) ASSERT_EQ(jobs[j], j);
         }
     }
+}
+
+TEST(PopulationSearch, RefusesParametersItCannotRun) {
+    const instance inst = instance::benchmark(0);
+    const instance one_job = leading_jobs(inst, 1);
+    varnel_parameters no_members;
+    no_members.population_size = 0;
+    varnel_parameters no_trials;
+    no_trials.trials_per_phase = 0;
+    EXPECT_THROW(solve(inst, no_members, settings_with(100, 1)), std::invalid_argument);
+    EXPECT_THROW(solve(inst, no_trials, settings_with(100, 1)), std::invalid_argument);
+    EXPECT_THROW(solve(one_job, varnel_parameters{}, settings_with(100, 1)), std::invalid_argument);
 }
 
 }  // namespace

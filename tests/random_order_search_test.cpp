@@ -4,6 +4,7 @@
 #include <numeric>
 #include <vector>
 
+#include "evaluation/departure_cache.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
 #include "population/alternating_local_search.hpp"
 #include "population/random_order_search.hpp"
@@ -12,43 +13,43 @@
 namespace fsb {
 namespace {
 
-using testing::first_jobs;
+using testing::leading_jobs;
+using testing::make_instance;
 using testing::seed_where;
-using testing::set_instance;
 using testing::state_after;
 
-std::vector<std::int32_t> scanned_positions;
-
-flowtime_t record_position(job_t*, std::int32_t pos, flowtime_t current) {
-    scanned_positions.push_back(pos);
-    return current;
-}
-
 TEST(RandomPositionOrder, ProbingWrapsAroundToZero) {
-    job_count = 5;
-    sequence seq;
-    std::iota(seq, seq + 5, 0);
+    std::vector<job_t> seq(5);
+    std::iota(seq.begin(), seq.end(), 0);
+    std::vector<std::uint8_t> visited(5);
     // Draws 3, 4, 3: the third finds 3 and 4 taken and wraps to 0.
-    const std::uint32_t seed = seed_where([] { return rand() % 5 == 3 && rand() % 5 == 4 && rand() % 5 == 3; });
-    scanned_positions.clear();
-    EXPECT_EQ(random_position_order(seq, 77, &record_position), 77);
-    ASSERT_EQ(scanned_positions.size(), 5u);
-    EXPECT_EQ(std::vector<std::int32_t>(scanned_positions.begin(), scanned_positions.begin() + 3),
-              (std::vector<std::int32_t>{3, 4, 0}));
-    std::vector<std::int32_t> sorted = scanned_positions;
+    const std::uint32_t seed = seed_where(
+        [](random_stream& rng) { return rng.draw() % 5 == 3 && rng.draw() % 5 == 4 && rng.draw() % 5 == 3; });
+    random_stream rng(seed);
+    std::vector<position_t> scanned;
+    const auto record = [&scanned](job_t*, position_t pos, flowtime_t current) {
+        scanned.push_back(pos);
+        return current;
+    };
+    EXPECT_EQ(random_position_order(rng, visited, seq.data(), 77, record), 77);
+    ASSERT_EQ(scanned.size(), 5u);
+    EXPECT_EQ(std::vector<position_t>(scanned.begin(), scanned.begin() + 3), (std::vector<position_t>{3, 4, 0}));
+    std::vector<position_t> sorted = scanned;
     std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(sorted, (std::vector<std::int32_t>{0, 1, 2, 3, 4}));
-    EXPECT_EQ(rand_state, state_after(seed, 5));
+    EXPECT_EQ(sorted, (std::vector<position_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(rng.state(), state_after(seed, 5));
 }
 
 TEST(RandomPositionOrder, NoJobsNoDraws) {
-    job_count = 0;
-    sequence seq = {};
-    srand(9);
-    scanned_positions.clear();
-    EXPECT_EQ(random_position_order(seq, 5, &record_position), 5);
-    EXPECT_TRUE(scanned_positions.empty());
-    EXPECT_EQ(rand_state, 9u);
+    random_stream rng(9);
+    std::vector<position_t> scanned;
+    const auto record = [&scanned](job_t*, position_t pos, flowtime_t current) {
+        scanned.push_back(pos);
+        return current;
+    };
+    EXPECT_EQ(random_position_order(rng, std::span<std::uint8_t>{}, nullptr, 5, record), 5);
+    EXPECT_TRUE(scanned.empty());
+    EXPECT_EQ(rng.state(), 9u);
 }
 
 // Five-job instances on three machines; the scans start from 0, 1, 2, 3, 4.
@@ -58,7 +59,7 @@ TEST(NeighbourhoodScan, AppliesTheBestStrictImprovement) {
         const char* what;
         neighbourhood_scan scan;
         std::vector<std::vector<int>> times;
-        std::int32_t pos;
+        position_t pos;
         flowtime_t start;
         std::vector<job_t> expected;
         flowtime_t value;
@@ -84,80 +85,84 @@ TEST(NeighbourhoodScan, AppliesTheBestStrictImprovement) {
          {{4, 1, 4}, {7, 5, 3}, {7, 3, 2}, {3, 8, 3}, {3, 1, 1}}, 0, 116, {3, 1, 2, 0, 4}, 111},
     };
     for (const Case& c : cases) {
-        set_instance(c.times);
-        sequence seq;
-        std::iota(seq, seq + 5, 0);
-        ASSERT_EQ(total_flowtime(seq), c.start) << c.what;
-        EXPECT_EQ(c.scan(seq, c.pos, c.start), c.value) << c.what;
-        EXPECT_EQ(first_jobs(seq, 5), c.expected) << c.what;
+        const instance inst = make_instance(c.times);
+        departure_cache cache(inst, evaluation_form::fast);
+        std::vector<job_t> seq(5);
+        std::iota(seq.begin(), seq.end(), 0);
+        ASSERT_EQ(total_flowtime(cache, seq.data()), c.start) << c.what;
+        EXPECT_EQ(c.scan(cache, seq.data(), c.pos, c.start), c.value) << c.what;
+        EXPECT_EQ(seq, c.expected) << c.what;
     }
 }
 
 TEST(NeighbourhoodScan, EqualValueIsNoImprovement) {
     // Identical jobs: every move gives the start value, so nothing moves.
-    set_instance({{3, 4}, {3, 4}, {3, 4}, {3, 4}});
-    sequence seq = {0, 1, 2, 3};
-    const flowtime_t start = total_flowtime(seq);
+    const instance inst = make_instance({{3, 4}, {3, 4}, {3, 4}, {3, 4}});
+    departure_cache cache(inst, evaluation_form::fast);
+    std::vector<job_t> seq = {0, 1, 2, 3};
+    const flowtime_t start = total_flowtime(cache, seq.data());
     for (neighbourhood_scan scan : {&insertion_neighbourhood_scan, &swap_neighbourhood_scan}) {
-        for (std::int32_t pos = 0; pos < 4; ++pos) {
-            EXPECT_EQ(scan(seq, pos, start), start);
-            EXPECT_EQ(first_jobs(seq, 4), (std::vector<job_t>{0, 1, 2, 3}));
+        for (position_t pos = 0; pos < 4; ++pos) {
+            EXPECT_EQ(scan(cache, seq.data(), pos, start), start);
+            EXPECT_EQ(seq, (std::vector<job_t>{0, 1, 2, 3}));
         }
     }
 }
 
-using search_function = flowtime_t (*)(job_t*, flowtime_t);
+using search_function = flowtime_t (*)(random_order_search_context&, job_t*, flowtime_t);
 
 // The returned value is the value of the sequence returned, never above the
 // value given, and the sequence stays a permutation.
 TEST(RandomOrderSearch, ResultMatchesItsSequence) {
-    load_instance(0);
+    const instance inst = instance::benchmark(0);
+    const position_t n = inst.jobs();
+    departure_cache cache(inst, evaluation_form::fast);
     for (search_function search : {&random_order_insertion_search, &random_order_swap_search, &alternating_local_search}) {
-        sequence seq;
-        std::iota(seq, seq + job_count, 0);
-        std::reverse(seq, seq + job_count);
-        const flowtime_t start = total_flowtime(seq);
-        srand(100);
-        const flowtime_t result = search(seq, start);
+        std::vector<job_t> seq(static_cast<std::size_t>(n));
+        std::iota(seq.begin(), seq.end(), 0);
+        std::reverse(seq.begin(), seq.end());
+        const flowtime_t start = total_flowtime(cache, seq.data());
+        random_stream rng(100);
+        random_order_search_context context(cache, rng);
+        const flowtime_t result = search(context, seq.data(), start);
         EXPECT_LT(result, start);
-        EXPECT_EQ(result, total_flowtime(seq));
-        std::vector<job_t> jobs = first_jobs(seq, job_count);
+        EXPECT_EQ(result, total_flowtime(cache, seq.data()));
+        std::vector<job_t> jobs = seq;
         std::sort(jobs.begin(), jobs.end());
-        for (int j = 0; j < job_count; ++j) EXPECT_EQ(jobs[j], j);
+        for (int j = 0; j < n; ++j) EXPECT_EQ(jobs[j], j);
     }
 }
 
 TEST(AlternatingLocalSearch, LocalOptimumTakesTwoPassesOfDraws) {
     // The best order of the first six jobs of instance 0, found by
     // enumeration, admits no improving insertion or swap.
-    load_instance(0);
-    job_count = 6;
-    sequence optimum;
-    sequence perm;
-    std::iota(perm, perm + 6, 0);
+    const instance inst = leading_jobs(instance::benchmark(0), 6);
+    departure_cache cache(inst, evaluation_form::fast);
+    std::vector<job_t> optimum;
+    std::vector<job_t> perm(6);
+    std::iota(perm.begin(), perm.end(), 0);
     flowtime_t best = NO_VALUE;
     do {
-        const flowtime_t value = total_flowtime(perm);
+        const flowtime_t value = total_flowtime(cache, perm.data());
         if (value < best) {
             best = value;
-            std::copy(perm, perm + 6, optimum);
+            optimum = perm;
         }
-    } while (std::next_permutation(perm, perm + 6));
+    } while (std::next_permutation(perm.begin(), perm.end()));
 
     for (std::uint32_t seed : {1u, 2u, 3u, 4u}) {
-        sequence seq;
-        std::copy(optimum, optimum + 6, seq);
-        srand(seed);
-        EXPECT_EQ(alternating_local_search(seq, best), best);
-        EXPECT_EQ(first_jobs(seq, 6), first_jobs(optimum, 6));
+        std::vector<job_t> seq = optimum;
+        random_stream rng(seed);
+        random_order_search_context context(cache, rng);
+        EXPECT_EQ(alternating_local_search(context, seq.data(), best), best);
+        EXPECT_EQ(seq, optimum);
         // One uniform draw (with its retries), then one pass of each kind.
-        srand(seed);
-        uniform_draw(0.0, 1.0);
-        for (int i = 0; i < 12; ++i) rand();
-        const std::uint32_t expected_state = rand_state;
-        srand(seed);
-        alternating_local_search(seq, best);
-        EXPECT_EQ(rand_state, expected_state) << "seed " << seed;
+        random_stream expected(seed);
+        expected.uniform_draw(0.0, 1.0);
+        for (int i = 0; i < 12; ++i) expected.draw();
+        rng = random_stream(seed);
+        alternating_local_search(context, seq.data(), best);
+        EXPECT_EQ(rng.state(), expected.state()) << "seed " << seed;
     }
 }
 

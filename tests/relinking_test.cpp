@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
+#include "evaluation/departure_cache.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
-#include "harness/replication_result.hpp"
 #include "population/random_moves.hpp"
 #include "population/relinking.hpp"
 #include "population_fixtures.hpp"
@@ -12,18 +13,12 @@
 namespace fsb {
 namespace {
 
-using testing::first_jobs;
-using testing::set_instance;
+using testing::make_instance;
 
-// Four jobs on three machines; best_sequence is 0, 1, 2, 3 with value 251.
+// Four jobs on three machines; the best is 0, 1, 2, 3 with value 251.
 // Walk points below, with their values, as each member is led to the best.
-void use_four_job_instance() {
-    set_instance({{15, 18, 14}, {12, 20, 5}, {6, 2, 1}, {12, 19, 3}});
-    const job_t best[] = {0, 1, 2, 3};
-    std::copy(best, best + 4, best_sequence);
-    best_flowtime = total_flowtime(best_sequence);
-    ASSERT_EQ(best_flowtime, 251);
-}
+instance four_job_instance() { return make_instance({{15, 18, 14}, {12, 20, 5}, {6, 2, 1}, {12, 19, 3}}); }
+const std::vector<job_t> FOUR_JOB_BEST = {0, 1, 2, 3};
 
 TEST(RelinkTowardBest, WalkResultsWithoutDraws) {
     struct Case {
@@ -43,23 +38,26 @@ TEST(RelinkTowardBest, WalkResultsWithoutDraws) {
         // Walk 247, 251: a point better than the best is returned as is.
         {"better than best", {1, 3, 2, 0}, {0, 3, 2, 1}, 247},
     };
+    const instance inst = four_job_instance();
+    departure_cache cache(inst, evaluation_form::fast);
+    ASSERT_EQ(total_flowtime(cache, FOUR_JOB_BEST.data()), 251);
+    relinking_workspace work(4);
     for (const Case& c : cases) {
-        use_four_job_instance();
-        sequence out = {};
-        srand(42);
-        EXPECT_EQ(relink_toward_best(c.member.data(), out), c.value) << c.what;
-        EXPECT_EQ(first_jobs(out, 4), c.expected) << c.what;
-        EXPECT_EQ(rand_state, 42u) << c.what << ": no draw expected";
+        std::vector<job_t> out(4);
+        random_stream rng(42);
+        EXPECT_EQ(relink_toward_best(cache, rng, work, FOUR_JOB_BEST.data(), c.member.data(), out.data()), c.value)
+            << c.what;
+        EXPECT_EQ(out, c.expected) << c.what;
+        EXPECT_EQ(rng.state(), 42u) << c.what << ": no draw expected";
     }
 }
 
-// The result of one random insertion move on start from the given seed.
-std::vector<job_t> after_insertion_moves(const std::vector<job_t>& start, std::uint32_t seed, int moves) {
-    sequence seq;
-    std::copy(start.begin(), start.end(), seq);
-    srand(seed);
-    for (int i = 0; i < moves; ++i) random_insertion_move(seq);
-    return first_jobs(seq, static_cast<int>(start.size()));
+// The result of random insertion moves on start from the given seed, and
+// the stream's state after them.
+std::pair<std::vector<job_t>, std::uint32_t> after_insertion_moves(std::vector<job_t> seq, std::uint32_t seed, int moves) {
+    random_stream rng(seed);
+    for (int i = 0; i < moves; ++i) random_insertion_move(rng, seq.data(), static_cast<position_t>(seq.size()));
+    return {seq, rng.state()};
 }
 
 TEST(RelinkTowardBest, FallsBackToARandomInsertion) {
@@ -71,34 +69,35 @@ TEST(RelinkTowardBest, FallsBackToARandomInsertion) {
     // the walk meets only the best itself and has no runner-up. Either way
     // the best receives one random insertion move.
     const Case cases[] = {{"member equal to best", {0, 1, 2, 3}}, {"one exchange away", {0, 3, 2, 1}}};
+    const instance inst = four_job_instance();
+    departure_cache cache(inst, evaluation_form::fast);
+    relinking_workspace work(4);
     for (const Case& c : cases) {
-        use_four_job_instance();
-        const std::vector<job_t> expected = after_insertion_moves({0, 1, 2, 3}, 7, 1);
-        const std::uint32_t state_after_move = rand_state;
-        sequence out = {};
-        srand(7);
-        const flowtime_t value = relink_toward_best(c.member.data(), out);
-        EXPECT_EQ(first_jobs(out, 4), expected) << c.what;
-        EXPECT_EQ(value, total_flowtime(out)) << c.what;
+        const auto [expected, state_after_move] = after_insertion_moves(FOUR_JOB_BEST, 7, 1);
+        std::vector<job_t> out(4);
+        random_stream rng(7);
+        const flowtime_t value = relink_toward_best(cache, rng, work, FOUR_JOB_BEST.data(), c.member.data(), out.data());
+        EXPECT_EQ(out, expected) << c.what;
+        EXPECT_EQ(value, total_flowtime(cache, out.data())) << c.what;
         EXPECT_NE(value, 251) << c.what;
-        EXPECT_EQ(rand_state, state_after_move) << c.what;
+        EXPECT_EQ(rng.state(), state_after_move) << c.what;
     }
 }
 
 TEST(RelinkTowardBest, SecondMoveWhenTheFirstKeepsTheValue) {
     // Identical jobs: every order has the same value, so the member equal to
     // the best gets a second random insertion move.
-    set_instance({{2, 5, 3}, {2, 5, 3}, {2, 5, 3}, {2, 5, 3}, {2, 5, 3}});
+    const instance inst = make_instance({{2, 5, 3}, {2, 5, 3}, {2, 5, 3}, {2, 5, 3}, {2, 5, 3}});
+    departure_cache cache(inst, evaluation_form::fast);
+    relinking_workspace work(5);
     const std::vector<job_t> best = {4, 2, 0, 1, 3};
-    std::copy(best.begin(), best.end(), best_sequence);
-    best_flowtime = total_flowtime(best_sequence);
-    const std::vector<job_t> expected = after_insertion_moves(best, 11, 2);
-    const std::uint32_t state_after_moves = rand_state;
-    sequence out = {};
-    srand(11);
-    EXPECT_EQ(relink_toward_best(best.data(), out), best_flowtime);
-    EXPECT_EQ(first_jobs(out, 5), expected);
-    EXPECT_EQ(rand_state, state_after_moves);
+    const flowtime_t best_flowtime = total_flowtime(cache, best.data());
+    const auto [expected, state_after_moves] = after_insertion_moves(best, 11, 2);
+    std::vector<job_t> out(5);
+    random_stream rng(11);
+    EXPECT_EQ(relink_toward_best(cache, rng, work, best.data(), best.data(), out.data()), best_flowtime);
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(rng.state(), state_after_moves);
 }
 
 }  // namespace

@@ -5,22 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "blockinsertion/block_move.hpp"
-#include "blockinsertion/reference_sequence.hpp"
 #include "blockinsertion/referenced_local_search.hpp"
+#include "blockinsertion/tosken_context.hpp"
 #include "blockinsertion/tosken_replication.hpp"
+#include "construction/construction_workspace.hpp"
 #include "construction/greedy_construction.hpp"
 #include "construction/multi_start_construction.hpp"
+#include "evaluation/departure_cache.hpp"
 #include "evaluation/evaluation_form.hpp"
-#include "harness/replication_result.hpp"
-#include "harness/run_clock.hpp"
-#include "instances/current_instance.hpp"
-#include "instances/random_draws.hpp"
-#include "population/population.hpp"
-#include "population/population_search.hpp"
+#include "harness/solve.hpp"
+#include "instances/instance.hpp"
+#include "population/varnel_context.hpp"
+#include "population/varnel_replication.hpp"
 
 namespace fsb {
 namespace {
@@ -38,45 +39,42 @@ struct run_outcome {
 // them, as a CPU without AVX2 runs it.
 constexpr evaluation_form FAST_FORMS[] = {evaluation_form::fast, evaluation_form::fast_scalar};
 
-template <typename F>
-run_outcome run_in_form(evaluation_form form, int instance, F&& run) {
-    const evaluation_form saved = active_evaluation_form;
-    active_evaluation_form = form;
-    srand(100);
-    load_instance(instance);
-    run();
-    active_evaluation_form = saved;
-    run_outcome outcome{std::vector<job_t>(best_sequence, best_sequence + job_count), best_flowtime, {}, rand()};
-    for (int k = 0; k < population_size; ++k)
-        outcome.members.emplace_back(population[k], population[k] + job_count);
-    return outcome;
+std::string form_name(evaluation_form form) { return form == evaluation_form::fast ? " lanes" : " scalar"; }
+
+solve_settings settings_in(evaluation_form form, std::int32_t iterations) {
+    solve_settings settings;
+    settings.seed = 100;
+    settings.budget.iterations = iterations;
+    settings.form = form;
+    return settings;
 }
 
 // Every fast form leaves what the plain form leaves.
-template <typename F>
-void expect_same_in_every_form(int instance, F&& run, const std::string& what) {
-    const run_outcome plain = run_in_form(evaluation_form::plain, instance, run);
-    for (evaluation_form form : FAST_FORMS)
-        EXPECT_EQ(run_in_form(form, instance, run), plain) << what << (form == evaluation_form::fast ? " lanes" : " scalar");
+void expect_same_in_every_form(const std::function<run_outcome(evaluation_form)>& run, const std::string& what) {
+    const run_outcome plain = run(evaluation_form::plain);
+    for (evaluation_form form : FAST_FORMS) EXPECT_EQ(run(form), plain) << what << form_name(form);
 }
 
 TEST(SearchForms, GreedyIsTheSameOnEverySize) {
     for (double weight : {0.35, 0.55}) {
-        greedy_weight = weight;
-        for (int instance : {0, 11, 22, 33, 44, 55, 66, 77, 88, 99, 101, 112, 123, 134, 145}) {
-            load_instance(instance);
-            sequence ordering;
-            for (int j = 0; j < job_count; ++j) ordering[j] = static_cast<job_t>(job_count - 1 - j);
-            for (int start : {0, job_count / 2, job_count - 1}) {
-                sequence plain_out, fast_out;
-                active_evaluation_form = evaluation_form::plain;
-                const flowtime_t plain = greedy_from_first_job(ordering, plain_out, start);
+        for (int id : {0, 11, 22, 33, 44, 55, 66, 77, 88, 99, 101, 112, 123, 134, 145}) {
+            const instance inst = instance::benchmark(id);
+            const int n = inst.jobs();
+            std::vector<job_t> ordering(static_cast<std::size_t>(n));
+            for (int j = 0; j < n; ++j) ordering[j] = static_cast<job_t>(n - 1 - j);
+            departure_cache plain_cache(inst, evaluation_form::plain);
+            construction_workspace workspace(inst);
+            for (int start : {0, n / 2, n - 1}) {
+                std::vector<job_t> plain_out(ordering.size()), fast_out(ordering.size());
+                const flowtime_t plain =
+                    greedy_from_first_job(plain_cache, workspace, weight, ordering.data(), plain_out.data(), start);
                 for (evaluation_form form : FAST_FORMS) {
-                    active_evaluation_form = form;
-                    ASSERT_EQ(greedy_from_first_job(ordering, fast_out, start), plain) << instance << " " << start;
-                    ASSERT_TRUE(std::equal(plain_out, plain_out + job_count, fast_out)) << instance << " " << start;
+                    departure_cache cache(inst, form);
+                    ASSERT_EQ(greedy_from_first_job(cache, workspace, weight, ordering.data(), fast_out.data(), start),
+                              plain)
+                        << id << " " << start << form_name(form);
+                    ASSERT_EQ(fast_out, plain_out) << id << " " << start << form_name(form);
                 }
-                active_evaluation_form = evaluation_form::fast;
             }
         }
     }
@@ -85,69 +83,96 @@ TEST(SearchForms, GreedyIsTheSameOnEverySize) {
 // Equal scores: the lowest job index is placed in both forms, also when the
 // candidates share a lane group.
 TEST(SearchForms, GreedyTiesGoToTheLowestJob) {
-    greedy_weight = 0.55;
-    job_count = 11;
-    machine_count = 3;
-    for (int i = 0; i < 11 * 3; ++i) proc_time[i] = static_cast<proc_time_t>(i % 3 == 1 ? 7 : 4);
-    sequence ordering, plain_out, fast_out;
+    std::vector<proc_time_t> times(11 * 3);
+    for (int i = 0; i < 11 * 3; ++i) times[i] = static_cast<proc_time_t>(i % 3 == 1 ? 7 : 4);
+    const instance inst("ties", 11, 3, times);
+    std::vector<job_t> ordering(11), plain_out(11), fast_out(11);
     for (int j = 0; j < 11; ++j) ordering[j] = static_cast<job_t>(j);
-    active_evaluation_form = evaluation_form::plain;
-    const flowtime_t plain = greedy_from_first_job(ordering, plain_out, 6);
-    active_evaluation_form = evaluation_form::fast;
-    EXPECT_EQ(greedy_from_first_job(ordering, fast_out, 6), plain);
-    EXPECT_EQ(std::vector<job_t>(fast_out, fast_out + 11), (std::vector<job_t>{6, 0, 1, 2, 3, 4, 5, 7, 8, 9, 10}));
-    EXPECT_TRUE(std::equal(plain_out, plain_out + 11, fast_out));
+    construction_workspace workspace(inst);
+    departure_cache plain_cache(inst, evaluation_form::plain);
+    departure_cache fast_cache(inst, evaluation_form::fast);
+    const flowtime_t plain = greedy_from_first_job(plain_cache, workspace, 0.55, ordering.data(), plain_out.data(), 6);
+    EXPECT_EQ(greedy_from_first_job(fast_cache, workspace, 0.55, ordering.data(), fast_out.data(), 6), plain);
+    EXPECT_EQ(fast_out, (std::vector<job_t>{6, 0, 1, 2, 3, 4, 5, 7, 8, 9, 10}));
+    EXPECT_EQ(fast_out, plain_out);
 }
 
 TEST(SearchForms, MultiStartConstructionIsTheSame) {
     for (double weight : {0.35, 0.55}) {
-        greedy_weight = weight;
-        for (int instance : {3, 47, 70, 130}) {
-            auto construct = [] { best_flowtime = multi_start_construction(best_sequence); };
-            expect_same_in_every_form(instance, construct,
-                                      "instance " + std::to_string(instance) + " weight " + std::to_string(weight));
+        for (int id : {3, 47, 70, 130}) {
+            const instance inst = instance::benchmark(id);
+            auto construct = [&inst, weight](evaluation_form form) {
+                departure_cache cache(inst, form);
+                construction_workspace workspace(inst);
+                std::vector<job_t> out(static_cast<std::size_t>(inst.jobs()));
+                const flowtime_t value = multi_start_construction(cache, workspace, weight, out.data());
+                return run_outcome{out, value, {}, 0};
+            };
+            expect_same_in_every_form(construct, "instance " + std::to_string(id) + " weight " + std::to_string(weight));
         }
     }
 }
 
 TEST(SearchForms, PopulationSearchIsTheSame) {
-    greedy_weight = 0.35;
-    population_size = 6;
-    iteration_budget = 2;
-    for (int instance : {0, 25, 38, 61}) {
-        expect_same_in_every_form(instance, varnel_replication, "instance " + std::to_string(instance));
+    for (int id : {0, 25, 38, 61}) {
+        const instance inst = instance::benchmark(id);
+        auto run = [&inst](evaluation_form form) {
+            varnel_context ctx(inst, varnel_parameters{}, settings_in(form, 2));
+            varnel_replication(ctx);
+            run_outcome outcome{ctx.best_sequence, ctx.best_flowtime, {}, ctx.rng.draw()};
+            for (position_t k = 0; k < ctx.members.size(); ++k)
+                outcome.members.emplace_back(ctx.members.member(k), ctx.members.member(k) + inst.jobs());
+            return outcome;
+        };
+        expect_same_in_every_form(run, "instance " + std::to_string(id));
+        // solve runs the same replication.
+        const solve_result solved = solve(inst, varnel_parameters{}, settings_in(evaluation_form::plain, 2));
+        const run_outcome plain = run(evaluation_form::plain);
+        EXPECT_EQ(solved.sequence, plain.best) << "instance " << id;
+        EXPECT_EQ(solved.flowtime, plain.best_value) << "instance " << id;
     }
-    iteration_budget = 0;
 }
 
 TEST(SearchForms, BlockInsertionSearchIsTheSame) {
-    greedy_weight = 0.55;
-    iteration_budget = 1;
-    for (int instance : {0, 27, 55}) {
-        expect_same_in_every_form(instance, tosken_replication, "instance " + std::to_string(instance));
+    for (int id : {0, 27, 55}) {
+        const instance inst = instance::benchmark(id);
+        auto run = [&inst](evaluation_form form) {
+            tosken_context ctx(inst, tosken_parameters{}, settings_in(form, 1));
+            tosken_replication(ctx);
+            return run_outcome{ctx.current_sequence, ctx.current_flowtime, {ctx.reference_sequence}, ctx.rng.draw()};
+        };
+        expect_same_in_every_form(run, "instance " + std::to_string(id));
+        const solve_result solved = solve(inst, tosken_parameters{}, settings_in(evaluation_form::fast, 1));
+        const run_outcome fast = run(evaluation_form::fast);
+        EXPECT_EQ(solved.sequence, fast.best) << "instance " << id;
+        EXPECT_EQ(solved.flowtime, fast.best_value) << "instance " << id;
     }
-    iteration_budget = 0;
 }
 
 // On the larger sizes a whole pass of the plain form is long; one block move
 // of every size and one local search from a constructed solution stand in.
 TEST(SearchForms, BlockMovesAndReferencedSearchOnLargerSizes) {
-    greedy_weight = 0.55;
-    for (int instance : {95}) {
-        auto step = [] {
-            best_flowtime = multi_start_construction(best_sequence);
-            std::copy(best_sequence, best_sequence + job_count, reference_sequence);
-            sequence candidate;
+    for (int id : {95}) {
+        const instance inst = instance::benchmark(id);
+        auto step = [&inst](evaluation_form form) {
+            tosken_context ctx(inst, tosken_parameters{}, settings_in(form, 1));
+            ctx.current_flowtime = multi_start_construction(ctx.cache, ctx.workspace, ctx.params.greedy_weight,
+                                                            ctx.current_sequence.data());
+            std::copy(ctx.current_sequence.begin(), ctx.current_sequence.end(), ctx.reference_sequence.begin());
             for (int block_size = 1; block_size <= 16; block_size += 5) {
-                const flowtime_t moved = block_move(block_size, candidate);
-                if (moved < best_flowtime) {
-                    std::copy(candidate, candidate + job_count, best_sequence);
-                    best_flowtime = moved;
+                const flowtime_t moved = block_move(ctx.cache, ctx.rng, ctx.params.block_trial_fraction,
+                                                    ctx.current_sequence.data(), block_size,
+                                                    ctx.candidate_sequence.data());
+                if (moved < ctx.current_flowtime) {
+                    ctx.current_sequence = ctx.candidate_sequence;
+                    ctx.current_flowtime = moved;
                 }
             }
-            best_flowtime = referenced_local_search(best_sequence, best_flowtime);
+            ctx.current_flowtime =
+                referenced_local_search(ctx.local_search, ctx.rng, ctx.current_sequence.data(), ctx.current_flowtime);
+            return run_outcome{ctx.current_sequence, ctx.current_flowtime, {}, ctx.rng.draw()};
         };
-        expect_same_in_every_form(instance, step, "instance " + std::to_string(instance));
+        expect_same_in_every_form(step, "instance " + std::to_string(id));
     }
 }
 

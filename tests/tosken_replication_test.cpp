@@ -1,39 +1,45 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
-#include "blockinsertion/reference_sequence.hpp"
+#include "blockinsertion/tosken_context.hpp"
 #include "blockinsertion/tosken_replication.hpp"
 #include "blockinsertion_test_support.hpp"
-#include "construction/greedy_construction.hpp"
+#include "construction/construction_workspace.hpp"
 #include "construction/multi_start_construction.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
-#include "harness/replication_result.hpp"
-#include "harness/run_clock.hpp"
 
 namespace fsb {
 namespace {
 
+using block_insertion_testing::settings_with;
+
 TEST(ToskenReplication, NeverWorseThanTheStartSolution) {
-    const double saved_weight = greedy_weight;
-    greedy_weight = 0.55;
-    iteration_budget = 2;
+    const tosken_parameters params;
     for (int id : {0, 10, 30}) {
-        load_instance(id);
-        sequence start;
-        const flowtime_t start_value = multi_start_construction(start);
+        const instance inst = instance::benchmark(id);
+        departure_cache cache(inst, evaluation_form::fast);
+        construction_workspace workspace(inst);
+        std::vector<job_t> start(static_cast<std::size_t>(inst.jobs()));
+        const flowtime_t start_value = multi_start_construction(cache, workspace, params.greedy_weight, start.data());
         for (std::uint32_t seed : {100u, 101u}) {
-            srand(seed);
-            run_start_tick = current_tick();
-            tosken_replication();
-            EXPECT_LE(best_flowtime, start_value) << "instance " << id;
-            EXPECT_EQ(total_flowtime(best_sequence), best_flowtime) << "instance " << id;
-            EXPECT_TRUE(block_insertion_testing::is_permutation_of_jobs(best_sequence));
-            EXPECT_TRUE(block_insertion_testing::is_permutation_of_jobs(reference_sequence));
+            tosken_context ctx(inst, params, settings_with(seed, 2));
+            tosken_replication(ctx);
+            EXPECT_LE(ctx.current_flowtime, start_value) << "instance " << id;
+            EXPECT_EQ(total_flowtime(cache, ctx.current_sequence.data()), ctx.current_flowtime) << "instance " << id;
+            EXPECT_TRUE(block_insertion_testing::is_permutation_of_jobs(ctx.current_sequence));
+            EXPECT_TRUE(block_insertion_testing::is_permutation_of_jobs(ctx.reference_sequence));
         }
     }
-    iteration_budget = 0;
-    greedy_weight = saved_weight;
+}
+
+TEST(ToskenReplication, RefusesABlockThatLeavesNoPartialSequence) {
+    const instance inst = block_insertion_testing::identical_jobs(16, 2, 5);
+    EXPECT_THROW(solve(inst, tosken_parameters{}, settings_with(100, 1)), std::invalid_argument);
+    tosken_parameters no_block;
+    no_block.largest_block = 0;
+    EXPECT_THROW(solve(instance::benchmark(0), no_block, settings_with(100, 1)), std::invalid_argument);
 }
 
 }  // namespace
