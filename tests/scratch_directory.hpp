@@ -9,21 +9,20 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 namespace fsb::testing_support {
 
-// Unique per object, so that one test can hold several.
+// Unique per object (the system picks the suffix), so that one test can hold
+// several.
 inline std::filesystem::path make_scratch_directory() {
-    static int made = 0;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "fsb_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-                       std::to_string(::getpid()) + "_" + std::to_string(++made);
+    std::string name = "fsb_" + std::string(info->test_suite_name()) + "_" + info->name() + "_";
     std::replace(name.begin(), name.end(), '/', '_');  // parameterized tests name themselves with '/'
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-    return path;
+    std::string pattern = (std::filesystem::temp_directory_path() / name).string() + "XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a scratch directory from " << pattern;
+    return pattern;
 }
 
 inline std::string read_file(const std::filesystem::path& path) {
