@@ -18,7 +18,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FSB_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seeds=$root/tests/fixtures/instance_files
 
-cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DFSB_FUZZ=ON \
+cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DFSB_FUZZ=ON -DFSB_WERROR=ON \
   -DFSB_BENCHMARKS=OFF -DFSB_PYTHON=OFF >/dev/null
 cmake --build "$build" --target instance_file_fuzz -j2
 
