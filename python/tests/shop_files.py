@@ -2,8 +2,8 @@
 
 import numpy as np
 
-# 12 jobs on 4 machines, fixed.
-FILE_TIMES = np.random.default_rng(7).integers(1, 100, size=(12, 4))
+# 20 jobs on 4 machines, fixed: tosken needs more jobs than its largest block (16).
+FILE_TIMES = np.random.default_rng(7).integers(1, 100, size=(20, 4))
 
 
 def write_taillard(path, times):

@@ -14,7 +14,10 @@ EXAMPLE = os.environ.get("FSB_EXAMPLE", str(pathlib.Path(__file__).resolve().par
 def test_the_readme_example(tmp_path):
     path = tmp_path / "shop.txt"
     write_taillard(path, FILE_TIMES)
-    environment = dict(os.environ, MPLBACKEND="Agg")
+    # The example imports the very package under test, wherever it was found.
+    package_parent = str(pathlib.Path(fsb.__file__).resolve().parents[1])
+    search_path = os.pathsep.join(filter(None, [package_parent, os.environ.get("PYTHONPATH")]))
+    environment = dict(os.environ, MPLBACKEND="Agg", PYTHONPATH=search_path)
     shown = subprocess.run([sys.executable, EXAMPLE, str(path)], cwd=tmp_path, env=environment, check=True,
                            capture_output=True, text=True).stdout
     instance = fsb.Instance.read(str(path))
