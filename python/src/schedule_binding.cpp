@@ -15,7 +15,7 @@ namespace fsb::python {
 
 namespace {
 
-flowtime_t evaluate(const instance& inst, const py::handle& sequence) {
+flowtime_t evaluate(const instance& inst, const py::object& sequence) {
     return schedule_of(inst, sequence_argument(inst, sequence)).flowtime;
 }
 
@@ -27,7 +27,7 @@ py::array_t<time_value> operation_matrix(const operation_schedule& plan, time_va
     return matrix;
 }
 
-py::tuple schedule(const instance& inst, const py::handle& sequence) {
+py::tuple schedule(const instance& inst, const py::object& sequence) {
     const operation_schedule plan = schedule_of(inst, sequence_argument(inst, sequence));
     py::array_t<std::int64_t> order(static_cast<py::ssize_t>(plan.sequence.size()));
     std::copy(plan.sequence.begin(), plan.sequence.end(), order.mutable_data());

@@ -17,12 +17,12 @@ from __future__ import annotations
 
 import math
 import operator
-from typing import Callable, Iterable, List, NamedTuple, Optional, Union
+from typing import Callable, Iterable, List, NamedTuple, Optional, Tuple
 
 import numpy as np
 
-from fsb._fsb import Instance, evaluate
-from fsb import _fsb
+from . import _fsb
+from ._fsb import Instance, evaluate
 
 __all__ = ["Instance", "Improvement", "Result", "Schedule", "evaluate", "schedule", "solve"]
 
@@ -34,21 +34,24 @@ CLOCKS = ("wall", "cpu")
 
 
 class Schedule(NamedTuple):
-    """The schedule of a sequence: row i is the job at position i, column k
-    machine k. A job starts on a machine, finishes its processing there and
-    stays, blocking it, until it departs to the next machine; it departs from
-    the last machine when it finishes there."""
+    """The schedule of a sequence. A job starts on a machine, finishes its
+    processing there and stays, blocking it, until it departs to the next
+    machine; it departs from the last machine when it finishes there.
+
+    sequence: the jobs in processing order.
+    start, finish, departure: the times of every operation, shape (jobs,
+        machines): row i is the job at position i, column k machine k.
+        finish - start is the processing time, departure - finish the time
+        the job blocks the machine.
+    flowtime: the total flowtime, the sum of the departures from the last
+        machine.
+    """
 
     sequence: np.ndarray
-    """The jobs in sequence order (the rows' jobs)."""
     start: np.ndarray
-    """Start of processing, shape (jobs, machines)."""
     finish: np.ndarray
-    """End of processing, shape (jobs, machines)."""
     departure: np.ndarray
-    """Departure from the machine, shape (jobs, machines); finish..departure is blocked time."""
     flowtime: int
-    """Total flowtime: the sum of the departures from the last machine."""
 
 
 def schedule(instance: Instance, sequence: Iterable[int]) -> Schedule:
@@ -60,32 +63,38 @@ def schedule(instance: Instance, sequence: Iterable[int]) -> Schedule:
 
 
 class Improvement(NamedTuple):
-    """One improvement of a search's best: when, after how many steps, to what."""
+    """One improvement of a search's best.
+
+    elapsed: seconds since the search started, on its clock.
+    step: iterations (varnel) or passes (tosken) completed.
+    flowtime: the new best total flowtime.
+    """
 
     elapsed: float
-    """Seconds since the search started, on its clock."""
     step: int
-    """Iterations (varnel) or passes (tosken) completed."""
     flowtime: int
-    """The new best total flowtime."""
 
 
 class Result(NamedTuple):
-    """The outcome of one solve."""
+    """The outcome of one solve.
+
+    sequence: the best sequence found, the jobs in processing order.
+    flowtime: its total flowtime.
+    time_to_best: seconds from the start until it was found.
+    total_time: seconds the whole solve took.
+    trace: every improvement of the best, in order; the first is the start
+        solution, the last has the result's flowtime.
+    Times are on the solve's clock, from the moment the search started.
+    """
 
     sequence: List[int]
-    """The best sequence found: the jobs in processing order."""
     flowtime: int
-    """Its total flowtime."""
     time_to_best: float
-    """Seconds from the start until the best was found, on the solve's clock."""
     total_time: float
-    """Seconds the whole solve took, on its clock."""
     trace: List[Improvement]
-    """Every improvement of the best, in order; the first is the start solution."""
 
 
-def _budget(instance: Instance, time_limit: Optional[float], iterations: Optional[int]) -> tuple:
+def _budget(instance: Instance, time_limit: Optional[float], iterations: Optional[int]) -> Tuple[int, float]:
     if time_limit is not None and iterations is not None:
         raise ValueError("give time_limit or iterations, not both")
     if iterations is not None:
@@ -137,8 +146,10 @@ def solve(
         raised by solve.
 
     The search runs without the GIL, so solves in several threads run side
-    by side. Ctrl-C (KeyboardInterrupt) stops a solve within a fraction of a
-    second. Raises ValueError for a bad argument.
+    by side. Ctrl-C (KeyboardInterrupt) stops a solve at the end of the
+    search's current iteration or pass, and solve raises KeyboardInterrupt.
+    Raises ValueError for a bad argument, or an instance the program cannot
+    search (tosken needs more jobs than its largest block, 16).
     """
     if clock not in CLOCKS:
         raise ValueError(f"unknown clock {clock!r} (the clocks are 'wall' and 'cpu')")
