@@ -1,0 +1,148 @@
+// The search rows of the evaluation benchmark: the operations of the two
+// searches and the whole searches under an iteration budget.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "benchmark_pairs.hpp"
+#include "blockinsertion/block_move.hpp"
+#include "blockinsertion/referenced_local_search.hpp"
+#include "blockinsertion/tosken_parameters.hpp"
+#include "blockinsertion/tosken_replication.hpp"
+#include "evaluation/departure_cache.hpp"
+#include "evaluation/flowtime_evaluation.hpp"
+#include "harness/solve.hpp"
+#include "instances/random_stream.hpp"
+#include "population/random_order_search.hpp"
+#include "population/relinking.hpp"
+#include "population/varnel_parameters.hpp"
+#include "population/varnel_replication.hpp"
+
+namespace fsb::bench {
+
+namespace {
+
+std::vector<job_t> random_permutation(position_t n, random_stream& rng) {
+    std::vector<job_t> seq(static_cast<std::size_t>(n));
+    std::iota(seq.begin(), seq.end(), job_t{0});
+    for (position_t i = n - 1; i > 0; --i) std::swap(seq[i], seq[rng.draw() % (i + 1)]);
+    return seq;
+}
+
+// One visit per timed unit: the scan of one job's moves, for every job of
+// the good sequence in turn.
+template <typename Scan>
+void time_visits(benchmark::State& state, const std::vector<job_t>& seq, flowtime_t value, Scan scan) {
+    const position_t n = static_cast<position_t>(seq.size());
+    position_t p = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(scan(seq.data(), p, value));
+        p = (p + 1) % n;
+    }
+}
+
+solve_settings budget_settings(evaluation_form form, std::int32_t iterations) {
+    solve_settings settings;
+    settings.seed = 100;
+    settings.budget.iterations = iterations;
+    settings.form = form;
+    return settings;
+}
+
+}  // namespace
+
+void register_search_operations() {
+    for (const bench_instance& size : SIZES) {
+        const bool large = size.id == 110;
+        using search = flowtime_t (*)(random_order_search_context&, job_t*, flowtime_t);
+        const std::pair<const char*, search> passes[] = {{"random_order_insertion_search", &random_order_insertion_search},
+                                                          {"random_order_swap_search", &random_order_swap_search}};
+        for (const auto& [name, pass] : passes) {
+            register_pair(name, size, [pass](benchmark::State& state, const instance& inst, evaluation_form form) {
+                departure_cache cache(inst, form);
+                random_stream rng(100);
+                random_order_search_context context(cache, rng);
+                const std::vector<job_t>& start = good_sequence(inst.benchmark_id());
+                std::vector<job_t> seq(start.size());
+                const flowtime_t value = total_flowtime(cache, start.data());
+                for (auto _ : state) {
+                    std::copy(start.begin(), start.end(), seq.begin());
+                    rng = random_stream(100);
+                    benchmark::DoNotOptimize(pass(context, seq.data(), value));
+                }
+            }, large ? 1 : 0);
+        }
+        register_pair("relink_toward_best", size, [](benchmark::State& state, const instance& inst, evaluation_form form) {
+            departure_cache cache(inst, form);
+            relinking_workspace work(inst.jobs());
+            const std::vector<job_t>& best = good_sequence(inst.benchmark_id());
+            random_stream member_rng(7);
+            const std::vector<job_t> member = random_permutation(inst.jobs(), member_rng);
+            std::vector<job_t> out(best.size());
+            for (auto _ : state) {
+                random_stream rng(100);
+                benchmark::DoNotOptimize(relink_toward_best(cache, rng, work, best.data(), member.data(), out.data()));
+            }
+        });
+        register_pair("referenced_insertion_visit", size,
+                      [](benchmark::State& state, const instance& inst, evaluation_form form) {
+                          departure_cache cache(inst, form);
+                          const std::vector<job_t>& seq = good_sequence(inst.benchmark_id());
+                          referenced_search_context search(cache, seq.data());
+                          time_visits(state, seq, total_flowtime(cache, seq.data()),
+                                      [&search](const job_t* s, position_t p, flowtime_t value) {
+                                          return best_job_insertion(search, s, p, value);
+                                      });
+                      });
+        register_pair("referenced_swap_visit", size, [](benchmark::State& state, const instance& inst, evaluation_form form) {
+            departure_cache cache(inst, form);
+            const std::vector<job_t>& seq = good_sequence(inst.benchmark_id());
+            time_visits(state, seq, total_flowtime(cache, seq.data()),
+                        [&cache](const job_t* s, position_t p, flowtime_t value) {
+                            return best_job_exchange(cache, s, p, value);
+                        });
+        });
+        register_pair("block_move", size, [](benchmark::State& state, const instance& inst, evaluation_form form) {
+            const tosken_parameters params;
+            departure_cache cache(inst, form);
+            const std::vector<job_t>& current = good_sequence(inst.benchmark_id());
+            std::vector<job_t> out(current.size());
+            random_stream rng(100);
+            position_t block_size = 1;
+            for (auto _ : state) {
+                benchmark::DoNotOptimize(
+                    block_move(cache, rng, params.block_trial_fraction, current.data(), block_size, out.data()));
+                block_size = block_size % params.largest_block + 1;
+            }
+        });
+    }
+}
+
+// Whole searches: one solve with a fixed iteration budget, as --iterations
+// runs it.
+void register_searches(bool with_large) {
+    for (const bench_instance& size : SIZES) {
+        if (size.id == 0 || (size.id == 110 && !with_large)) continue;
+        const std::int32_t budget = size.id == 110 ? 1 : 10;
+        register_pair("varnel_search_" + std::to_string(budget) + "_iterations", size,
+                      [budget](benchmark::State& state, const instance& inst, evaluation_form form) {
+                          const varnel_parameters params;
+                          const solve_settings settings = budget_settings(form, budget);
+                          for (auto _ : state) benchmark::DoNotOptimize(solve(inst, params, settings).flowtime);
+                      }, 1);
+        const std::int32_t passes = size.id == 110 ? 1 : 3;
+        register_pair("tosken_search_" + std::to_string(passes) + "_passes", size,
+                      [passes](benchmark::State& state, const instance& inst, evaluation_form form) {
+                          const tosken_parameters params;
+                          const solve_settings settings = budget_settings(form, passes);
+                          for (auto _ : state) benchmark::DoNotOptimize(solve(inst, params, settings).flowtime);
+                      }, 1);
+    }
+}
+
+}  // namespace fsb::bench
