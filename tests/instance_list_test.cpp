@@ -29,6 +29,9 @@ TEST(InstanceList, AcceptedLists) {
         {"30,2,1", {1, 2, 30}},        // increasing order whatever the list says
         {"1-4,3-5,4,4", {1, 2, 3, 4, 5}},  // each once
         {"007", {7}},
+        {"0000001", {1}},  // leading zeros never make an id overlong
+        {"00000000000000000000149", {149}},
+        {"0000000-0000002", {0, 1, 2}},
     };
     for (const accepted_case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -53,6 +56,7 @@ TEST(InstanceList, RejectedListsNameTheFaultAndChangeNothing) {
         {"150", "'150' names an instance outside 0-149"},
         {"140-150", "'140-150' names an instance outside 0-149"},
         {"99999999999999999999", "'99999999999999999999' names an instance outside 0-149"},
+        {"00001000000", "'00001000000' names an instance outside 0-149"},
         {"-5", "'-5' is not an instance id or range"},
         {"5-", "'5-' is not an instance id or range"},
         {"1,,2", "'' is not an instance id or range"},

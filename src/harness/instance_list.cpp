@@ -1,15 +1,19 @@
 #include "harness/instance_list.hpp"
 
+#include <algorithm>
 #include <charconv>
 
 namespace fsb {
 
 namespace {
 
-// An id is digits only. Overlong digit strings count as out of range, so that
-// "1000000000000" is reported as outside the instance set, not as garbage.
+// An id is decimal digits only; leading zeros are dropped first, so that
+// "0000001" is 1. Overlong digit strings left then count as out of range,
+// so that "1000000000000" is reported as outside the instance set, not as
+// garbage.
 bool parse_id(std::string_view digits, long long& id) {
     if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size() - 1));
     if (digits.size() > 6) {
         id = INSTANCE_COUNT;
         return true;
