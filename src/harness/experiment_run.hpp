@@ -1,13 +1,20 @@
 #pragma once
 // One run of the experiment and everything it owns: its options, the
-// program's search, the tick source of its replications' clocks and its
-// outputs (the result files and their failures, the progress line, the
-// results table). The program entry (or a test) makes it and hands it to
-// the driver; nothing of a run outlives it.
+// program's search, the tick source of its replications' clocks, the way it
+// starts threads, its cancellation token and its outputs (the console, the
+// result files and their failures, the progress line, the results table).
+// The program entry (or a test) makes it and hands it to the driver;
+// nothing of a run outlives it.
 
+#include <atomic>
+#include <functional>
 #include <optional>
+#include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
+#include "harness/console_output.hpp"
 #include "harness/experiment_options.hpp"
 #include "harness/program_entry.hpp"
 #include "harness/progress_line.hpp"
@@ -16,6 +23,12 @@
 #include "harness/search_clock.hpp"
 
 namespace fsb {
+
+// Starts a thread running body, or throws std::system_error as std::thread
+// does when the system has no thread to give (a process limit, say). Tests
+// substitute one that fails.
+using thread_starter = std::function<std::thread(std::function<void()>)>;
+inline std::thread start_system_thread(std::function<void()> body) { return std::thread(std::move(body)); }
 
 struct experiment_run {
     experiment_run(experiment_options run_options, replication_search run_search, bool show_progress = false)
@@ -32,6 +45,15 @@ struct experiment_run {
     // Every replication's clock reads its own copy of it; tests substitute
     // one that makes the times exact.
     tick_source clock = steady_milliseconds;
+    thread_starter start_thread = start_system_thread;
+    // Set once to stop the run: no replication starts after it, and the
+    // running ones end at their next budget test and are dropped. Only an
+    // interruption sets it.
+    std::atomic<bool> cancel{false};
+    // The words of the command that started the run, for the command that
+    // resumes it.
+    std::vector<std::string> command;
+    console_output console;
     result_files files;
     progress_line progress;
     std::optional<results_table> table;  // --results FILE, opened by the entry

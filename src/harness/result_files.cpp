@@ -33,6 +33,7 @@ std::string result_files::path(result_file file) const {
 }
 
 void result_files::append_record(result_file file, std::string_view text) {
+    const std::lock_guard<std::mutex> lock(record_mutex_);
     const std::string file_path = path(file);
     std::FILE* stream = std::fopen(file_path.c_str(), "a+");
     if (stream == nullptr) {
@@ -87,6 +88,8 @@ void result_files::report_output_failure(const std::string& failed_path, int err
     std::fprintf(stderr, "%s%scannot write %s: %s\n", program_name_.c_str(), program_name_.empty() ? "" : ": ",
                  failed_path.c_str(), std::strerror(error_number));
 }
+
+std::unique_lock<std::mutex> result_files::hold_writes() { return std::unique_lock<std::mutex>(record_mutex_); }
 
 bool result_files::output_failed() const {
     const std::lock_guard<std::mutex> lock(failure_mutex_);

@@ -50,11 +50,16 @@ public:
     // True when some output has failed.
     bool output_failed() const;
 
+    // Keeps every later record waiting while the lock is held, so that the
+    // process can end between two records, never inside one.
+    std::unique_lock<std::mutex> hold_writes();
+
 private:
     void append_record(result_file file, std::string_view text);
 
     std::string output_dir_;
     std::string program_name_;
+    std::mutex record_mutex_;  // held while a record is written
     mutable std::mutex failure_mutex_;
     std::vector<std::string> failed_paths_;  // under failure_mutex_
 };

@@ -145,6 +145,8 @@ void results_table::write_row(const replication_record& record) {
     write_whole(results_row(record, program_, iterations_));
 }
 
+std::unique_lock<std::mutex> results_table::hold_writes() { return std::unique_lock<std::mutex>(mutex_); }
+
 void results_table::close() {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (descriptor_ >= 0 && ::close(descriptor_) != 0) files_.report_output_failure(path_, errno);

@@ -48,6 +48,10 @@ public:
     // Closes the file, reporting a failed close; later rows are dropped.
     void close();
 
+    // Keeps every later row waiting while the lock is held, so that the
+    // process can end between two rows, never inside one.
+    std::unique_lock<std::mutex> hold_writes();
+
 private:
     void write_whole(const std::string& text);
 
