@@ -1,58 +1,76 @@
 // The fast evaluation forms against the plain ones: for random and for
 // locally ordered sequences on an instance of every size, every candidate
 // value below the bound is the same, and every other one stays not below it.
+// Each form has its own cache, and both receive the same calls.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <tuple>
 #include <vector>
 
+#include "evaluation/departure_cache.hpp"
 #include "evaluation/evaluation_form.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
 #include "evaluation/neighbour_evaluation.hpp"
 #include "evaluation/trial_evaluation.hpp"
-#include "instances/current_instance.hpp"
-#include "instances/random_draws.hpp"
+#include "instances/instance.hpp"
+#include "instances/random_stream.hpp"
+
+#include "instance_fixtures.hpp"
 
 namespace fsb {
 namespace {
+
+using testing_support::fixture_instance;
 
 // One instance of each of the 15 size groups.
 constexpr int GROUP_REPRESENTATIVES[] = {0, 11, 22, 33, 44, 55, 66, 77, 88, 99, 101, 112, 123, 134, 145};
 
 // The fast form under test: with its AVX2 lanes where the CPU has them, or
-// without them, as a CPU without AVX2 runs it. Set by each test.
-evaluation_form fast_form = evaluation_form::fast;
+// without them, as a CPU without AVX2 runs it.
 constexpr evaluation_form FAST_FORMS[] = {evaluation_form::fast, evaluation_form::fast_scalar};
 
-template <typename F>
-auto in_form(evaluation_form form, F&& evaluate) {
-    const evaluation_form saved = active_evaluation_form;
-    active_evaluation_form = form;
-    const auto value = evaluate();
-    active_evaluation_form = saved;
-    return value;
-}
+// The caches of one instance: the plain form and the fast form under test.
+// They live as long as the test, as a replication's cache does, so that the
+// fast form's kept rows and lane layout meet every earlier write.
+struct form_caches {
+    form_caches(const instance& inst, evaluation_form fast_form)
+        : plain(inst, evaluation_form::plain), fast(inst, fast_form) {}
+
+    const instance& inst() const { return plain.inst(); }
+    position_t jobs() const { return plain.inst().jobs(); }
+
+    // The same prefix in both caches.
+    void build(const job_t* seq, position_t k) {
+        build_departure_prefix(plain, seq, k);
+        build_departure_prefix(fast, seq, k);
+    }
+
+    departure_cache plain;
+    departure_cache fast;
+};
 
 // The random and the ordered sequence of each instance: coupling is rare in
 // the first and frequent in the second (jobs sorted by total time, a
 // locally sensible order), so both paths of the fast form are exercised.
-void random_sequence(job_t* seq) {
-    std::iota(seq, seq + job_count, 0);
-    for (int i = job_count - 1; i > 0; --i) std::swap(seq[i], seq[rand() % (i + 1)]);
+void random_sequence(position_t n, random_stream& rng, job_t* seq) {
+    std::iota(seq, seq + n, 0);
+    for (int i = n - 1; i > 0; --i) std::swap(seq[i], seq[rng.draw() % (i + 1)]);
 }
 
-void ordered_sequence(job_t* seq) {
-    std::iota(seq, seq + job_count, 0);
-    const int m = machine_count;
-    auto total = [m](job_t j) {
+void ordered_sequence(const instance& inst, job_t* seq) {
+    const int n = inst.jobs();
+    std::iota(seq, seq + n, 0);
+    const int m = inst.machines();
+    auto total = [&](job_t j) {
         int t = 0;
-        for (int k = 0; k < m; ++k) t += proc_time[j * m + k];
+        for (int k = 0; k < m; ++k) t += inst.time(j, k);
         return t;
     };
-    std::stable_sort(seq, seq + job_count, [&](job_t a, job_t b) { return total(a) < total(b); });
+    std::stable_sort(seq, seq + n, [&](job_t a, job_t b) { return total(a) < total(b); });
 }
 
 // The fast result agrees with the exact value under bound: the same below it,
@@ -72,30 +90,39 @@ void expect_agrees(flowtime_t exact, F&& fast_with_bound, const char* what, int 
 class EvaluationForms : public ::testing::TestWithParam<std::tuple<int, evaluation_form>> {
 protected:
     void SetUp() override {
-        fast_form = std::get<1>(GetParam());
-        load_instance(instance());
-        srand(static_cast<std::uint32_t>(1000 + instance()));
+        inst_.emplace(instance::benchmark(instance_id()));
+        caches_.emplace(*inst_, std::get<1>(GetParam()));
+        rng_.emplace(static_cast<std::uint32_t>(1000 + instance_id()));
     }
     // Enough candidates to cross every coupling path, few enough for the
     // sanitizer build.
-    int instance() const { return std::get<0>(GetParam()); }
-    int stride() const { return job_count > 100 ? job_count / 40 : 1; }
+    int instance_id() const { return std::get<0>(GetParam()); }
+    int n() const { return inst_->jobs(); }
+    int stride() const { return n() > 100 ? n() / 40 : 1; }
+    form_caches& caches() { return *caches_; }
+    random_stream& rng() { return *rng_; }
+    void next_sequence(int round, job_t* seq) {
+        round % 2 == 0 ? random_sequence(n(), rng(), seq) : ordered_sequence(*inst_, seq);
+    }
+
+private:
+    std::optional<instance> inst_;
+    std::optional<form_caches> caches_;
+    std::optional<random_stream> rng_;
 };
 
 TEST_P(EvaluationForms, WholeSequencesAndPositions) {
-    const int n = job_count;
-    sequence seq;
+    form_caches& c = caches();
+    std::vector<job_t> seq(n());
     for (int round = 0; round < 4; ++round) {
-        round % 2 == 0 ? random_sequence(seq) : ordered_sequence(seq);
-        const flowtime_t plain = in_form(evaluation_form::plain, [&] { return total_flowtime(seq); });
-        EXPECT_EQ(in_form(fast_form, [&] { return total_flowtime(seq); }), plain);
-        build_departure_prefix(seq, n);
-        for (int position = 0; position <= n; position += stride()) {
-            for (int length : {position, n}) {
-                auto from = [&] {
-                    return flowtime_from_position(seq, static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(position));
-                };
-                ASSERT_EQ(in_form(fast_form, from), in_form(evaluation_form::plain, from))
+        next_sequence(round, seq.data());
+        const flowtime_t plain = total_flowtime(c.plain, seq.data());
+        EXPECT_EQ(total_flowtime(c.fast, seq.data()), plain);
+        c.build(seq.data(), n());
+        for (int position = 0; position <= n(); position += stride()) {
+            for (int length : {position, n()}) {
+                ASSERT_EQ(flowtime_from_position(c.fast, seq.data(), length, position),
+                          flowtime_from_position(c.plain, seq.data(), length, position))
                     << "position " << position << " length " << length;
             }
         }
@@ -103,57 +130,54 @@ TEST_P(EvaluationForms, WholeSequencesAndPositions) {
 }
 
 TEST_P(EvaluationForms, InsertionTrials) {
-    const int n = job_count;
-    sequence seq;
+    form_caches& c = caches();
+    std::vector<job_t> seq(n());
+    std::vector<job_t> partial(n());
     for (int count : {1, 2, 7, 16}) {
         for (int round = 0; round < 2; ++round) {
-            round == 0 ? random_sequence(seq) : ordered_sequence(seq);
+            next_sequence(round, seq.data());
             // The block is taken from a random place, as the block move does.
-            const int length = n - count;
-            const int start = rand() % length;
+            const int length = n() - count;
+            const int start = rng().draw() % length;
             job_t block[16];
-            sequence partial;
-            std::copy(seq + start, seq + start + count, block);
-            std::copy(seq, seq + start, partial);
-            std::copy(seq + start + count, seq + n, partial + start);
-            build_departure_prefix(partial, length);
+            std::copy(seq.begin() + start, seq.begin() + start + count, block);
+            std::copy(seq.begin(), seq.begin() + start, partial.begin());
+            std::copy(seq.begin() + start + count, seq.end(), partial.begin() + start);
+            c.build(partial.data(), length);
             for (int position = 0; position <= length; position += (position < 3 || position > length - 3) ? 1 : stride()) {
-                const flowtime_t exact = in_form(evaluation_form::plain, [&] {
-                    return insertion_flowtime(partial, length, block, count, position, NO_VALUE);
-                });
+                const flowtime_t exact = insertion_flowtime(c.plain, partial.data(), length, block, count, position, NO_VALUE);
                 expect_agrees(exact, [&](flowtime_t bound) {
-                    return in_form(fast_form, [&] { return insertion_flowtime(partial, length, block, count, position, bound); });
-                }, "insertion", instance(), count, position);
+                    return insertion_flowtime(c.fast, partial.data(), length, block, count, position, bound);
+                }, "insertion", instance_id(), count, position);
             }
         }
     }
 }
 
 TEST_P(EvaluationForms, ExchangeTrialsAndNeighbours) {
-    const int n = job_count;
-    sequence seq;
+    form_caches& c = caches();
+    const int n = this->n();
+    std::vector<job_t> seq(n);
     for (int round = 0; round < 2; ++round) {
-        round == 0 ? random_sequence(seq) : ordered_sequence(seq);
+        next_sequence(round, seq.data());
         for (int trial = 0; trial < 60; ++trial) {
             // Neighbouring, near and far pairs, and the ends of the sequence.
-            int a = rand() % n;
-            int b = trial % 3 == 0 ? a + 1 : trial % 3 == 1 ? a + 1 + rand() % 5 : rand() % n;
+            int a = rng().draw() % n;
+            int b = trial % 3 == 0 ? a + 1 : trial % 3 == 1 ? a + 1 + rng().draw() % 5 : rng().draw() % n;
             if (trial < 4) {
                 a = trial < 2 ? 0 : n - 1;
                 b = trial % 2 == 0 ? n / 2 : (a == 0 ? n - 1 : 0);
             }
             if (b >= n) b = n - 1;
             if (a == b) continue;
-            const flowtime_t exact = in_form(evaluation_form::plain, [&] { return exchanged_jobs_flowtime(seq, a, b, NO_VALUE); });
-            build_departure_prefix(seq, n);
-            ASSERT_EQ(in_form(evaluation_form::plain, [&] { return exchange_flowtime(seq, n, a, b, NO_VALUE); }), exact);
-            expect_agrees(exact, [&](flowtime_t bound) {
-                return in_form(fast_form, [&] { return exchange_flowtime(seq, n, a, b, bound); });
-            }, "exchange", instance(), a, b);
-            in_form(fast_form, [&] { prepare_exchanges(seq); return 0; });
-            expect_agrees(exact, [&](flowtime_t bound) {
-                return in_form(fast_form, [&] { return exchanged_jobs_flowtime(seq, a, b, bound); });
-            }, "exchanged jobs", instance(), a, b);
+            const flowtime_t exact = exchanged_jobs_flowtime(c.plain, seq.data(), a, b, NO_VALUE);
+            c.build(seq.data(), n);
+            ASSERT_EQ(exchange_flowtime(c.plain, seq.data(), n, a, b, NO_VALUE), exact);
+            expect_agrees(exact, [&](flowtime_t bound) { return exchange_flowtime(c.fast, seq.data(), n, a, b, bound); },
+                          "exchange", instance_id(), a, b);
+            prepare_exchanges(c.fast, seq.data());
+            expect_agrees(exact, [&](flowtime_t bound) { return exchanged_jobs_flowtime(c.fast, seq.data(), a, b, bound); },
+                          "exchanged jobs", instance_id(), a, b);
         }
     }
 }
@@ -166,11 +190,11 @@ TEST_P(EvaluationForms, ExchangeTrialsAndNeighbours) {
 // and cannot reject against. With every_value, the bounds are instead every
 // candidate's own value and one above it: each candidate meets a bound that
 // its lower bound reaches exactly once it is coupled.
-void expect_same_exchange_scans(const job_t* seq, int p, const char* what, bool every_value = false) {
-    const int n = job_count;
+void expect_same_exchange_scans(form_caches& c, const job_t* seq, int p, const char* what, bool every_value = false) {
+    const int n = c.jobs();
     std::vector<flowtime_t> values;
     for (int i = 0; i < n; ++i)
-        if (i != p) values.push_back(in_form(evaluation_form::plain, [&] { return exchanged_jobs_flowtime(seq, p, i, NO_VALUE); }));
+        if (i != p) values.push_back(exchanged_jobs_flowtime(c.plain, seq, p, i, NO_VALUE));
     if (values.empty()) return;
     std::sort(values.begin(), values.end());
     const flowtime_t low = values.front();
@@ -183,14 +207,14 @@ void expect_same_exchange_scans(const job_t* seq, int p, const char* what, bool 
         }
     }
     for (flowtime_t bound : bounds) {
-        build_departure_prefix(seq, n);
-        const scan_choice plain = in_form(evaluation_form::plain, [&] { return best_exchange(seq, n, p, bound); });
-        const scan_choice fast = in_form(fast_form, [&] { return best_exchange(seq, n, p, bound); });
+        c.build(seq, n);
+        const scan_choice plain = best_exchange(c.plain, seq, n, p, bound);
+        const scan_choice fast = best_exchange(c.fast, seq, n, p, bound);
         ASSERT_EQ(fast.position, plain.position) << what << " p " << p << " bound " << bound;
         ASSERT_EQ(fast.flowtime, plain.flowtime) << what << " p " << p << " bound " << bound;
-        const scan_choice plain_jobs = in_form(evaluation_form::plain, [&] { return best_exchanged_jobs(seq, p, bound); });
-        in_form(fast_form, [&] { prepare_exchanges(seq); return 0; });
-        const scan_choice fast_jobs = in_form(fast_form, [&] { return best_exchanged_jobs(seq, p, bound); });
+        const scan_choice plain_jobs = best_exchanged_jobs(c.plain, seq, p, bound);
+        prepare_exchanges(c.fast, seq);
+        const scan_choice fast_jobs = best_exchanged_jobs(c.fast, seq, p, bound);
         ASSERT_EQ(plain_jobs.position, plain.position) << what << " p " << p << " bound " << bound;
         ASSERT_EQ(plain_jobs.flowtime, plain.flowtime) << what << " p " << p << " bound " << bound;
         ASSERT_EQ(fast_jobs.position, plain.position) << what << " p " << p << " bound " << bound;
@@ -198,40 +222,39 @@ void expect_same_exchange_scans(const job_t* seq, int p, const char* what, bool 
     }
 }
 
-// The same for the insertion scans: block into partial (whose rows the
-// prefix must hold) at every position but the skipped ones, and the moves
+// The same for the insertion scans: block into partial (whose rows both
+// caches must hold) at every position but the skipped ones, and the moves
 // of the job at from of seq, fast against plain. The bounds come from the
 // exact values of the scanned positions.
-void expect_same_insertion_scans(const job_t* partial, int length, const job_t* block, int count, int skip,
-                                 int also_skip, const char* what) {
+void expect_same_insertion_scans(form_caches& c, const job_t* partial, int length, const job_t* block, int count,
+                                 int skip, int also_skip, const char* what) {
     std::vector<flowtime_t> values;
     for (int i = 0; i <= length; ++i)
         if (i != skip && i != also_skip)
-            values.push_back(in_form(evaluation_form::plain, [&] { return insertion_flowtime(partial, length, block, count, i, NO_VALUE); }));
+            values.push_back(insertion_flowtime(c.plain, partial, length, block, count, i, NO_VALUE));
     if (values.empty()) return;
     std::sort(values.begin(), values.end());
     const flowtime_t low = values.front();
     for (flowtime_t bound : {NO_VALUE, low + 1, low, low - 1, values[values.size() / 2]}) {
-        const scan_choice plain = in_form(evaluation_form::plain, [&] { return best_insertion(partial, length, block, count, skip, also_skip, bound); });
-        const scan_choice fast = in_form(fast_form, [&] { return best_insertion(partial, length, block, count, skip, also_skip, bound); });
+        const scan_choice plain = best_insertion(c.plain, partial, length, block, count, skip, also_skip, bound);
+        const scan_choice fast = best_insertion(c.fast, partial, length, block, count, skip, also_skip, bound);
         ASSERT_EQ(fast.position, plain.position) << what << " block of " << count << " skip " << skip << " bound " << bound;
         ASSERT_EQ(fast.flowtime, plain.flowtime) << what << " block of " << count << " skip " << skip << " bound " << bound;
     }
 }
 
-void expect_same_move_scans(const job_t* seq, int from, const char* what) {
-    const int n = job_count;
+void expect_same_move_scans(form_caches& c, const job_t* seq, int from, const char* what) {
+    const int n = c.jobs();
     std::vector<flowtime_t> values;
     for (int i = 0; i < n; ++i)
-        if (i != from && i != from - 1)
-            values.push_back(in_form(evaluation_form::plain, [&] { return moved_job_flowtime(seq, from, i, NO_VALUE); }));
+        if (i != from && i != from - 1) values.push_back(moved_job_flowtime(c.plain, seq, from, i, NO_VALUE));
     if (values.empty()) return;
     std::sort(values.begin(), values.end());
     const flowtime_t low = values.front();
     for (flowtime_t bound : {NO_VALUE, low + 1, low, low - 1, values[values.size() / 2]}) {
-        const scan_choice plain = in_form(evaluation_form::plain, [&] { return best_moved_job(seq, from, from, from - 1, bound); });
-        in_form(fast_form, [&] { prepare_moves(seq, from); return 0; });
-        const scan_choice fast = in_form(fast_form, [&] { return best_moved_job(seq, from, from, from - 1, bound); });
+        const scan_choice plain = best_moved_job(c.plain, seq, from, from, from - 1, bound);
+        prepare_moves(c.fast, seq, from);
+        const scan_choice fast = best_moved_job(c.fast, seq, from, from, from - 1, bound);
         ASSERT_EQ(fast.position, plain.position) << what << " from " << from << " bound " << bound;
         ASSERT_EQ(fast.flowtime, plain.flowtime) << what << " from " << from << " bound " << bound;
     }
@@ -240,47 +263,47 @@ void expect_same_move_scans(const job_t* seq, int from, const char* what) {
 // Blocks of 1, 2 and 7 jobs taken out of the sequence, inserted with no
 // skipped position, with the place they came from skipped, and with it and
 // the one before skipped; and the moves of single jobs.
-void expect_same_insertion_scans_of(const job_t* seq, const char* what) {
-    const int n = job_count;
+void expect_same_insertion_scans_of(form_caches& c, random_stream& rng, const job_t* seq, const char* what) {
+    const int n = c.jobs();
+    std::vector<job_t> partial(n);
     for (int count : {1, 2, 7}) {
         if (count >= n) continue;
         const int length = n - count;
-        const int start = rand() % length;
+        const int start = rng.draw() % length;
         job_t block[7];
-        sequence partial;
         std::copy(seq + start, seq + start + count, block);
-        std::copy(seq, seq + start, partial);
-        std::copy(seq + start + count, seq + n, partial + start);
-        build_departure_prefix(partial, length);
-        expect_same_insertion_scans(partial, length, block, count, -1, -1, what);
-        expect_same_insertion_scans(partial, length, block, count, start, -1, what);
-        expect_same_insertion_scans(partial, length, block, count, start, start - 1, what);
+        std::copy(seq, seq + start, partial.begin());
+        std::copy(seq + start + count, seq + n, partial.begin() + start);
+        c.build(partial.data(), length);
+        expect_same_insertion_scans(c, partial.data(), length, block, count, -1, -1, what);
+        expect_same_insertion_scans(c, partial.data(), length, block, count, start, -1, what);
+        expect_same_insertion_scans(c, partial.data(), length, block, count, start, start - 1, what);
         if (::testing::Test::HasFatalFailure()) return;
     }
-    for (int from : {0, 1, n / 2, n - 2, n - 1, rand() % n}) {
+    for (int from : {0, 1, n / 2, n - 2, n - 1, rng.draw() % n}) {
         if (from < 0 || from >= n) continue;
-        expect_same_move_scans(seq, from, what);
+        expect_same_move_scans(c, seq, from, what);
         if (::testing::Test::HasFatalFailure()) return;
     }
 }
 
 TEST_P(EvaluationForms, InsertionScans) {
-    sequence seq;
+    std::vector<job_t> seq(n());
     for (int round = 0; round < 2; ++round) {
-        round == 0 ? random_sequence(seq) : ordered_sequence(seq);
-        expect_same_insertion_scans_of(seq, round == 0 ? "random" : "ordered");
+        next_sequence(round, seq.data());
+        expect_same_insertion_scans_of(caches(), rng(), seq.data(), round == 0 ? "random" : "ordered");
         if (::testing::Test::HasFatalFailure()) return;
     }
 }
 
 TEST_P(EvaluationForms, ExchangeScans) {
-    const int n = job_count;
-    sequence seq;
+    const int n = this->n();
+    std::vector<job_t> seq(n);
     for (int round = 0; round < 2; ++round) {
-        round == 0 ? random_sequence(seq) : ordered_sequence(seq);
+        next_sequence(round, seq.data());
         // The ends, their neighbours, the middle and a few random positions.
-        for (int p : {0, 1, n / 2, n - 2, n - 1, rand() % n, rand() % n}) {
-            expect_same_exchange_scans(seq, p, round == 0 ? "random" : "ordered");
+        for (int p : {0, 1, n / 2, n - 2, n - 1, rng().draw() % n, rng().draw() % n}) {
+            expect_same_exchange_scans(caches(), seq.data(), p, round == 0 ? "random" : "ordered");
             if (::testing::Test::HasFatalFailure()) return;
         }
     }
@@ -291,16 +314,16 @@ TEST_P(EvaluationForms, ExchangeScans) {
 // run into the end of the sequence) and next to each other.
 TEST(EvaluationFormsScans, ExchangeScansAtEveryCandidatesValue) {
     for (evaluation_form form : FAST_FORMS) {
-        fast_form = form;
         for (int id : {0, 44, 80}) {
-            load_instance(id);
-            srand(static_cast<std::uint32_t>(2000 + id));
-            const int n = job_count;
-            sequence seq;
+            const instance inst = instance::benchmark(id);
+            form_caches c(inst, form);
+            random_stream rng(static_cast<std::uint32_t>(2000 + id));
+            const int n = inst.jobs();
+            std::vector<job_t> seq(n);
             for (int round = 0; round < 2; ++round) {
-                round == 0 ? random_sequence(seq) : ordered_sequence(seq);
+                round == 0 ? random_sequence(n, rng, seq.data()) : ordered_sequence(inst, seq.data());
                 for (int p : {0, 1, n / 2, n - 2, n - 1}) {
-                    expect_same_exchange_scans(seq, p, round == 0 ? "random" : "ordered", true);
+                    expect_same_exchange_scans(c, seq.data(), p, round == 0 ? "random" : "ordered", true);
                     if (::testing::Test::HasFatalFailure()) return;
                 }
             }
@@ -309,37 +332,38 @@ TEST(EvaluationFormsScans, ExchangeScansAtEveryCandidatesValue) {
 }
 
 TEST_P(EvaluationForms, MovedJobNeighbours) {
-    const int n = job_count;
-    sequence seq;
+    form_caches& c = caches();
+    const int n = this->n();
+    std::vector<job_t> seq(n);
     for (int round = 0; round < 2; ++round) {
-        round == 0 ? random_sequence(seq) : ordered_sequence(seq);
+        next_sequence(round, seq.data());
         for (int trial = 0; trial < 60; ++trial) {
-            const int from = trial < 2 ? (trial == 0 ? 0 : n - 1) : rand() % n;
-            int to = trial % 3 == 0 ? from - 1 : trial % 3 == 1 ? from + 1 + rand() % 5 : rand() % n;
+            const int from = trial < 2 ? (trial == 0 ? 0 : n - 1) : rng().draw() % n;
+            int to = trial % 3 == 0 ? from - 1 : trial % 3 == 1 ? from + 1 + rng().draw() % 5 : rng().draw() % n;
             if (to < 0) to = n - 1;
             if (to >= n) to = 0;
             if (to == from) continue;
-            const flowtime_t exact = in_form(evaluation_form::plain, [&] { return moved_job_flowtime(seq, from, to, NO_VALUE); });
-            in_form(fast_form, [&] { prepare_moves(seq, from); return 0; });
-            expect_agrees(exact, [&](flowtime_t bound) {
-                return in_form(fast_form, [&] { return moved_job_flowtime(seq, from, to, bound); });
-            }, "moved job", instance(), from, to);
+            const flowtime_t exact = moved_job_flowtime(c.plain, seq.data(), from, to, NO_VALUE);
+            prepare_moves(c.fast, seq.data(), from);
+            expect_agrees(exact, [&](flowtime_t bound) { return moved_job_flowtime(c.fast, seq.data(), from, to, bound); },
+                          "moved job", instance_id(), from, to);
         }
     }
 }
 
 TEST_P(EvaluationForms, WalkReevaluatesFromTheFirstChange) {
-    const int n = job_count;
-    sequence seq;
-    random_sequence(seq);
-    in_form(fast_form, [&] { prepare_exchanges(seq); return 0; });
+    form_caches& c = caches();
+    const int n = this->n();
+    std::vector<job_t> seq(n);
+    random_sequence(n, rng(), seq.data());
+    prepare_exchanges(c.fast, seq.data());
     for (int step = 0; step < 30; ++step) {
-        const int a = rand() % n;
-        const int b = a + rand() % (n - a);
+        const int a = rng().draw() % n;
+        const int b = a + rng().draw() % (n - a);
         std::swap(seq[a], seq[b]);
-        const flowtime_t exact = in_form(evaluation_form::plain, [&] { return reprepare_from(seq, a); });
-        ASSERT_EQ(in_form(fast_form, [&] { return reprepare_from(seq, a); }), exact) << "step " << step;
-        ASSERT_EQ(exact, in_form(evaluation_form::plain, [&] { return total_flowtime(seq); }));
+        const flowtime_t exact = reprepare_from(c.plain, seq.data(), a);
+        ASSERT_EQ(reprepare_from(c.fast, seq.data(), a), exact) << "step " << step;
+        ASSERT_EQ(exact, total_flowtime(c.plain, seq.data()));
     }
 }
 
@@ -348,43 +372,40 @@ TEST_P(EvaluationForms, WalkReevaluatesFromTheFirstChange) {
 // position prepared over the rows kept from another's), and when a longer
 // and then a shorter prefix is built.
 TEST_P(EvaluationForms, ScansAfterPartialRefreshes) {
-    const int n = job_count;
-    sequence seq;
-    random_sequence(seq);
-    in_form(fast_form, [&] {
-        prepare_exchanges(seq);
-        return best_exchanged_jobs(seq, 0, NO_VALUE).flowtime;
-    });
+    form_caches& c = caches();
+    const int n = this->n();
+    std::vector<job_t> seq(n);
+    random_sequence(n, rng(), seq.data());
+    prepare_exchanges(c.fast, seq.data());
+    best_exchanged_jobs(c.fast, seq.data(), 0, NO_VALUE);
     for (int step = 0; step < 6; ++step) {
-        const int a = rand() % n;
-        const int b = a + rand() % (n - a);
+        const int a = rng().draw() % n;
+        const int b = a + rng().draw() % (n - a);
         std::swap(seq[a], seq[b]);
-        in_form(fast_form, [&] { return reprepare_from(seq, a); });
-        const int p = rand() % n;
-        const scan_choice plain = in_form(evaluation_form::plain, [&] { return best_exchanged_jobs(seq, p, NO_VALUE); });
-        const scan_choice fast = in_form(fast_form, [&] { return best_exchanged_jobs(seq, p, NO_VALUE); });
+        reprepare_from(c.fast, seq.data(), a);
+        const int p = rng().draw() % n;
+        const scan_choice plain = best_exchanged_jobs(c.plain, seq.data(), p, NO_VALUE);
+        const scan_choice fast = best_exchanged_jobs(c.fast, seq.data(), p, NO_VALUE);
         ASSERT_EQ(fast.position, plain.position) << "step " << step;
         ASSERT_EQ(fast.flowtime, plain.flowtime) << "step " << step;
         if (n < 3) continue;
         // A shorter prefix of the same sequence: its scan sees only its rows.
-        build_departure_prefix(seq, n - 1);
+        c.build(seq.data(), n - 1);
         const job_t last = seq[n - 1];
-        const scan_choice plain_short = in_form(evaluation_form::plain, [&] { return best_insertion(seq, n - 1, &last, 1, -1, -1, NO_VALUE); });
-        const scan_choice fast_short = in_form(fast_form, [&] { return best_insertion(seq, n - 1, &last, 1, -1, -1, NO_VALUE); });
+        const scan_choice plain_short = best_insertion(c.plain, seq.data(), n - 1, &last, 1, -1, -1, NO_VALUE);
+        const scan_choice fast_short = best_insertion(c.fast, seq.data(), n - 1, &last, 1, -1, -1, NO_VALUE);
         ASSERT_EQ(fast_short.position, plain_short.position) << "step " << step;
         ASSERT_EQ(fast_short.flowtime, plain_short.flowtime) << "step " << step;
         // The moves of one position over the rows kept from another's.
-        const int f = rand() % n;
-        const int from = rand() % n;
-        const scan_choice plain_moves = in_form(evaluation_form::plain, [&] { return best_moved_job(seq, from, from, from - 1, NO_VALUE); });
-        const scan_choice fast_moves = in_form(fast_form, [&] {
-            prepare_moves(seq, f);
-            prepare_moves(seq, from, std::min(f, from));
-            return best_moved_job(seq, from, from, from - 1, NO_VALUE);
-        });
+        const int f = rng().draw() % n;
+        const int from = rng().draw() % n;
+        const scan_choice plain_moves = best_moved_job(c.plain, seq.data(), from, from, from - 1, NO_VALUE);
+        prepare_moves(c.fast, seq.data(), f);
+        prepare_moves(c.fast, seq.data(), from, std::min(f, from));
+        const scan_choice fast_moves = best_moved_job(c.fast, seq.data(), from, from, from - 1, NO_VALUE);
         ASSERT_EQ(fast_moves.position, plain_moves.position) << "step " << step;
         ASSERT_EQ(fast_moves.flowtime, plain_moves.flowtime) << "step " << step;
-        in_form(fast_form, [&] { prepare_exchanges(seq); return 0; });
+        prepare_exchanges(c.fast, seq.data());
     }
 }
 
@@ -398,22 +419,21 @@ INSTANTIATE_TEST_SUITE_P(EveryInstanceSize, EvaluationForms,
 // one at it rejects everything).
 TEST(EvaluationFormsScans, ShortSequencesAndIdenticalJobs) {
     for (evaluation_form form : FAST_FORMS) {
-        fast_form = form;
         for (int identical = 0; identical < 2; ++identical) {
             for (int n : {2, 3, 8, 9, 17}) {
-                job_count = n;
-                machine_count = 3 + n % 3;
-                const int m = machine_count;
-                srand(static_cast<std::uint32_t>(n));
-                for (int i = 0; i < n * m; ++i)
-                    proc_time[i] = static_cast<proc_time_t>(identical ? 1 + i % m : 1 + rand() % 99);
-                sequence seq;
-                std::iota(seq, seq + n, 0);
+                const int m = 3 + n % 3;
+                random_stream rng(static_cast<std::uint32_t>(n));
+                std::vector<int> times(static_cast<std::size_t>(n) * m);
+                for (int i = 0; i < n * m; ++i) times[i] = identical ? 1 + i % m : 1 + rng.draw() % 99;
+                const instance inst = fixture_instance(n, m, times);
+                form_caches c(inst, form);
+                std::vector<job_t> seq(n);
+                std::iota(seq.begin(), seq.end(), 0);
                 for (int p = 0; p < n; ++p) {
-                    expect_same_exchange_scans(seq, p, identical ? "identical" : "short");
+                    expect_same_exchange_scans(c, seq.data(), p, identical ? "identical" : "short");
                     if (::testing::Test::HasFatalFailure()) return;
                 }
-                expect_same_insertion_scans_of(seq, identical ? "identical" : "short");
+                expect_same_insertion_scans_of(c, rng, seq.data(), identical ? "identical" : "short");
                 if (::testing::Test::HasFatalFailure()) return;
             }
         }
@@ -423,17 +443,17 @@ TEST(EvaluationFormsScans, ShortSequencesAndIdenticalJobs) {
 // Identical jobs couple at once: every trial row differs from its reference
 // row by one constant from the first shared row on.
 TEST(EvaluationFormsCoupling, IdenticalJobsCoupleAtOnce) {
-    job_count = 30;
-    machine_count = 4;
-    for (int i = 0; i < 30 * 4; ++i) proc_time[i] = static_cast<proc_time_t>(1 + i % 4);
-    sequence partial;
-    std::iota(partial, partial + 29, 0);
-    build_departure_prefix(partial, 29);
+    std::vector<int> times(30 * 4);
+    for (int i = 0; i < 30 * 4; ++i) times[i] = 1 + i % 4;
+    const instance inst = fixture_instance(30, 4, times);
+    form_caches c(inst, evaluation_form::fast);
+    std::vector<job_t> partial(29);
+    std::iota(partial.begin(), partial.end(), 0);
+    c.build(partial.data(), 29);
     const job_t block[] = {29};
-    fast_form = evaluation_form::fast;
     for (int position = 0; position <= 29; ++position) {
-        const flowtime_t plain = in_form(evaluation_form::plain, [&] { return insertion_flowtime(partial, 29, block, 1, position, NO_VALUE); });
-        EXPECT_EQ(in_form(fast_form, [&] { return insertion_flowtime(partial, 29, block, 1, position, NO_VALUE); }), plain);
+        const flowtime_t plain = insertion_flowtime(c.plain, partial.data(), 29, block, 1, position, NO_VALUE);
+        EXPECT_EQ(insertion_flowtime(c.fast, partial.data(), 29, block, 1, position, NO_VALUE), plain);
     }
 }
 

@@ -3,97 +3,113 @@
 #include <numeric>
 #include <vector>
 
+#include "evaluation/departure_cache.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
-#include "instances/current_instance.hpp"
-#include "instances/random_draws.hpp"
+#include "instances/instance.hpp"
+#include "instances/random_stream.hpp"
 
 #include "instance_fixtures.hpp"
 
 namespace fsb {
 namespace {
 
-using testing_support::set_instance;
+using testing_support::EVERY_FORM;
+using testing_support::fixture_instance;
 
-std::vector<time_value> prefix_row(int i) {
-    return std::vector<time_value>(departure_prefix[i], departure_prefix[i] + machine_count);
+std::vector<time_value> prefix_row(const departure_cache& cache, int i) {
+    return std::vector<time_value>(cache.row(i), cache.row(i) + cache.inst().machines());
+}
+
+std::vector<job_t> identity(int n) {
+    std::vector<job_t> seq(n);
+    std::iota(seq.begin(), seq.end(), 0);
+    return seq;
 }
 
 TEST(FlowtimeEvaluation, InstanceZeroRows) {
-    load_instance(0);
-    sequence seq;
-    std::iota(seq, seq + 20, 0);
-    build_departure_prefix(seq, 3);
-    EXPECT_EQ(prefix_row(0), (std::vector<time_value>{54, 133, 149, 215, 273}));
-    EXPECT_EQ(prefix_row(1), (std::vector<time_value>{137, 149, 238, 296, 352}));
-    EXPECT_EQ(prefix_row(2), (std::vector<time_value>{152, 238, 296, 352, 372}));
+    const instance inst = instance::benchmark(0);
+    departure_cache cache(inst, evaluation_form::plain);
+    const std::vector<job_t> seq = identity(20);
+    build_departure_prefix(cache, seq.data(), 3);
+    EXPECT_EQ(prefix_row(cache, 0), (std::vector<time_value>{54, 133, 149, 215, 273}));
+    EXPECT_EQ(prefix_row(cache, 1), (std::vector<time_value>{137, 149, 238, 296, 352}));
+    EXPECT_EQ(prefix_row(cache, 2), (std::vector<time_value>{152, 238, 296, 352, 372}));
 }
 
 TEST(FlowtimeEvaluation, OneJobIsTheSumOfItsTimes) {
-    load_instance(0);
-    sequence seq = {0};
-    EXPECT_EQ(flowtime_from_position(seq, 1, 0), 273);
-    job_count = 1;
-    EXPECT_EQ(total_flowtime(seq), 273);
-    job_count = 0;
-    EXPECT_EQ(total_flowtime(seq), 0);
-}
-
-TEST(FlowtimeEvaluation, TwoMachinesBlocking) {
-    set_instance(3, 2, {54, 79, 83, 3, 15, 11});
-    sequence seq = {0, 1, 2};
-    build_departure_prefix(seq, 3);
-    EXPECT_EQ(prefix_row(0), (std::vector<time_value>{54, 133}));
-    EXPECT_EQ(prefix_row(1), (std::vector<time_value>{137, 140}));
-    EXPECT_EQ(prefix_row(2), (std::vector<time_value>{152, 163}));
-    EXPECT_EQ(total_flowtime(seq), 436);
-}
-
-TEST(FlowtimeEvaluation, FromAnyPrefixPositionEqualsFullEvaluation) {
-    for (int id : {0, 25, 60, 89, 110}) {
-        load_instance(id);
-        const int n = job_count;
-        sequence seq;
-        std::iota(seq, seq + n, 0);
-        srand(static_cast<std::uint32_t>(id));
-        for (int i = n - 1; i > 0; --i) std::swap(seq[i], seq[rand() % (i + 1)]);
-        const flowtime_t full = total_flowtime(seq);
-        for (int k : {1, 2, n / 2, n - 1, n}) {
-            build_departure_prefix(seq, k);
-            for (int position : {1, k / 2 + 1, k}) {
-                if (position > k) continue;
-                EXPECT_EQ(flowtime_from_position(seq, static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(position)), full)
-                    << "instance " << id << " k " << k << " position " << position;
-            }
-        }
-        // A position at or past the length takes every row from the prefix.
-        build_departure_prefix(seq, n);
-        EXPECT_EQ(flowtime_from_position(seq, 5, 7), [&] {
-            job_count = 5;
-            const flowtime_t v = total_flowtime(seq);
-            job_count = n;
-            return v;
-        }());
+    const instance inst = instance::benchmark(0);
+    const instance one_job = fixture_instance(1, 5, std::vector<int>(inst.times(0), inst.times(0) + 5));
+    for (evaluation_form form : EVERY_FORM) {
+        departure_cache cache(inst, form);
+        const job_t seq[] = {0};
+        EXPECT_EQ(flowtime_from_position(cache, seq, 1, 0), 273);
+        departure_cache one_job_cache(one_job, form);
+        EXPECT_EQ(total_flowtime(one_job_cache, seq), 273);
+        // No jobs: the sum over an empty sequence.
+        EXPECT_EQ(flowtime_from_position(cache, seq, 0, 0), 0);
     }
 }
 
+TEST(FlowtimeEvaluation, TwoMachinesBlocking) {
+    const instance inst = fixture_instance(3, 2, {54, 79, 83, 3, 15, 11});
+    for (evaluation_form form : EVERY_FORM) {
+        departure_cache cache(inst, form);
+        const job_t seq[] = {0, 1, 2};
+        build_departure_prefix(cache, seq, 3);
+        EXPECT_EQ(prefix_row(cache, 0), (std::vector<time_value>{54, 133}));
+        EXPECT_EQ(prefix_row(cache, 1), (std::vector<time_value>{137, 140}));
+        EXPECT_EQ(prefix_row(cache, 2), (std::vector<time_value>{152, 163}));
+        EXPECT_EQ(total_flowtime(cache, seq), 436);
+    }
+}
+
+void expect_positions_agree_with_full_evaluation(int id, evaluation_form form) {
+    const instance inst = instance::benchmark(id);
+    departure_cache cache(inst, form);
+    const int n = inst.jobs();
+    std::vector<job_t> seq = identity(n);
+    random_stream rng(static_cast<std::uint32_t>(id));
+    for (int i = n - 1; i > 0; --i) std::swap(seq[i], seq[rng.draw() % (i + 1)]);
+    const flowtime_t full = total_flowtime(cache, seq.data());
+    for (int k : {1, 2, n / 2, n - 1, n}) {
+        build_departure_prefix(cache, seq.data(), k);
+        for (int position : {1, k / 2 + 1, k}) {
+            if (position > k) continue;
+            EXPECT_EQ(flowtime_from_position(cache, seq.data(), n, position), full)
+                << "instance " << id << " k " << k << " position " << position;
+        }
+    }
+    // A position at or past the length takes every row from the prefix.
+    build_departure_prefix(cache, seq.data(), n);
+    EXPECT_EQ(flowtime_from_position(cache, seq.data(), 5, 7), flowtime_from_position(cache, seq.data(), 5, 0));
+}
+
+TEST(FlowtimeEvaluation, FromAnyPrefixPositionEqualsFullEvaluation) {
+    for (int id : {0, 25, 60, 89, 110})
+        for (evaluation_form form : EVERY_FORM) expect_positions_agree_with_full_evaluation(id, form);
+}
+
 TEST(FlowtimeEvaluation, PositionZeroIgnoresAStalePrefix) {
-    load_instance(0);
-    sequence seq;
-    std::iota(seq, seq + 20, 0);
-    const flowtime_t full = total_flowtime(seq);
-    for (auto& row : departure_prefix)
-        for (auto& value : row) value = 999999;
-    EXPECT_EQ(flowtime_from_position(seq, 20, 0), full);
+    const instance inst = instance::benchmark(0);
+    for (evaluation_form form : EVERY_FORM) {
+        departure_cache cache(inst, form);
+        const std::vector<job_t> seq = identity(20);
+        const flowtime_t full = total_flowtime(cache, seq.data());
+        for (int i = 0; i < 20; ++i)
+            for (int k = 0; k < 5; ++k) cache.row(i)[k] = 999999;
+        EXPECT_EQ(flowtime_from_position(cache, seq.data(), 20, 0), full);
+    }
 }
 
 TEST(FlowtimeEvaluation, PrefixOfZeroStillWritesRowZero) {
-    load_instance(0);
-    sequence seq = {3, 1};
-    departure_prefix[0][0] = -1;
-    departure_prefix[1][0] = -7;
-    build_departure_prefix(seq, 0);
-    EXPECT_EQ(departure_prefix[0][0], proc_time[3 * 5]);
-    EXPECT_EQ(departure_prefix[1][0], -7);
+    const instance inst = instance::benchmark(0);
+    departure_cache cache(inst, evaluation_form::plain);
+    const job_t seq[] = {3, 1};
+    cache.row(0)[0] = -1;
+    cache.row(1)[0] = -7;
+    build_departure_prefix(cache, seq, 0);
+    EXPECT_EQ(cache.row(0)[0], inst.time(3, 0));
+    EXPECT_EQ(cache.row(1)[0], -7);
 }
 
 }  // namespace

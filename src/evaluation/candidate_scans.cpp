@@ -16,8 +16,8 @@ namespace {
 // rejects has an exact value not below the running best at the start of its
 // batch, and the running best only falls during the batch, so the plain scan
 // would not take it either. Every other candidate is evaluated by
-// coupled_exchange_flowtime against the running best of its own turn, in
-// position order, so the scan takes the same decisions as scan_exchanges.
+// coupled_exchanges against the running best of its own turn, in position
+// order, so the scan takes the same decisions as scan_exchanges.
 constexpr int LANES = departure_cache::FILTER_LANES;
 // Rows between the two exchanged positions that the filter computes at most
 // (its check at the first changed row and after each of them). A batch runs
@@ -329,11 +329,9 @@ __attribute__((target("avx2"))) unsigned surviving_insertions(const lane_layout 
 scan_choice coupled_exchange_scan(departure_cache& cache, const job_t* base, std::int32_t length, std::int32_t p,
                                   flowtime_t bound) {
     cache.expect_rows_of(base, length);
-    if (!lanes_available(cache)) {
-        return scan_exchanges(length, p, bound, [&](std::int32_t i, flowtime_t best) {
-            return coupled_exchange_flowtime(cache, base, length, p, i, best);
-        });
-    }
+    const coupled_exchanges exchanges(cache, base, length);
+    if (!lanes_available(cache))
+        return scan_exchanges(length, p, bound, [&](std::int32_t i, flowtime_t best) { return exchanges.flowtime(p, i, best); });
     prepare_prefix_lanes(cache, base, length);
     const lane_layout layout = layout_of(cache);
     scan_choice best{bound, -1};
@@ -348,7 +346,7 @@ scan_choice coupled_exchange_scan(departure_cache& cache, const job_t* base, std
                                       : surviving_lanes<false>(layout, p, i0, end - i0, length, best.flowtime);
         for (std::int32_t i = i0; i < end; ++i) {
             if (!((alive >> (i - i0)) & 1u)) continue;
-            const flowtime_t value = coupled_exchange_flowtime(cache, base, length, p, i, best.flowtime);
+            const flowtime_t value = exchanges.flowtime(p, i, best.flowtime);
             if (value < best.flowtime) best = {value, i};
         }
         i0 = end;
@@ -360,9 +358,8 @@ scan_choice coupled_insertion_scan(departure_cache& cache, const job_t* partial,
                                    const job_t* block, std::int32_t count, std::int32_t skip, std::int32_t also_skip,
                                    flowtime_t bound) {
     cache.expect_rows_of(partial, length);
-    const auto trial = [&](std::int32_t i, flowtime_t best) {
-        return coupled_insertion_flowtime(cache, partial, length, block, count, i, best);
-    };
+    const coupled_insertions insertions(cache, partial, length, block, count);
+    const auto trial = [&](std::int32_t i, flowtime_t best) { return insertions.flowtime(i, best); };
     if (!lanes_available(cache)) return scan_insertions(length, skip, also_skip, bound, trial);
     prepare_prefix_lanes(cache, partial, length);
     const lane_layout layout = layout_of(cache);

@@ -52,15 +52,15 @@ namespace coupling {
 
 // The exchange scan in the fast form: the first length jobs of base, whose
 // rows and prefix sums the cache holds. Returns what scan_exchanges with
-// coupled_exchange_flowtime returns; where the cache's lanes are usable,
-// the candidates are filtered in them first.
+// coupled_exchanges returns; where the cache's lanes are usable, the
+// candidates are filtered in them first.
 scan_choice coupled_exchange_scan(departure_cache& cache, const job_t* base, std::int32_t length, std::int32_t p,
                                   flowtime_t bound);
 
 // The insertion scan in the fast form: block[0..count-1] into the first
 // length jobs of partial, whose rows and prefix sums the cache holds, at
 // positions 0..length. Returns what scan_insertions with
-// coupled_insertion_flowtime returns.
+// coupled_insertions returns.
 scan_choice coupled_insertion_scan(departure_cache& cache, const job_t* partial, std::int32_t length,
                                    const job_t* block, std::int32_t count, std::int32_t skip, std::int32_t also_skip,
                                    flowtime_t bound);

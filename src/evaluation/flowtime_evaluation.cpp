@@ -1,5 +1,6 @@
 #include "evaluation/flowtime_evaluation.hpp"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "evaluation/departure_recurrence.hpp"
@@ -45,7 +46,7 @@ flowtime_t plain_flowtime_from_position(departure_cache& cache, const job_t* seq
     time_value* d = cache.scratch_row(0);
     const position_t copied = position < length ? position : length;
     const time_value* prefix = cache.row(0);
-    for (std::ptrdiff_t e = 0; e < std::ptrdiff_t{copied} * m; ++e) d[e] = prefix[e];
+    std::copy(prefix, prefix + std::ptrdiff_t{copied} * m, d);
     fill_rows(inst, seq, copied, length, d);
     return last_machine_sum(d, m, length);
 }
@@ -113,27 +114,30 @@ void refresh_departure_prefix(departure_cache& cache, const job_t* seq, position
 
 void prepare_prefix_lanes(departure_cache& cache, const job_t* seq, position_t length) {
     cache.expect_rows_of(seq, length);
-    const instance& inst = cache.inst();
-    const position_t m = inst.machines();
+    // Everything the copy reads is taken into locals first: its int32 stores
+    // could alias the cache's own fields.
+    const position_t m = cache.inst().machines();
+    const proc_time_t* const times = cache.inst().times(0);
     const std::ptrdiff_t lane_stride = cache.lane_stride();
     std::int32_t* const lane_times = cache.lane_times(0);
     time_value* const lane_rows = cache.lane_rows(0);
-    position_t& layout_rows = cache.lane_layout_rows();
-    for (position_t r = layout_rows; r < length; ++r) {
-        const proc_time_t* p = inst.times(seq[r]);
-        const time_value* row = cache.row(r);
+    const position_t first = cache.lane_layout_rows();
+    const time_value* row = cache.row(0) + std::ptrdiff_t{first} * m;
+    for (position_t r = first; r < length; ++r, row += m) {
+        const proc_time_t* p = times + std::ptrdiff_t{seq[r]} * m;
         for (position_t k = 0; k < m; ++k) {
             lane_times[k * lane_stride + r] = p[k];
             lane_rows[k * lane_stride + r + 1] = row[k];
         }
     }
-    if (length > layout_rows) layout_rows = length;
+    if (length > first) cache.lane_layout_rows() = length;
     for (position_t k = 0; k < m; ++k) lane_rows[k * lane_stride] = 0;
     // The sums are copied every time: their padding depends on length.
+    const flowtime_t* const sums = &cache.prefix_sum(0);
     flowtime_t* const lane_sums = cache.lane_sums();
-    for (position_t r = 0; r <= length; ++r) lane_sums[r] = cache.prefix_sum(r);
-    for (position_t r = length + 1; r <= length + departure_cache::LANE_PADDING; ++r)
-        lane_sums[r] = cache.prefix_sum(length);
+    for (position_t r = 0; r <= length; ++r) lane_sums[r] = sums[r];
+    const flowtime_t last = sums[length];
+    for (position_t r = length + 1; r <= length + departure_cache::LANE_PADDING; ++r) lane_sums[r] = last;
 }
 
 void build_departure_prefix(departure_cache& cache, const job_t* seq, position_t k) {

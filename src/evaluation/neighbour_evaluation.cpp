@@ -59,8 +59,8 @@ flowtime_t moved_job_flowtime(departure_cache& cache, const job_t* seq, std::int
                               flowtime_t bound) {
     if (cache.plain()) return plain_moved_job_flowtime(cache, seq, from, to);
     expect_moves_prepared(cache, seq, from);
-    return coupling::coupled_insertion_flowtime(cache, cache.moves_reference(), cache.inst().jobs() - 1, &seq[from], 1,
-                                                to, bound);
+    return coupling::coupled_insertions(cache, cache.moves_reference(), cache.inst().jobs() - 1, &seq[from], 1)
+        .flowtime(to, bound);
 }
 
 scan_choice best_moved_job(departure_cache& cache, const job_t* seq, std::int32_t from, std::int32_t skip,
@@ -85,7 +85,7 @@ flowtime_t exchanged_jobs_flowtime(departure_cache& cache, const job_t* seq, std
                                    flowtime_t bound) {
     if (cache.plain()) return plain_exchanged_jobs_flowtime(cache, seq, a, b);
     cache.expect_rows_of(seq, cache.inst().jobs());
-    return coupling::coupled_exchange_flowtime(cache, seq, cache.inst().jobs(), a, b, bound);
+    return coupling::coupled_exchanges(cache, seq, cache.inst().jobs()).flowtime(a, b, bound);
 }
 
 scan_choice best_exchanged_jobs(departure_cache& cache, const job_t* seq, std::int32_t p, flowtime_t bound) {

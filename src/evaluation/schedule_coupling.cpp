@@ -6,31 +6,20 @@
 
 namespace fsb::coupling {
 
+reference_rows::reference_rows(departure_cache& cache)
+    : rows(cache.row(0)), sums(&cache.prefix_sum(0)), times(cache.inst().times(0)), m(cache.inst().machines()) {}
+
 namespace {
 
-// The reference rows, their prefix sums and the instance's times, read out
-// of the cache once per candidate: a store into a candidate row could alias
-// the cache's own fields, which would have every row reload them.
-struct reference_schedule {
-    const time_value* rows;
-    const flowtime_t* sums;
-    const proc_time_t* times;
-    position_t m;
-
-    const time_value* row(position_t r) const { return rows + std::ptrdiff_t{r} * m; }
-    const proc_time_t* times_of(job_t j) const { return times + std::ptrdiff_t{j} * m; }
-};
-
-reference_schedule reference_of(departure_cache& cache) {
-    return {cache.row(0), &cache.prefix_sum(0), cache.inst().times(0), cache.inst().machines()};
-}
+inline const time_value* row_of(const reference_rows& ref, position_t r) { return ref.rows + std::ptrdiff_t{r} * ref.m; }
+inline const proc_time_t* times_of(const reference_rows& ref, job_t j) { return ref.times + std::ptrdiff_t{j} * ref.m; }
 
 // The candidate row of position 0's predecessor: behind a row of zeros the
 // later-job rule gives exactly the first-job rule, since no time is negative.
-inline void start_row(const reference_schedule ref, position_t position, time_value* row) {
+inline void start_row(const reference_rows& ref, position_t position, time_value* row) {
     const position_t m = ref.m;
     if (position > 0) {
-        const time_value* before = ref.row(position - 1);
+        const time_value* before = row_of(ref, position - 1);
         for (position_t k = 0; k < m; ++k) row[k] = before[k];
     } else {
         for (position_t k = 0; k < m; ++k) row[k] = 0;
@@ -38,14 +27,15 @@ inline void start_row(const reference_schedule ref, position_t position, time_va
 }
 
 // Advances row in place to the row of job j behind it.
-inline void advance(const reference_schedule ref, time_value* row, job_t j) {
-    next_departure_row(row, ref.times_of(j), ref.m, row);
+inline void advance(const reference_rows& ref, time_value* row, job_t j) {
+    next_departure_row(row, times_of(ref, j), ref.m, row);
 }
 
 // Advances row in place to the row of job j and returns the smallest and
-// largest difference to the reference row target.
-inline void advance_and_compare(const proc_time_t* p, position_t m, time_value* row, const time_value* target,
-                                time_value& lo, time_value& hi) {
+// largest difference to the reference row target. row is the candidate's
+// own scratch row: nothing else it reads lives there.
+inline void advance_and_compare(const proc_time_t* p, position_t m, time_value* __restrict__ row,
+                                const time_value* target, time_value& lo, time_value& hi) {
     time_value t = row[0] + p[0];
     if (t < row[1]) t = row[1];
     row[0] = t;
@@ -71,71 +61,87 @@ inline void advance_and_compare(const proc_time_t* p, position_t m, time_value* 
 // known to add at least floor_after + lo * units_after, where lo is the
 // smallest difference of the last row to its reference; once sum can no
 // longer end below bound, gives up and returns false.
-inline bool run_shared_rows(const reference_schedule ref, time_value* row, const job_t* seq, position_t from,
+inline bool run_shared_rows(const reference_rows& ref, time_value* row, const job_t* seq, position_t from,
                             position_t to, flowtime_t& sum, flowtime_t bound, std::int64_t floor_after,
                             position_t units_after) {
     const position_t m = ref.m;
-    const flowtime_t reference_to = ref.sums[to];
-    for (position_t r = from; r < to; ++r) {
+    const flowtime_t* const sums = ref.sums;
+    const proc_time_t* const times = ref.times;
+    const flowtime_t reference_to = sums[to];
+    // The sum stays in a register: the row stores could alias the caller's.
+    flowtime_t running = sum;
+    const time_value* target = row_of(ref, from);
+    for (position_t r = from; r < to; ++r, target += m) {
         time_value lo, hi;
-        advance_and_compare(ref.times_of(seq[r]), m, row, ref.row(r), lo, hi);
-        sum += row[m - 1];
-        const flowtime_t reference_rest = reference_to - ref.sums[r + 1];
+        advance_and_compare(times + std::ptrdiff_t{seq[r]} * m, m, row, target, lo, hi);
+        running += row[m - 1];
+        const flowtime_t reference_rest = reference_to - sums[r + 1];
         const position_t rest = to - 1 - r;
         if (lo == hi) {
-            sum += reference_rest + lo * rest;
+            running += reference_rest + lo * rest;
             if (rest > 0) {
-                const time_value* last = ref.row(to - 1);
+                const time_value* last = row_of(ref, to - 1);
                 for (position_t k = 0; k < m; ++k) row[k] = last[k] + lo;
             }
+            sum = running;
             return true;
         }
-        if (static_cast<std::int64_t>(sum) + reference_rest + static_cast<std::int64_t>(lo) * (rest + units_after) +
-                floor_after >=
+        if (static_cast<std::int64_t>(running) + reference_rest +
+                static_cast<std::int64_t>(lo) * (rest + units_after) + floor_after >=
             bound)
             return false;
     }
+    sum = running;
     return true;
 }
 
 // The rows from..length-1, the last ones of the candidate: its total
 // flowtime when below bound, and otherwise a value not below bound.
-inline flowtime_t finish_shared_rows(const reference_schedule ref, time_value* row, const job_t* seq,
+inline flowtime_t finish_shared_rows(const reference_rows& ref, time_value* row, const job_t* seq,
                                      position_t from, position_t length, flowtime_t sum, flowtime_t bound) {
     return run_shared_rows(ref, row, seq, from, length, sum, bound, 0, 0) ? sum : bound;
 }
 
 }  // namespace
 
+coupled_insertions::coupled_insertions(departure_cache& cache, const job_t* partial, position_t length,
+                                       const job_t* block, position_t count)
+    : ref_(cache), row_(cache.rolling_row()), partial_(partial), length_(length), block_(block), count_(count) {}
+
 // The block's rows differ from everything in the reference; the partial's
 // jobs behind it are the reference's own rows position..length-1.
-flowtime_t coupled_insertion_flowtime(departure_cache& cache, const job_t* partial, position_t length,
-                                      const job_t* block, position_t count, position_t position, flowtime_t bound) {
-    const reference_schedule ref = reference_of(cache);
+flowtime_t coupled_insertions::flowtime(position_t position, flowtime_t bound) const {
+    const reference_rows ref = ref_;
+    time_value* const row = row_;
+    const job_t* const block = block_;
+    const position_t count = count_;
     const position_t last = ref.m - 1;
-    time_value* row = cache.rolling_row();
     start_row(ref, position, row);
     flowtime_t sum = ref.sums[position];
     for (position_t i = 0; i < count; ++i) {
         advance(ref, row, block[i]);
         sum += row[last];
     }
-    return finish_shared_rows(ref, row, partial, position, length, sum, bound);
+    return finish_shared_rows(ref, row, partial_, position, length_, sum, bound);
 }
+
+coupled_exchanges::coupled_exchanges(departure_cache& cache, const job_t* base, position_t length)
+    : ref_(cache), row_(cache.rolling_row()), floor_row_(cache.floor_row()), base_(base), length_(length) {}
 
 // Between the two exchanged positions and behind the later one the trial
 // processes the reference's own jobs at their own rows, so it couples
 // piecewise: first between the two, then behind the second.
-flowtime_t coupled_exchange_flowtime(departure_cache& cache, const job_t* base, position_t length, position_t a,
-                                     position_t b, flowtime_t bound) {
+flowtime_t coupled_exchanges::flowtime(position_t a, position_t b, flowtime_t bound) const {
     if (b < a) {
         const position_t t = a;
         a = b;
         b = t;
     }
-    const reference_schedule ref = reference_of(cache);
+    const reference_rows ref = ref_;
+    time_value* const row = row_;
+    const job_t* const base = base_;
+    const position_t length = length_;
     const position_t m = ref.m;
-    time_value* row = cache.rolling_row();
     start_row(ref, a, row);
     flowtime_t sum = ref.sums[a];
     advance(ref, row, base[b]);
@@ -148,14 +154,14 @@ flowtime_t coupled_exchange_flowtime(departure_cache& cache, const job_t* base, 
         // base[a] behind reference row b - 1. The rows behind z are computed
         // for a few rows (or until they couple) and bounded from below by
         // the reference plus their smallest difference after that.
-        time_value* z = cache.floor_row();
-        const time_value* before_b = ref.row(b - 1);
+        time_value* const z = floor_row_;
+        const time_value* before_b = row_of(ref, b - 1);
         for (position_t k = 0; k < m; ++k) z[k] = before_b[k];
         advance(ref, z, base[a]);
         std::int64_t floor_after = z[m - 1];
         const position_t tail = length - 1 - b;
         {
-            const time_value* at_b = ref.row(b);
+            const time_value* at_b = row_of(ref, b);
             time_value lo = z[0] - at_b[0];
             for (position_t k = 1; k < m; ++k)
                 if (z[k] - at_b[k] < lo) lo = z[k] - at_b[k];
@@ -164,7 +170,7 @@ flowtime_t coupled_exchange_flowtime(departure_cache& cache, const job_t* base, 
             bool coupled = false;
             for (; r < ahead && !coupled; ++r) {
                 time_value hi;
-                advance_and_compare(ref.times_of(base[r]), m, z, ref.row(r), lo, hi);
+                advance_and_compare(times_of(ref, base[r]), m, z, row_of(ref, r), lo, hi);
                 floor_after += z[m - 1];
                 coupled = lo == hi;
             }

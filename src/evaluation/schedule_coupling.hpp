@@ -28,18 +28,56 @@ namespace fsb::coupling {
 // floor is the same.
 inline constexpr position_t TAIL_ROWS_AHEAD = 2;
 
-// The fast forms of the trial and neighbour evaluations; each returns the
-// candidate's exact total flowtime when it is below bound, and otherwise a
-// value not below bound.
+// The reference as its candidates read it: rows, prefix sums and the
+// instance's times, taken out of the cache once for a whole family of
+// candidates (a store into a candidate row could alias the cache's own
+// fields, which would have every row read them again).
+struct reference_rows {
+    const time_value* rows;  // row r from rows + r * m
+    const flowtime_t* sums;  // sums[r]: rows 0..r-1
+    const proc_time_t* times;
+    position_t m;
 
-// partial[0..position-1], block[0..count-1], partial[position..length-1];
-// the reference is partial (length rows).
-flowtime_t coupled_insertion_flowtime(departure_cache& cache, const job_t* partial, position_t length,
-                                      const job_t* block, position_t count, position_t position, flowtime_t bound);
+    explicit reference_rows(departure_cache& cache);
+};
 
-// The first length jobs of base with positions a and b exchanged; the
-// reference is base.
-flowtime_t coupled_exchange_flowtime(departure_cache& cache, const job_t* base, position_t length, position_t a,
-                                     position_t b, flowtime_t bound);
+// The fast forms of the trial and neighbour evaluations: families of
+// candidates over the reference in the cache, each candidate's value exact
+// when it is below bound, and otherwise some value not below bound. A family
+// holds everything its candidates share, so a scan makes it once; it uses the
+// cache's scratch rows and is valid until the cache's rows are written.
+
+// block[0..count-1] into the first length jobs of partial, the reference
+// (length rows): flowtime(position, bound) values partial[0..position-1],
+// block, partial[position..length-1].
+class coupled_insertions {
+public:
+    coupled_insertions(departure_cache& cache, const job_t* partial, position_t length, const job_t* block,
+                       position_t count);
+    flowtime_t flowtime(position_t position, flowtime_t bound) const;
+
+private:
+    reference_rows ref_;
+    time_value* row_;
+    const job_t* partial_;
+    position_t length_;
+    const job_t* block_;
+    position_t count_;
+};
+
+// The first length jobs of base, the reference: flowtime(a, b, bound) values
+// them with positions a and b exchanged (a != b).
+class coupled_exchanges {
+public:
+    coupled_exchanges(departure_cache& cache, const job_t* base, position_t length);
+    flowtime_t flowtime(position_t a, position_t b, flowtime_t bound) const;
+
+private:
+    reference_rows ref_;
+    time_value* row_;
+    time_value* floor_row_;
+    const job_t* base_;
+    position_t length_;
+};
 
 }  // namespace fsb::coupling

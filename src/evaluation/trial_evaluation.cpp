@@ -32,14 +32,14 @@ flowtime_t insertion_flowtime(departure_cache& cache, const job_t* partial, std:
                               std::int32_t count, std::int32_t position, flowtime_t bound) {
     cache.expect_rows_of(partial, length);
     return cache.plain() ? plain_insertion_flowtime(cache, partial, length, block, count, position)
-                         : coupling::coupled_insertion_flowtime(cache, partial, length, block, count, position, bound);
+                         : coupling::coupled_insertions(cache, partial, length, block, count).flowtime(position, bound);
 }
 
 flowtime_t exchange_flowtime(departure_cache& cache, const job_t* base, std::int32_t length, std::int32_t a,
                              std::int32_t b, flowtime_t bound) {
     cache.expect_rows_of(base, length);
     return cache.plain() ? plain_exchange_flowtime(cache, base, length, a, b)
-                         : coupling::coupled_exchange_flowtime(cache, base, length, a, b, bound);
+                         : coupling::coupled_exchanges(cache, base, length).flowtime(a, b, bound);
 }
 
 scan_choice best_insertion(departure_cache& cache, const job_t* partial, std::int32_t length, const job_t* block,
