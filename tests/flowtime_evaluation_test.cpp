@@ -5,6 +5,8 @@
 
 #include "evaluation/departure_cache.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
+#include "evaluation/neighbour_evaluation.hpp"
+#include "evaluation/trial_evaluation.hpp"
 #include "instances/instance.hpp"
 #include "instances/random_stream.hpp"
 
@@ -82,6 +84,30 @@ void expect_positions_agree_with_full_evaluation(int id, evaluation_form form) {
     // A position at or past the length takes every row from the prefix.
     build_departure_prefix(cache, seq.data(), n);
     EXPECT_EQ(flowtime_from_position(cache, seq.data(), 5, 7), flowtime_from_position(cache, seq.data(), 5, 0));
+}
+
+// One machine blocks nothing: the jobs run back to back, in every form
+// (the fast forms' coupling needs a second machine, so the cache runs the
+// plain forms there).
+TEST(FlowtimeEvaluation, OneMachineRunsTheJobsBackToBack) {
+    const instance inst = fixture_instance(3, 1, {4, 1, 2});
+    for (evaluation_form form : EVERY_FORM) {
+        departure_cache cache(inst, form);
+        const job_t seq[] = {0, 1, 2};
+        EXPECT_EQ(total_flowtime(cache, seq), 4 + 5 + 7);
+        // Job 2 into 0, 1: at the front 2 + 6 + 7, between 4 + 6 + 7, behind 4 + 5 + 7.
+        build_departure_prefix(cache, seq, 2);
+        const scan_choice insertion = best_insertion(cache, seq, 2, &seq[2], 1, -1, -1, NO_VALUE);
+        EXPECT_EQ(insertion.position, 0);
+        EXPECT_EQ(insertion.flowtime, 15);
+        // Job 0 exchanged: with 1 gives 1 + 5 + 7, with 2 gives 2 + 3 + 7.
+        build_departure_prefix(cache, seq, 3);
+        const scan_choice exchange = best_exchange(cache, seq, 3, 0, NO_VALUE);
+        EXPECT_EQ(exchange.position, 2);
+        EXPECT_EQ(exchange.flowtime, 12);
+        prepare_moves(cache, seq, 0);
+        EXPECT_EQ(moved_job_flowtime(cache, seq, 0, 2, NO_VALUE), 1 + 3 + 7);
+    }
 }
 
 TEST(FlowtimeEvaluation, FromAnyPrefixPositionEqualsFullEvaluation) {

@@ -31,7 +31,6 @@ constexpr int PADDING = LANES + FILTER_ROWS + TAIL_ROWS_AHEAD + 2;
 // The lane layout of the prefix, prepared by each scan.
 static_assert(PADDING <= departure_cache::LANE_PADDING);
 
-bool lanes_available(const departure_cache& cache) { return cache.lanes_usable() && cache.inst().machines() >= 2; }
 
 // A lane operand: the same value in every lane, or the values of eight
 // neighbouring positions starting at the given one.
@@ -330,7 +329,7 @@ scan_choice coupled_exchange_scan(departure_cache& cache, const job_t* base, std
                                   flowtime_t bound) {
     cache.expect_rows_of(base, length);
     const coupled_exchanges exchanges(cache, base, length);
-    if (!lanes_available(cache))
+    if (!cache.lanes_usable())
         return scan_exchanges(length, p, bound, [&](std::int32_t i, flowtime_t best) { return exchanges.flowtime(p, i, best); });
     prepare_prefix_lanes(cache, base, length);
     const lane_layout layout = layout_of(cache);
@@ -360,7 +359,7 @@ scan_choice coupled_insertion_scan(departure_cache& cache, const job_t* partial,
     cache.expect_rows_of(partial, length);
     const coupled_insertions insertions(cache, partial, length, block, count);
     const auto trial = [&](std::int32_t i, flowtime_t best) { return insertions.flowtime(i, best); };
-    if (!lanes_available(cache)) return scan_insertions(length, skip, also_skip, bound, trial);
+    if (!cache.lanes_usable()) return scan_insertions(length, skip, also_skip, bound, trial);
     prepare_prefix_lanes(cache, partial, length);
     const lane_layout layout = layout_of(cache);
     scan_choice best{bound, -1};

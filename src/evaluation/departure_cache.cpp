@@ -16,7 +16,8 @@ std::size_t entries(position_t count, position_t width) {
 departure_cache::departure_cache(const instance& inst, evaluation_form form)
     : inst_(&inst),
       form_(form),
-      lanes_usable_(form == evaluation_form::fast && cpu_has_avx2()),
+      plain_(form == evaluation_form::plain || inst.machines() < 2),
+      lanes_usable_(form == evaluation_form::fast && inst.machines() >= 2 && cpu_has_avx2()),
       stride_(inst.machines()),
       lane_stride_(inst.jobs() + 1 + LANE_PADDING),
       rows_(entries(inst.jobs(), inst.machines())),

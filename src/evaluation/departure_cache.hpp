@@ -32,9 +32,13 @@ public:
 
     const instance& inst() const { return *inst_; }
     evaluation_form form() const { return form_; }
-    bool plain() const { return form_ == evaluation_form::plain; }
-    // The fast form may use AVX2 lanes: it is the form in force and the CPU
-    // has them.
+    // The evaluations run their plain forms: the plain form is in force, or
+    // the instance has a single machine, where the fast forms' coupling and
+    // lanes have no second machine to work with (both forms give the same
+    // values, so this changes no result).
+    bool plain() const { return plain_; }
+    // The fast form may use AVX2 lanes: it is the form in force, the CPU
+    // has them and the instance has two machines or more.
     bool lanes_usable() const { return lanes_usable_; }
 
     // Row i (position i), machines() entries.
@@ -87,6 +91,7 @@ public:
 private:
     const instance* inst_;
     evaluation_form form_;
+    bool plain_;
     bool lanes_usable_;
     position_t stride_;
     position_t lane_stride_;

@@ -16,7 +16,7 @@ inline const proc_time_t* times_of(const reference_rows& ref, job_t j) { return 
 
 // The candidate row of position 0's predecessor: behind a row of zeros the
 // later-job rule gives exactly the first-job rule, since no time is negative.
-inline void start_row(const reference_rows& ref, position_t position, time_value* row) {
+inline void start_row(const reference_rows& ref, position_t position, time_value* __restrict__ row) {
     const position_t m = ref.m;
     if (position > 0) {
         const time_value* before = row_of(ref, position - 1);
@@ -61,7 +61,7 @@ inline void advance_and_compare(const proc_time_t* p, position_t m, time_value* 
 // known to add at least floor_after + lo * units_after, where lo is the
 // smallest difference of the last row to its reference; once sum can no
 // longer end below bound, gives up and returns false.
-inline bool run_shared_rows(const reference_rows& ref, time_value* row, const job_t* seq, position_t from,
+inline bool run_shared_rows(const reference_rows& ref, time_value* __restrict__ row, const job_t* seq, position_t from,
                             position_t to, flowtime_t& sum, flowtime_t bound, std::int64_t floor_after,
                             position_t units_after) {
     const position_t m = ref.m;
