@@ -65,7 +65,7 @@ TEST_F(ResultsSummary, AppendingToATableKeepsOneHeader) {
     const std::string rows = read_file(file("t.csv"));
     EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1 + 4);
     EXPECT_EQ(rows.find(RESULTS_HEADER, 1), std::string::npos);
-    EXPECT_EQ(rows.substr(rows.find('\n') + 1, 11), "tosken,0,0,");
+    EXPECT_EQ(rows.substr(rows.find('\n') + 1, 17), "tosken,0,ta001,0,");
 }
 
 TEST_F(ResultsSummary, AnUnwritableTableIsReportedAndTheRunGoesOn) {
@@ -112,7 +112,7 @@ TEST_F(ResultsSummary, BadInputIsRejectedWithFileAndLineAndNothingWritten) {
                                       file("duplicate.csv") + ":3"},
         {{file("good.csv"), file("good.csv")}, file("good.csv") + ":2: instance 0 replication 0 again, first at " +
                                                    file("good.csv") + ":2"},
-        {{file("garbage.csv")}, file("garbage.csv") + ":4: expected 14 fields, found 3"},
+        {{file("garbage.csv")}, file("garbage.csv") + ":4: expected 17 fields, found 3"},
         {{file("fewer.csv")}, file("fewer.csv") + ":5: instance 1 has replications {0 1} but instance 0 has {0 1 2}"},
         {{file("gap.csv")}, file("gap.csv") + ":1: instance 0 has replications {0 2}, not 0 to R-1"},
         {{file("good.csv"), file("slower.csv")}, file("slower.csv") + ":2: run with --time-factor 50, but " +

@@ -1,8 +1,9 @@
 #pragma once
 // The blocking departure-time recurrence, one row at a time. A job that has
 // finished on machine k stays there until its predecessor has left machine
-// k + 1, so every machine but the last takes a max with the row above.
-// Defined for machine_count >= 2.
+// k + 1, so every machine but the last takes a max with the row above. A
+// single machine is the first and the last at once: a job starts there when
+// its predecessor leaves and leaves as soon as it is done.
 
 #include "types.hpp"
 
@@ -22,6 +23,10 @@ inline void first_departure_row(const proc_time_t* p, int m, time_value* row) {
 // the job leaves the shop as soon as it is done.
 inline void next_departure_row(const time_value* prev, const proc_time_t* p, int m, time_value* row) {
     time_value t = prev[0] + p[0];
+    if (m == 1) {
+        row[0] = t;
+        return;
+    }
     if (t < prev[1]) t = prev[1];
     row[0] = t;
     for (int k = 1; k < m - 1; ++k) {

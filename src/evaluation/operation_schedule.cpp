@@ -24,9 +24,7 @@ void check_permutation(const instance& inst, std::span<const job_t> sequence) {
     }
 }
 
-// The departure rows of the sequence, stride m. The recurrence needs a
-// machine behind the first one; with a single machine that machine is the
-// last, where a job leaves as soon as it is done.
+// The departure rows of the sequence, stride m.
 std::vector<time_value> departure_rows(const instance& inst, std::span<const job_t> sequence) {
     const position_t m = inst.machines();
     std::vector<time_value> rows(sequence.size() * static_cast<std::size_t>(m));
@@ -35,8 +33,6 @@ std::vector<time_value> departure_rows(const instance& inst, std::span<const job
         time_value* row = &rows[i * static_cast<std::size_t>(m)];
         if (i == 0)
             first_departure_row(p, m, row);
-        else if (m == 1)
-            row[0] = row[-1] + p[0];
         else
             next_departure_row(row - m, p, m, row);
     }

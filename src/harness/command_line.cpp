@@ -9,15 +9,18 @@
 #include <string>
 
 #include "harness/instance_list.hpp"
+#include "instances/instance_file.hpp"
 
 namespace fsb {
 
 namespace {
 
 const char* const DESCRIPTION =
-    "Runs the blocking flow shop experiment: the benchmark instances, each in independent seeded\n"
-    "replications under a time budget, with results on the console and in Permutation.txt,\n"
-    "error.txt, Deviation.txt and sta_prd.txt (appended, never truncated).";
+    "Runs the blocking flow shop experiment: the benchmark instances (or those of --instance-file),\n"
+    "each in independent seeded replications under a time budget, with results on the console and in\n"
+    "Permutation.txt, error.txt, Deviation.txt and sta_prd.txt (appended, never truncated). A deviation\n"
+    "followed by * is measured against the best flowtime of the instance's replications in this run,\n"
+    "not against a reference.";
 
 // Counts are read in decimal only. CLI11 converts integers with base 0, so
 // "010" would silently run 8 replications and "0x10" 16; here the digits
@@ -54,6 +57,26 @@ command_line_outcome parse_command_line(int argc, char** argv, const char* progr
                    "Instances to run, 0-based ids and ranges such as 0-9,30,140-149; each runs once, in increasing "
                    "order (default 0-149)")
         ->type_name("LIST");
+    CLI::Option* instance_files =
+        app.add_option("--instance-file", options.instance_files,
+                       "Run the instances of these files instead of the benchmark ones: Taillard's format or VRF's, "
+                       "a directory standing for every regular file in it in natural name order; each instance is "
+                       "named after its file (NAME#K for the K-th of several) and numbered by its position from 0")
+            ->type_name("PATH...")
+            ->expected(1, std::numeric_limits<int>::max())
+            ->excludes("--instances");
+    app.add_option_function<std::string>(
+           "--format",
+           [&options](const std::string& name) { options.instance_format = instance_file_format_named(name); },
+           "The format of every --instance-file (taillard or vrf) instead of telling it from the content")
+        ->check(CLI::IsMember({"taillard", "vrf"}))
+        ->needs(instance_files)
+        ->type_name("FORMAT");
+    app.add_option("--references", options.references_file,
+                   "Reference flowtimes by instance name, CSV lines name,flowtime (header optional); an instance "
+                   "without one is measured against the best flowtime of its replications in this run, its "
+                   "deviation marked with a * after it")
+        ->type_name("FILE");
     app.add_option("--replications", options.replications,
                    "Replications per instance, seeded 100, 101, ... (default 5)")
         ->transform(DECIMAL_COUNT)
@@ -91,6 +114,10 @@ command_line_outcome parse_command_line(int argc, char** argv, const char* progr
     app.add_option("--results", options.results_file,
                    "Append one CSV row per replication to FILE the moment it finishes (header when the file is new or empty)")
         ->type_name("FILE");
+    app.add_option("--trace", options.trace_file,
+                   "Append to FILE one CSV row per replication when its search starts and one each time its best "
+                   "improves, each replication's rows written when it ends (header when the file is new or empty)")
+        ->type_name("FILE");
     app.add_flag("--progress", options.progress, "Show a progress line on stderr even when it is not a terminal");
     CLI::Option* summarize =
         app.add_option("--summarize", options.summarize_files,
@@ -98,7 +125,8 @@ command_line_outcome parse_command_line(int argc, char** argv, const char* progr
                        "exactly as one run over their instances and replications")
             ->type_name("FILE...")
             ->expected(1, std::numeric_limits<int>::max());
-    for (const char* run_option : {"--instances", "--replications", "--time-factor", "--iterations", "--jobs", "--results"})
+    for (const char* run_option : {"--instances", "--replications", "--time-factor", "--iterations", "--jobs", "--results",
+                                   "--trace"})
         summarize->excludes(app.get_option(run_option));
 
     try {

@@ -4,11 +4,13 @@
 // the fixed experiment: all 150 instances, 5 replications, budget factor 100.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "evaluation/evaluation_form.hpp"
 #include "instances/benchmark_tables.hpp"
+#include "instances/instance_file.hpp"
 #include "types.hpp"
 
 namespace fsb {
@@ -18,12 +20,16 @@ inline constexpr int FIRST_SEED = 100;  // replication r is seeded with FIRST_SE
 
 struct experiment_options {
     bool instance_selected[INSTANCE_COUNT];  // --instances LIST, default all
+    std::vector<std::string> instance_files;  // --instance-file PATH..., in place of the benchmark instances
+    std::optional<instance_file_format> instance_format;  // --format taillard|vrf, none = told from the content
+    std::string references_file;             // --references FILE, empty = none
     int replications = 5;                    // --replications R, 1..MAX_REPLICATIONS
     double time_factor = 100.0;              // --time-factor F > 0: budget m * n * F ms
     std::int32_t iterations = 0;             // --iterations N >= 1, 0 = wall-clock budget
     std::string output_dir = ".";            // --output-dir DIR, created if missing
     int jobs = 1;                            // --jobs N >= 1 worker threads
     std::string results_file;                // --results FILE, empty = none
+    std::string trace_file;                  // --trace FILE, empty = none
     std::vector<std::string> summarize_files;  // --summarize FILE..., empty = run the experiment
     bool progress = false;                   // --progress even when stderr is no terminal
     evaluation_form form = evaluation_form::fast;  // --plain-evaluation: plain, the same results

@@ -1,8 +1,9 @@
 #pragma once
 // One run of the experiment and everything it owns: its options, the
 // program's search, the tick source of its replications' clocks, the way it
-// starts threads, its cancellation token and its outputs (the console, the
-// result files and their failures, the progress line, the results table).
+// starts threads, its cancellation token, its instances and its outputs (the
+// console, the result files and their failures, the progress line, the
+// results table and the trace).
 // The program entry (or a test) makes it and hands it to the driver;
 // nothing of a run outlives it.
 
@@ -15,12 +16,14 @@
 #include <vector>
 
 #include "harness/console_output.hpp"
+#include "harness/experiment_instances.hpp"
 #include "harness/experiment_options.hpp"
 #include "harness/program_entry.hpp"
 #include "harness/progress_line.hpp"
 #include "harness/result_files.hpp"
 #include "harness/results_table.hpp"
 #include "harness/search_clock.hpp"
+#include "harness/trace_table.hpp"
 
 namespace fsb {
 
@@ -31,8 +34,14 @@ using thread_starter = std::function<std::thread(std::function<void()>)>;
 inline std::thread start_system_thread(std::function<void()> body) { return std::thread(std::move(body)); }
 
 struct experiment_run {
+    // A run of the benchmark instances the options select.
     experiment_run(experiment_options run_options, replication_search run_search, bool show_progress = false)
+        : experiment_run(run_options, experiment_instances::benchmark(run_options.instance_selected),
+                         std::move(run_search), show_progress) {}
+    experiment_run(experiment_options run_options, experiment_instances run_instances, replication_search run_search,
+                   bool show_progress = false)
         : options(std::move(run_options)),
+          instances(std::move(run_instances)),
           search(std::move(run_search)),
           files(options.output_dir, options.program_name),
           progress(show_progress) {}
@@ -41,6 +50,7 @@ struct experiment_run {
     experiment_run& operator=(const experiment_run&) = delete;
 
     const experiment_options options;
+    const experiment_instances instances;
     const replication_search search;
     // Every replication's clock reads its own copy of it; tests substitute
     // one that makes the times exact.
@@ -57,6 +67,7 @@ struct experiment_run {
     result_files files;
     progress_line progress;
     std::optional<results_table> table;  // --results FILE, opened by the entry
+    std::optional<trace_table> trace;    // --trace FILE, opened by the entry
 };
 
 }  // namespace fsb

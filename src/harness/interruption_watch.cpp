@@ -72,6 +72,8 @@ void interruption_watch::end_between_records(int signal_number) {
     const std::unique_lock<std::mutex> files = run_.files.hold_writes();
     std::optional<std::unique_lock<std::mutex>> table;
     if (run_.table) table.emplace(run_.table->hold_writes());
+    std::optional<std::unique_lock<std::mutex>> trace;
+    if (run_.trace) trace.emplace(run_.trace->hold_writes());
     const std::string message = run_.options.program_name + ": " + signal_name(signal_number) +
                                 " again: stopped at once; the rows written so far are kept\n";
     // The process ends here: nothing that is buffered is flushed, so write

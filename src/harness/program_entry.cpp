@@ -4,15 +4,23 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <system_error>
-#include <thread>
+#include <utility>
+#include <vector>
 
 #include "harness/command_line.hpp"
 #include "harness/experiment_driver.hpp"
+#include "harness/experiment_instances.hpp"
 #include "harness/experiment_options.hpp"
 #include "harness/experiment_run.hpp"
+#include "harness/interruption_watch.hpp"
 #include "harness/result_files.hpp"
 #include "harness/results_summary.hpp"
+#include "harness/results_table.hpp"
+#include "harness/resume_command.hpp"
 
 namespace fsb {
 
@@ -26,35 +34,75 @@ void make_output_directory(const std::string& directory, result_files& files) {
     if (error) files.report_output_failure(directory, error.value());
 }
 
+// One line: what is done, and what resumes the rest.
+void report_interruption(const experiment_run& run, const run_outcome& outcome, int signal_number) {
+    std::string line = run.options.program_name + ": interrupted by " + signal_name(signal_number) + ": " +
+                       std::to_string(outcome.done) + " of " + std::to_string(outcome.total) + " replications done; ";
+    line += run.options.results_file.empty() ? "nothing can be resumed without --results"
+                                             : "resume with: " + resume_command(run.command);
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 }  // namespace
+
+int run_experiment(experiment_run& run) {
+    make_output_directory(run.options.output_dir, run.files);
+    if (!run.options.results_file.empty())
+        run.table.emplace(run.options.results_file, run.options.program_name, "wall", run.options.iterations,
+                          run.files);
+    if (!run.options.trace_file.empty())
+        run.trace.emplace(run.options.trace_file, run.options.program_name, run.files);
+    // Before any thread of the run starts, so that all inherit the mask.
+    std::optional<interruption_watch> watch;
+    try {
+        watch.emplace(run);
+    } catch (const std::system_error& failure) {
+        std::fprintf(stderr, "%s: cannot start the thread that waits for interruptions: %s; no replication was run\n",
+                     run.options.program_name.c_str(), failure.code().message().c_str());
+        return 1;
+    }
+    const run_outcome outcome = run_all(run);
+    if (run.table) run.table->close();
+    if (run.trace) run.trace->close();
+    const int signal_number = watch->first_signal();
+    if (outcome.interrupted) report_interruption(run, outcome, signal_number);
+    // Stopped only now, so that a second signal still ends the process
+    // between records while the report is written.
+    watch.reset();
+    if (outcome.interrupted) return 128 + signal_number;
+    return run.files.output_failed() || outcome.threads_failed ? 1 : 0;
+}
 
 int run_program(int argc, char** argv, const char* program_name, const replication_search& search) {
     experiment_options options;
     const command_line_outcome outcome = parse_command_line(argc, argv, program_name, options);
     if (!outcome.run) return outcome.exit_status;
 
+    // Every input is read and checked before any file is made or written.
+    std::vector<std::string> warnings;
+    std::optional<experiment_instances> instances;
+    try {
+        instances.emplace(load_experiment_instances(options, warnings));
+    } catch (const std::runtime_error& bad) {
+        return reject_input(program_name, bad.what());
+    }
+    for (const std::string& warning : warnings) std::fprintf(stderr, "%s: warning: %s\n", program_name, warning.c_str());
+
     if (!options.summarize_files.empty()) {
         result_files files(options.output_dir, options.program_name);
         // The results are checked whole before the directory or any file is made.
-        return summarize_results(options.summarize_files, options.program_name, files, [&options, &files] {
-            make_output_directory(options.output_dir, files);
-        });
+        return summarize_results(options.summarize_files, options.program_name, *instances, files,
+                                 [&options, &files] { make_output_directory(options.output_dir, files); });
     }
+    if (!options.results_file.empty() && instances->from_files() &&
+        appended_layout(options.results_file) == results_layout::older)
+        return reject_input(program_name, options.results_file +
+                                              ": begun with the older header, whose rows hold only benchmark "
+                                              "instances; give file instances a new results file");
 
-    const unsigned hardware_threads = std::thread::hardware_concurrency();
-    if (hardware_threads != 0 && static_cast<unsigned>(options.jobs) > hardware_threads)
-        std::fprintf(stderr,
-                     "%s: warning: --jobs %d exceeds the %u hardware threads; with wall-clock budgets each "
-                     "replication then gets less CPU\n",
-                     program_name, options.jobs, hardware_threads);
-
-    experiment_run run(options, search, options.progress || ::isatty(STDERR_FILENO) == 1);
-    make_output_directory(run.options.output_dir, run.files);
-    if (!run.options.results_file.empty())
-        run.table.emplace(run.options.results_file, run.options.program_name, run.options.iterations, run.files);
-    run_all(run);
-    if (run.table) run.table->close();
-    return run.files.output_failed() ? 1 : 0;
+    experiment_run run(options, std::move(*instances), search, options.progress || ::isatty(STDERR_FILENO) == 1);
+    run.command.assign(argv, argv + argc);
+    return run_experiment(run);
 }
 
 }  // namespace fsb

@@ -62,9 +62,9 @@ void result_files::append_error_record(position_t job_count, position_t machine_
     append_record(result_file::error, text);
 }
 
-void result_files::append_deviation_line(std::int32_t instance_id, double average_rpd) {
+void result_files::append_deviation_line(std::int32_t instance_id, double average_rpd, bool against_run_best) {
     std::string text;
-    append_format(text, "%d\t %.2f\n", instance_id + 1, average_rpd);
+    append_format(text, "%d\t %.2f%s\n", instance_id + 1, average_rpd, against_run_best ? "*" : "");
     append_record(result_file::deviation, text);
 }
 
@@ -91,9 +91,15 @@ void result_files::report_output_failure(const std::string& failed_path, int err
 
 std::unique_lock<std::mutex> result_files::hold_writes() { return std::unique_lock<std::mutex>(record_mutex_); }
 
+void result_files::report_output_fault(const std::string& message) {
+    const std::lock_guard<std::mutex> lock(failure_mutex_);
+    faulty_ = true;
+    std::fprintf(stderr, "%s%s%s\n", program_name_.c_str(), program_name_.empty() ? "" : ": ", message.c_str());
+}
+
 bool result_files::output_failed() const {
     const std::lock_guard<std::mutex> lock(failure_mutex_);
-    return !failed_paths_.empty();
+    return faulty_ || !failed_paths_.empty();
 }
 
 }  // namespace fsb

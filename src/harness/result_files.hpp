@@ -36,8 +36,9 @@ public:
                                    const job_t* seq);
     // "\n" then "%4d,%4d,%8d": a result that failed its check, with its stored value.
     void append_error_record(position_t job_count, position_t machine_count, flowtime_t flowtime);
-    // "%d\t %.2f\n": an instance's average deviation, numbered from 1.
-    void append_deviation_line(std::int32_t instance_id, double average_rpd);
+    // "%d\t %.2f\n": an instance's average deviation, numbered from 1; a '*'
+    // follows the deviation when it is from the best of the run.
+    void append_deviation_line(std::int32_t instance_id, double average_rpd, bool against_run_best = false);
     // "\n" then "%6.3f," per column: one group's statistics.
     void append_group_line(const double (&columns)[STATISTICS_COLUMNS]);
     // "\n" then "%6.4f," per column, then "\n": the mean of the group lines.
@@ -47,6 +48,9 @@ public:
     // value), unless that path has been reported before. Thread-safe: the
     // workers report the results table through it.
     void report_output_failure(const std::string& path, int error_number);
+    // Reports an output that was written but is wrong (message says how,
+    // in one line); the run then fails as after a failed write. Thread-safe.
+    void report_output_fault(const std::string& message);
     // True when some output has failed.
     bool output_failed() const;
 
@@ -62,6 +66,7 @@ private:
     std::mutex record_mutex_;  // held while a record is written
     mutable std::mutex failure_mutex_;
     std::vector<std::string> failed_paths_;  // under failure_mutex_
+    bool faulty_ = false;                     // under failure_mutex_
 };
 
 }  // namespace fsb

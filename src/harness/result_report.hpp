@@ -9,8 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "harness/console_output.hpp"
+#include "harness/experiment_instances.hpp"
 #include "harness/progress_line.hpp"
 #include "harness/result_files.hpp"
 #include "harness/run_statistics.hpp"
@@ -21,44 +25,45 @@ namespace fsb {
 
 // Everything that reporting a replication needs, copied out of the result
 // of the worker that ran it, so that reporting never reads a worker's state.
+// Its deviation is not kept: reporting computes it, for an instance without
+// a reference only once all its replications are known.
 struct replication_record {
-    std::int32_t instance_id;
+    std::int32_t instance_id;   // the instance's number (see experiment_instances)
+    std::string instance_name;
     int replication;
     position_t job_count;
     position_t machine_count;
-    flowtime_t reference_flowtime;
+    std::optional<flowtime_t> reference;  // none: measured against the best of its replications
     double budget_ms;
     flowtime_t best_flowtime;
     bool check_passed;
-    double rpd;           // percent
     double time_to_best;  // seconds
     double total_time;    // seconds
     std::vector<job_t> best_sequence;  // job_count entries
 };
 
-// Instances first..last inclusive, whose statistics form one line.
-struct group_range {
-    std::int32_t first;
-    std::int32_t last;
-};
-
-// The benchmark's groups of ten consecutive instances, in id order: the
-// groups of a whole run and of a summary.
-std::vector<group_range> benchmark_groups();
+// (flowtime - reference) in int32, then as double times 100.0, over the
+// reference as double; 0 when both are 0 (an instance whose times are all
+// zero reaches its reference).
+double relative_percent_deviation(flowtime_t flowtime, flowtime_t reference);
 
 // Which instances and how many replications each, group by group.
 struct experiment_plan {
-    std::vector<group_range> groups;  // in increasing order, without overlap
-    bool instance_selected[INSTANCE_COUNT];
+    std::vector<const numbered_instance*> instances;  // in increasing number
+    std::vector<group_range> groups;                  // in increasing order, without overlap
+    std::int32_t number_count;                        // one above the largest number possible
     int replications;
 };
 
+// The plan of every instance of a set (which must outlive it).
+experiment_plan plan_of(const experiment_instances& instances, int replications);
+
 struct replication_task {
-    std::int32_t instance_id;
+    std::size_t instance;  // index into the plan's instances
     int replication;
 };
 
-// The replications of a plan in reporting order. Groups without a selected
+// The replications of a plan in reporting order. Groups without a planned
 // instance contribute none.
 std::vector<replication_task> plan_tasks(const experiment_plan& plan);
 
@@ -67,25 +72,38 @@ enum class report_target {
     summary,  // only "Permutation.txt", "Deviation.txt" and "sta_prd.txt"
 };
 
-// Where a report goes: the result files, and the progress line that every
-// console line erases first.
+// Where a report goes: the result files, the progress line that every
+// console line erases first, and the console (a run's only).
 struct report_outputs {
     result_files& files;
     progress_line& progress;
+    console_output* console = nullptr;
 };
 
-using record_source = std::function<const replication_record&(std::size_t)>;
+// The finished record of task i, or null when task i will never finish (its
+// run was interrupted): reporting stops there.
+using record_source = std::function<const replication_record*(std::size_t)>;
+
+struct report_outcome {
+    int groups_written;
+    bool complete;  // false: stopped at a task without a record
+};
 
 // Reports the tasks of plan_tasks(plan) in order into statistics and the
 // outputs; record_at(i) returns the finished record of task i (and may wait
 // for it). after_each, when given, runs after every reported replication.
-// Returns the number of group lines written.
-int report_plan(const experiment_plan& plan, report_target target, report_outputs outputs, run_statistics& statistics,
-                const record_source& record_at, const std::function<void()>& after_each = {});
+// When record_at(i) has no record, reporting stops before task i: the
+// instance and group it belongs to are then written no further (no
+// permutation record, no statistics), so that only whole instances and
+// whole groups reach the files.
+report_outcome report_plan(const experiment_plan& plan, report_target target, report_outputs outputs,
+                           run_statistics& statistics, const record_source& record_at,
+                           const std::function<void()>& after_each = {});
 
-// Reports the plan with statistics of its own and appends the closing line
-// over the groups written: the file-level shape of one whole run.
-void report_whole_run(const experiment_plan& plan, report_target target, report_outputs outputs,
-                      const record_source& record_at, const std::function<void()>& after_each = {});
+// Reports the plan with statistics of its own and, when every task had its
+// record, appends the closing line over the groups written: the file-level
+// shape of one whole run.
+report_outcome report_whole_run(const experiment_plan& plan, report_target target, report_outputs outputs,
+                                const record_source& record_at, const std::function<void()>& after_each = {});
 
 }  // namespace fsb

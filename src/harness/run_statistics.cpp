@@ -6,7 +6,8 @@ namespace fsb {
 
 namespace {
 
-using instance_statistics = quantity_statistics[INSTANCE_COUNT];
+// The statistics of one group's instances, indexed by number - first.
+using instance_statistics = std::vector<quantity_statistics>;
 using replication_table = std::vector<std::array<double, MAX_REPLICATIONS>>;
 
 inline constexpr double RPD_MINIMUM_SENTINEL = 100.0;
@@ -14,21 +15,21 @@ inline constexpr double RPD_MAXIMUM_SENTINEL = -100.0;
 inline constexpr double TIME_MINIMUM_SENTINEL = 2147483647.0;
 inline constexpr double TIME_MAXIMUM_SENTINEL = 0.0;
 
-void compute_all(std::int32_t first, std::int32_t last, const bool (&ran)[INSTANCE_COUNT], int replications,
+void compute_all(std::int32_t first, std::int32_t last, std::span<const bool> ran, int replications,
                  const replication_table& values, double minimum_sentinel, double maximum_sentinel,
                  instance_statistics& statistics) {
     for (std::int32_t id = first; id <= last; ++id)
-        if (ran[id]) statistics[id] = statistics_of(values[id].data(), replications, minimum_sentinel, maximum_sentinel);
+        if (ran[id]) statistics[id - first] = statistics_of(values[id].data(), replications, minimum_sentinel, maximum_sentinel);
 }
 
 // Sum over the instances that ran, in id order, then one division.
-double column_mean(std::int32_t first, std::int32_t last, const bool (&ran)[INSTANCE_COUNT],
+double column_mean(std::int32_t first, std::int32_t last, std::span<const bool> ran,
                    const instance_statistics& statistics, double quantity_statistics::*field) {
     double sum = 0.0;
     int count = 0;
     for (std::int32_t id = first; id <= last; ++id)
         if (ran[id]) {
-            sum += statistics[id].*field;
+            sum += statistics[id - first].*field;
             ++count;
         }
     return sum / static_cast<double>(count);
@@ -59,10 +60,11 @@ quantity_statistics statistics_of(const double* values, int count, double minimu
     return result;
 }
 
-run_statistics::run_statistics()
-    : rpd_(INSTANCE_COUNT, replication_values{}),
-      time_to_best_(INSTANCE_COUNT, replication_values{}),
-      total_time_(INSTANCE_COUNT, replication_values{}) {}
+run_statistics::run_statistics(std::size_t number_count)
+    : rpd_(number_count, replication_values{}),
+      time_to_best_(number_count, replication_values{}),
+      total_time_(number_count, replication_values{}),
+      without_reference_(number_count, 0) {}
 
 void run_statistics::record(std::int32_t instance_id, int replication, double rpd, double time_to_best,
                             double total_time) {
@@ -71,15 +73,18 @@ void run_statistics::record(std::int32_t instance_id, int replication, double rp
     total_time_[instance_id][replication] = total_time;
 }
 
-void run_statistics::write_group(std::int32_t first, std::int32_t last, const bool (&ran)[INSTANCE_COUNT],
-                                 int replications, result_files& files) {
-    instance_statistics rpd;
-    instance_statistics time_to_best;
-    instance_statistics total_time;
+void run_statistics::mark_without_reference(std::int32_t instance_id) { without_reference_[instance_id] = 1; }
+
+void run_statistics::write_group(std::int32_t first, std::int32_t last, std::span<const bool> ran, int replications,
+                                 result_files& files) {
+    const auto count = static_cast<std::size_t>(last - first + 1);
+    instance_statistics rpd(count);
+    instance_statistics time_to_best(count);
+    instance_statistics total_time(count);
 
     compute_all(first, last, ran, replications, rpd_, RPD_MINIMUM_SENTINEL, RPD_MAXIMUM_SENTINEL, rpd);
     for (std::int32_t id = first; id <= last; ++id)
-        if (ran[id]) files.append_deviation_line(id, rpd[id].average);
+        if (ran[id]) files.append_deviation_line(id, rpd[id - first].average, without_reference_[id] != 0);
     compute_all(first, last, ran, replications, time_to_best_, TIME_MINIMUM_SENTINEL, TIME_MAXIMUM_SENTINEL,
                 time_to_best);
     compute_all(first, last, ran, replications, total_time_, TIME_MINIMUM_SENTINEL, TIME_MAXIMUM_SENTINEL,
