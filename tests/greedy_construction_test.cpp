@@ -122,6 +122,24 @@ TEST(GreedyConstruction, TwoJobsPlaceTheOtherJobDespiteZeroDenominator) {
     }
 }
 
+// One machine: every weight is 1 and nothing idles or blocks, so a job's
+// index is its departure and the shortest remaining job goes next. Two jobs
+// meet the 0 / 0 weights as on more machines.
+TEST(GreedyConstruction, OneMachinePlacesTheShortestJobNext) {
+    const instance five = fixture_instance(5, 1, {7, 2, 9, 4, 1});
+    const instance two = fixture_instance(2, 1, {3, 1});
+    for (evaluation_form form : EVERY_FORM) {
+        greedy_run run(five, form);
+        const std::vector<job_t> ordering = run.ordering();
+        EXPECT_EQ(ordering, (std::vector<job_t>{4, 1, 3, 0, 2}));
+        EXPECT_EQ(run.sequence(0.35, ordering.data(), 0), (std::vector<job_t>{4, 1, 3, 0, 2}));
+        EXPECT_EQ(run.sequence(0.55, ordering.data(), 2), (std::vector<job_t>{3, 4, 1, 0, 2}));
+        greedy_run pair(two, form);
+        const job_t pair_ordering[] = {1, 0};
+        EXPECT_EQ(pair.sequence(0.35, pair_ordering, 1), (std::vector<job_t>{0, 1}));
+    }
+}
+
 TEST(GreedyConstruction, EqualIndicesGoToTheLowestJob) {
     const instance inst = fixture_instance(4, 3, {5, 5, 5, 5, 5, 5, 5, 5, 5, 9, 1, 7});
     const job_t ordering[] = {3, 2, 1, 0};

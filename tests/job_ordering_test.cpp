@@ -46,6 +46,16 @@ TEST(JobOrdering, FrontTruncationAndEqualKeys) {
     EXPECT_EQ(ordering_of(inst, ordering_variant::plain), (std::vector<job_t>{2, 0, 1}));
 }
 
+TEST(JobOrdering, OneMachineHasNoFrontTerm) {
+    // No machine lies ahead of another: the key is the negated total alone
+    // (the front's divisor, machines - 1, is 0 there).
+    const instance inst = fixture_instance(3, 1, {7, 2, 12});
+    EXPECT_EQ(ordering_key(inst, ordering_variant::plain, 0), 65536 - 7);
+    EXPECT_EQ(ordering_key(inst, ordering_variant::blended, 0), static_cast<sort_key>(0.35 * (65536 - 7)));
+    EXPECT_EQ(ordering_of(inst, ordering_variant::plain), (std::vector<job_t>{1, 0, 2}));
+    EXPECT_EQ(ordering_of(inst, ordering_variant::blended), (std::vector<job_t>{1, 0, 2}));
+}
+
 TEST(JobOrdering, SingleJobNeedsNoSort) {
     const instance inst = fixture_instance(1, 2, {5, 7});
     EXPECT_EQ(ordering_of(inst, ordering_variant::plain), (std::vector<job_t>{0}));

@@ -11,8 +11,10 @@ sort_key ordering_key(const instance& inst, ordering_variant variant, job_t j) {
         total += p[k];
         early_weighted += (m - 1 - k) * p[k];
     }
-    // Integer division: truncation here decides which jobs tie.
-    const std::int32_t front = 2 * early_weighted / (m - 1);
+    // Integer division: truncation here decides which jobs tie. With one
+    // machine there is no machine ahead of another and the front term is 0
+    // (its weighted sum is 0 as well).
+    const std::int32_t front = m > 1 ? 2 * early_weighted / (m - 1) : 0;
     if (variant == ordering_variant::plain) return static_cast<sort_key>(-(total + front));
     // The 16-bit negation of the total (65536 - T, not -T) is what gets
     // weighted: the offset shifts v before its truncation and so decides
