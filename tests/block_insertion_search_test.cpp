@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "blockinsertion/acceptance_temperature.hpp"
@@ -67,6 +68,31 @@ TEST(BlockInsertionSearch, ReferenceFollowsOnlyStrictImprovements) {
     EXPECT_NE(ctx.reference_sequence, shuffled);
     EXPECT_TRUE(block_insertion_testing::is_permutation_of_jobs(ctx.reference_sequence));
     EXPECT_LT(total_flowtime(ctx.cache, ctx.reference_sequence.data()), start_value);
+}
+
+TEST(BlockInsertionSearch, BlocksStayBelowTheNumberOfJobs) {
+    // Five jobs: a pass with the default largest block moves blocks of 1 to
+    // 4 jobs, exactly as a largest block of 4 does, and more than 3 does.
+    const instance inst = testing_support::random_fixture_instance(5, 3, 11);
+    const auto pass_with = [&inst](position_t largest_block) {
+        tosken_parameters params;
+        params.largest_block = largest_block;
+        tosken_context ctx(inst, params, settings_with(100, 0));
+        start_from(ctx, shuffled_jobs(3, 5));
+        block_insertion_pass(ctx, temperature_of(ctx));
+        return std::pair{ctx.current_sequence, ctx.rng.state()};
+    };
+    EXPECT_EQ(pass_with(16), pass_with(4));
+    EXPECT_NE(pass_with(16).second, pass_with(3).second);
+
+    // One job leaves no block: the pass is empty and draws nothing.
+    const instance one = block_insertion_testing::fixture_instance(1, 2, {3, 4});
+    tosken_context ctx(one, tosken_parameters{}, settings_with(100, 0));
+    start_from(ctx, {0});
+    block_insertion_pass(ctx, temperature_of(ctx));
+    EXPECT_EQ(ctx.rng.state(), 100u);
+    EXPECT_EQ(ctx.current_sequence, std::vector<job_t>{0});
+    EXPECT_EQ(ctx.current_flowtime, 7);
 }
 
 // Result of a whole search from a shuffled start of instance 0.

@@ -34,9 +34,7 @@ TEST(ToskenReplication, NeverWorseThanTheStartSolution) {
     }
 }
 
-TEST(ToskenReplication, RefusesABlockThatLeavesNoPartialSequence) {
-    const instance inst = block_insertion_testing::identical_jobs(16, 2, 5);
-    EXPECT_THROW(solve(inst, tosken_parameters{}, settings_with(100, 1)), std::invalid_argument);
+TEST(ToskenReplication, RefusesALargestBlockOfNoJob) {
     tosken_parameters no_block;
     no_block.largest_block = 0;
     EXPECT_THROW(solve(instance::benchmark(0), no_block, settings_with(100, 1)), std::invalid_argument);

@@ -11,8 +11,9 @@ namespace fsb {
 
 void block_insertion_pass(tosken_context& ctx, double temperature) {
     job_t* candidate = ctx.candidate_sequence.data();
+    const position_t largest_block = largest_pass_block(ctx.params.largest_block, ctx.inst.jobs());
     position_t block_size = 1;
-    while (block_size <= ctx.params.largest_block) {
+    while (block_size <= largest_block) {
         flowtime_t candidate_flowtime = block_move(ctx.cache, ctx.rng, ctx.params.block_trial_fraction,
                                                    ctx.current_sequence.data(), block_size, candidate);
         candidate_flowtime = referenced_local_search(ctx.local_search, ctx.rng, candidate, candidate_flowtime);

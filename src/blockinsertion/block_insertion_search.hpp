@@ -3,13 +3,23 @@
 // each iteration a block move, a referenced local search and an acceptance
 // test, until the budget is spent.
 
+#include <algorithm>
+
 #include "blockinsertion/tosken_context.hpp"
+#include "types.hpp"
 
 namespace fsb {
 
+// The largest block a pass moves: the parameter, but below the number of
+// jobs, because a block move needs a partial sequence to put the block back
+// into. A single job leaves no block at all (0), so its passes are empty.
+inline position_t largest_pass_block(position_t largest_block, position_t jobs) {
+    return std::min(largest_block, jobs - 1);
+}
+
 // One pass on the current solution: block sizes from 1 up, each size
 // repeated for as long as its candidates strictly improve, so a pass ends
-// after exactly largest_block iterations that did not. Every strictly
+// after exactly largest_pass_block iterations that did not. Every strictly
 // improving candidate also becomes the reference sequence.
 void block_insertion_pass(tosken_context& ctx, double temperature);
 

@@ -6,9 +6,8 @@ namespace fsb {
 
 namespace {
 
-const tosken_parameters& checked(const instance& inst, const tosken_parameters& params) {
-    if (params.largest_block < 1 || params.largest_block >= inst.jobs())
-        throw std::invalid_argument("tosken needs a largest block of at least one job and below the number of jobs");
+const tosken_parameters& checked(const tosken_parameters& params) {
+    if (params.largest_block < 1) throw std::invalid_argument("tosken needs a largest block of at least one job");
     return params;
 }
 
@@ -18,7 +17,7 @@ std::vector<job_t> jobs_of(const instance& inst) { return std::vector<job_t>(sta
 
 tosken_context::tosken_context(const instance& inst, const tosken_parameters& params, const solve_settings& settings)
     : inst(inst),
-      params(checked(inst, params)),
+      params(checked(params)),
       rng(settings.seed),
       clock(settings.clock, settings.budget, settings.cancel, settings.on_improvement),
       cache(inst, settings.form),

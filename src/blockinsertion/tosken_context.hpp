@@ -22,8 +22,7 @@ namespace fsb {
 struct tosken_context {
     // The clock starts here, so that the replication's construction counts
     // against its budget. Throws std::invalid_argument for a largest block
-    // below 1 or not below the number of jobs (a block move needs a partial
-    // sequence to put the block back into). inst must outlive the context.
+    // below 1. inst must outlive the context.
     tosken_context(const instance& inst, const tosken_parameters& params, const solve_settings& settings);
     tosken_context(const tosken_context&) = delete;
     tosken_context& operator=(const tosken_context&) = delete;

@@ -13,8 +13,9 @@ struct tosken_parameters {
     // The acceptance temperature is this factor times a tenth of the mean
     // processing time.
     double temperature_factor = 0.2;
-    // A pass tries block sizes 1 to largest_block; it must stay below the
-    // number of jobs, so that a block always leaves a partial sequence.
+    // A pass tries block sizes 1 to largest_block, or to one below the
+    // number of jobs on smaller instances, so that a block always leaves a
+    // partial sequence.
     position_t largest_block = 16;
     // A block move makes 1 + (partial length * this, truncated) trials.
     double block_trial_fraction = 0.3;
