@@ -16,6 +16,9 @@ TEST(AcceptanceTemperature, MeanProcessingTimeOverTenTimesFactor) {
     const instance small = block_insertion_testing::fixture_instance(2, 2, {1, 2, 3, 4});
     EXPECT_EQ(acceptance_temperature(small, 0.2), 0.25 * 0.2);
     EXPECT_EQ(acceptance_temperature(small, 1.0), 0.25);
+
+    const instance idle = block_insertion_testing::fixture_instance(2, 2, {0, 0, 0, 0});
+    EXPECT_EQ(acceptance_temperature(idle, 0.2), 0.0);
 }
 
 TEST(AcceptanceTemperature, ThresholdIsTruncated) {
@@ -27,6 +30,14 @@ TEST(AcceptanceTemperature, ThresholdIsTruncated) {
         {100, 110, 1.0, 1},      // 1.49
         {100, 111, 1.0, 0},      // 0.55: never accepted
         {100, 5000, 1.0, 0},     // exp underflows to 0
+        // Every time 0 makes the temperature 0: an equal candidate keeps
+        // P = 1 (0 / 0 would be a NaN), a worse one gets the limit 0.
+        {100, 100, 0.0, 32767},
+        {100, 101, 0.0, 0},
+        {100, 101, -1.0, 0},
+        // Better: capped at P = 1, not exp(1) * 32767 or an infinity.
+        {100, 99, 1.0, 32767},
+        {2147483000, 0, 0.01, 32767},
     };
     for (const threshold_case& c : cases)
         EXPECT_EQ(acceptance_threshold(c.current, c.candidate, c.temperature), c.threshold)

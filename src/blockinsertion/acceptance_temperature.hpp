@@ -14,8 +14,13 @@ namespace fsb {
 // (sum of all processing times / (10 * jobs * machines)) * factor.
 double acceptance_temperature(const instance& inst, double factor);
 
-// exp((current - candidate) / temperature) * 32767.0, truncated toward zero.
-// For candidate >= current it lies in 0..32767; a draw below it accepts.
+// The threshold of a candidate that does not worsen the current solution.
+inline constexpr std::int32_t MAX_ACCEPTANCE_THRESHOLD = 32767;
+
+// exp((current - candidate) / temperature) * 32767.0, truncated toward zero,
+// for a worse candidate and a positive temperature; a draw below it accepts.
+// A candidate no worse gets MAX_ACCEPTANCE_THRESHOLD (at any temperature); a
+// worse one at a temperature not above 0 gets 0, never accepted.
 std::int32_t acceptance_threshold(flowtime_t current, flowtime_t candidate, double temperature);
 
 // Draws once and accepts when the draw is below the threshold, so an equal
