@@ -199,14 +199,12 @@ TEST(PopulationSearch, KeepsThePopulationInvariants) {
 
 TEST(PopulationSearch, RefusesParametersItCannotRun) {
     const instance inst = instance::benchmark(0);
-    const instance one_job = leading_jobs(inst, 1);
     varnel_parameters no_members;
     no_members.population_size = 0;
     varnel_parameters no_trials;
     no_trials.trials_per_phase = 0;
     EXPECT_THROW(solve(inst, no_members, settings_with(100, 1)), std::invalid_argument);
     EXPECT_THROW(solve(inst, no_trials, settings_with(100, 1)), std::invalid_argument);
-    EXPECT_THROW(solve(one_job, varnel_parameters{}, settings_with(100, 1)), std::invalid_argument);
 }
 
 }  // namespace

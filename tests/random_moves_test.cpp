@@ -64,6 +64,16 @@ TEST(RandomMoves, EqualPositionsRedrawBothValues) {
     EXPECT_EQ(rng.state(), state_after(seed, 4));
 }
 
+TEST(RandomMoves, OneJobHasNoMoveAndDrawsNothing) {
+    for (const auto move : {random_insertion_move, random_swap_move}) {
+        std::vector<job_t> seq{0};
+        random_stream rng(5);
+        move(rng, seq.data(), 1);
+        EXPECT_EQ(seq, std::vector<job_t>{0});
+        EXPECT_EQ(rng.state(), 5u);
+    }
+}
+
 TEST(RandomMoves, SwapExchangesTheDrawnPositions) {
     std::vector<job_t> seq = ten_jobs();
     const std::uint32_t seed = seed_where([](random_stream& rng) { return rng.draw() % N == 8 && rng.draw() % N == 1; });

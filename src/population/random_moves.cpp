@@ -12,6 +12,7 @@ void draw_distinct_positions(random_stream& rng, position_t jobs, std::uint16_t&
 }
 
 void random_insertion_move(random_stream& rng, job_t* seq, position_t jobs) {
+    if (jobs < 2) return;  // no two distinct positions: the only permutation stays
     std::uint16_t a = 0;
     std::uint16_t b = 0;
     draw_distinct_positions(rng, jobs, a, b);
@@ -26,6 +27,7 @@ void random_insertion_move(random_stream& rng, job_t* seq, position_t jobs) {
 }
 
 void random_swap_move(random_stream& rng, job_t* seq, position_t jobs) {
+    if (jobs < 2) return;  // no two distinct positions: the only permutation stays
     std::uint16_t a = 0;
     std::uint16_t b = 0;
     draw_distinct_positions(rng, jobs, a, b);

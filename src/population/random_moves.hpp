@@ -1,6 +1,8 @@
 #pragma once
 // The two random perturbations of the population search. Both draw two
-// distinct positions first; the insertion move then draws its direction.
+// distinct positions first; the insertion move then draws its direction. A
+// single job has no two distinct positions: then both moves leave the
+// sequence, its only permutation, as it is and draw nothing.
 
 #include <cstdint>
 

@@ -6,10 +6,9 @@ namespace fsb {
 
 namespace {
 
-const varnel_parameters& checked(const instance& inst, const varnel_parameters& params) {
+const varnel_parameters& checked(const varnel_parameters& params) {
     if (params.population_size < 1) throw std::invalid_argument("varnel needs a population of at least one member");
     if (params.trials_per_phase < 1) throw std::invalid_argument("varnel needs at least one trial per phase");
-    if (inst.jobs() < 2) throw std::invalid_argument("varnel needs an instance of at least two jobs");
     return params;
 }
 
@@ -19,7 +18,7 @@ std::vector<job_t> jobs_of(const instance& inst) { return std::vector<job_t>(sta
 
 varnel_context::varnel_context(const instance& inst, const varnel_parameters& params, const solve_settings& settings)
     : inst(inst),
-      params(checked(inst, params)),
+      params(checked(params)),
       rng(settings.seed),
       clock(settings.clock, settings.budget, settings.cancel, settings.on_improvement),
       cache(inst, settings.form),

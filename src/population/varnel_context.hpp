@@ -25,8 +25,7 @@ namespace fsb {
 struct varnel_context {
     // The clock starts here, so that the replication's construction counts
     // against its budget. Throws std::invalid_argument for parameters out of
-    // range or an instance of fewer than two jobs (the random moves need two
-    // distinct positions). inst must outlive the context.
+    // range. inst must outlive the context.
     varnel_context(const instance& inst, const varnel_parameters& params, const solve_settings& settings);
     varnel_context(const varnel_context&) = delete;
     varnel_context& operator=(const varnel_context&) = delete;
