@@ -155,6 +155,13 @@ TEST_F(CommandLine, BadArgumentsExitTwoWithOneLineAndTouchNothing) {
         {{"--summarize"}, "--summarize"},
         {{"--summarize", "rows.csv", "--jobs", "2"}, "--jobs"},
         {{"--summarize", "rows.csv", "--instances", "0"}, "--instances"},
+        {{"--clock", "sundial"}, "--clock"},
+        {{"--summarize", "rows.csv", "--clock", "cpu"}, "--clock"},
+        // Budgets of a year or more, or none at all, for the largest
+        // instance run (500 x 20, or 20 x 5 for instance 0).
+        {{"--time-factor", "1e308"}, "--time-factor"},
+        {{"--time-factor", "3153600"}, "--time-factor"},
+        {{"--instances", "0", "--time-factor", "315360000"}, "--time-factor"},
     };
     for (const bad_case& c : cases) {
         std::vector<std::string> words = c.words;
@@ -200,6 +207,23 @@ TEST_F(CommandLine, UnwritableFilesLetTheRunFinishAndExitOne) {
                               "tosken: cannot write " + (scratch.path / "sta_prd.txt").string() + ": Is a directory\n");
     EXPECT_NE(scratch.read("Permutation.txt"), "");
     EXPECT_EQ(scratch.read("Deviation.txt"), "1\t -100.00\n2\t -100.00\n");  // flowtime 0: -100 %
+}
+
+TEST_F(CommandLine, LongButFiniteBudgetsAndTheClockReachTheSearchSettings) {
+    scratch_directory scratch;
+    using tick_function = std::uint64_t (*)();
+    // Under a year for instance 0 (20 x 5 x 3153600 ms), not for the
+    // largest instances.
+    program_run result = run({"--instances", "0", "--replications", "1", "--iterations", "1", "--time-factor",
+                              "3153600", "--output-dir", scratch.path.string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(last_settings.budget.time_limit_ms, 315360000.0);
+    ASSERT_NE(last_settings.clock.target<tick_function>(), nullptr);
+    EXPECT_EQ(*last_settings.clock.target<tick_function>(), &steady_milliseconds);
+    result = run({"--instances", "0", "--replications", "1", "--clock", "cpu", "--output-dir", scratch.path.string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    ASSERT_NE(last_settings.clock.target<tick_function>(), nullptr);
+    EXPECT_EQ(*last_settings.clock.target<tick_function>(), &thread_cpu_milliseconds);
 }
 
 TEST_F(CommandLine, IterationsAndTheFormReachTheSearchSettings) {

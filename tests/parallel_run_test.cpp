@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "harness/command_line.hpp"
+#include "harness/experiment_run.hpp"
 #include "program_runner.hpp"
 #include "scratch_directory.hpp"
 #include "test_replication_searches.hpp"
@@ -58,6 +63,75 @@ TEST(ParallelRun, WorkerCountDoesNotChangeTheOutput) {
         EXPECT_EQ(other->permutation, a.permutation);
         EXPECT_EQ(other->error, a.error);
         EXPECT_EQ(other->deviation, a.deviation);
+    }
+}
+
+TEST(ParallelRun, OnlyTheWorkersThatWouldRunCountAgainstTheHardware) {
+    const unsigned hardware_threads = std::thread::hardware_concurrency();
+    if (hardware_threads == 0 || hardware_threads > 20) GTEST_SKIP() << "needs 1 to 20 hardware threads";
+    scratch_directory scratch;
+    // As many replications as hardware threads: more workers would idle.
+    const run_output run = run_in(scratch, "out",
+                                  {"--instances", "0", "--replications", std::to_string(hardware_threads), "--iterations",
+                                   "1", "--jobs", std::to_string(hardware_threads + 7)});
+    EXPECT_EQ(run.run.status, 0);
+    EXPECT_EQ(run.run.err, "");
+}
+
+// Starts the first `allowed` threads, then fails as the system does when a
+// process may have no more.
+thread_starter failing_after(int allowed) {
+    auto started = std::make_shared<int>(0);
+    return [started, allowed](std::function<void()> body) {
+        if ((*started)++ >= allowed)
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "thread");
+        return std::thread(std::move(body));
+    };
+}
+
+TEST(ParallelRun, AThreadThatCannotStartIsReportedOnceAndTheRunEndsCleanly) {
+    scratch_directory scratch;
+    const std::vector<std::string> common = {"--instances", "0-1", "--replications", "2", "--iterations", "2"};
+    std::vector<std::string> one_worker = common;
+    one_worker.insert(one_worker.end(), {"--jobs", "1"});
+    const run_output reference = run_in(scratch, "reference", one_worker);
+    ASSERT_EQ(reference.run.status, 0);
+
+    struct start_case {
+        int allowed;  // the first thread is the one that waits for signals
+        const char* message;
+        bool runs;
+    };
+    const start_case cases[] = {
+        {0, "tosken: cannot start the thread that waits for interruptions: Resource temporarily unavailable; no "
+            "replication was run\n", false},
+        {1, "tosken: cannot start a worker thread: Resource temporarily unavailable; no replication was run\n", false},
+        {3, "tosken: cannot start worker thread 3 of 4: Resource temporarily unavailable; going on with 2\n", true},
+    };
+    for (const start_case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const std::string dir = (scratch.path / ("allowed" + std::to_string(c.allowed))).string();
+        std::vector<std::string> words = common;
+        words.insert(words.begin(), "tosken");
+        words.insert(words.end(), {"--jobs", "4", "--results", dir + ".csv", "--output-dir", dir});
+        std::vector<char*> pointers;
+        for (std::string& word : words) pointers.push_back(word.data());
+        experiment_options options;
+        ASSERT_TRUE(parse_command_line(static_cast<int>(pointers.size()), pointers.data(), "tosken", options).run);
+        experiment_run run(options, shuffled_search);
+        run.start_thread = failing_after(c.allowed);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        const int status = run_experiment(run);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(err, c.message);
+        // Either the whole run with the workers that started, or nothing.
+        EXPECT_EQ(out, c.runs ? reference.run.out : "");
+        EXPECT_EQ(read_file(dir + "/Permutation.txt"), c.runs ? reference.permutation : "");
+        const std::string rows = read_file(dir + ".csv");
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), c.runs ? 1 + 4 : 1);
     }
 }
 

@@ -4,16 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
 #include "program_binary.hpp"
+#include "program_process.hpp"
 #include "scratch_directory.hpp"
 
 namespace fsb {
 namespace {
 
 using testing_support::program_path;
+using testing_support::program_process;
 using testing_support::read_file;
 using testing_support::run_program_binary;
 using testing_support::scratch_directory;
@@ -71,6 +76,23 @@ TEST_P(ProgramRuns, UnwritableConsoleFailsTheRun) {
     const std::string err = out.read("stderr.txt");
     EXPECT_EQ(err, std::string(GetParam()) + ": cannot write standard output: No space left on device\n");
     EXPECT_TRUE(out.has("Permutation.txt"));
+}
+
+// `tosken ... | head -1`: the reader of the console has gone. The pipe's
+// reading end is closed before the program starts, so every console write
+// fails, as the later ones do behind head.
+TEST_P(ProgramRuns, AConsoleWhoseReaderHasGoneFailsTheRunButNotItsFiles) {
+    const scratch_directory out;
+    int console[2];
+    ASSERT_EQ(::pipe(console), 0);
+    ::close(console[0]);
+    program_process run(GetParam(), {"--instances", "0", "--replications", "2", "--iterations", "1", "--output-dir",
+                                     out.path.string()},
+                        {}, out.path / "stderr.txt", console[1]);
+    ::close(console[1]);
+    EXPECT_EQ(run.wait(), 1);  // not 128 + SIGPIPE
+    EXPECT_EQ(out.read("stderr.txt"), std::string(GetParam()) + ": cannot write standard output: Broken pipe\n");
+    for (const char* name : {"Permutation.txt", "Deviation.txt", "sta_prd.txt"}) EXPECT_TRUE(out.has(name)) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ProgramRuns, ::testing::Values("varnel", "tosken"));

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace fsb {
@@ -20,6 +21,20 @@ tick_source ticks_of(const std::shared_ptr<manual_ticks>& ticks) {
         ++ticks->readings;
         return ticks->now;
     };
+}
+
+TEST(SearchClock, ThreadCpuTicksCountOnlyTheCallingThreadsWork) {
+    // This thread works until its own CPU clock has advanced 50 ms; a thread
+    // started afterwards has done next to nothing, so its reading lies below.
+    // The wall clock, or the process's CPU clock, would read more there.
+    const std::uint64_t start = thread_cpu_milliseconds();
+    volatile std::uint64_t work = 0;
+    while (thread_cpu_milliseconds() < start + 50) work = work + 1;
+    const std::uint64_t busy = thread_cpu_milliseconds();
+    std::uint64_t fresh = busy;
+    std::thread([&fresh] { fresh = thread_cpu_milliseconds(); }).join();
+    EXPECT_LT(fresh, busy);
+    EXPECT_GE(thread_cpu_milliseconds(), busy);
 }
 
 TEST(SearchClock, IterationBudgetCountsPassesAndNeverReadsTheClock) {

@@ -99,6 +99,13 @@ command_line_outcome parse_command_line(int argc, char** argv, const char* progr
         ->transform(DECIMAL_COUNT)
         ->check(CLI::Range(1, std::numeric_limits<std::int32_t>::max()))
         ->type_name("N");
+    app.add_option_function<std::string>(
+           "--clock",
+           [&options](const std::string& name) { options.clock = name == "cpu" ? budget_clock::cpu : budget_clock::wall; },
+           "The clock of every budget and measured time: wall, or cpu for the CPU time of the thread running the "
+           "replication, the same for every replication however many run side by side (default wall)")
+        ->check(CLI::IsMember({"wall", "cpu"}))
+        ->type_name("CLOCK");
     app.add_flag_callback(
         "--plain-evaluation", [&options] { options.form = evaluation_form::plain; },
         "Evaluate every candidate the plain way instead of the fast one: the same decisions and results, many times "
@@ -126,7 +133,7 @@ command_line_outcome parse_command_line(int argc, char** argv, const char* progr
             ->type_name("FILE...")
             ->expected(1, std::numeric_limits<int>::max());
     for (const char* run_option : {"--instances", "--replications", "--time-factor", "--iterations", "--jobs", "--results",
-                                   "--trace"})
+                                   "--trace", "--clock"})
         summarize->excludes(app.get_option(run_option));
 
     try {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "harness/replication_budget.hpp"
 #include "harness/result_check.hpp"
 #include "harness/solve.hpp"
 #include "harness/trace_table.hpp"
@@ -51,9 +52,8 @@ struct run_board {
     steady::time_point start = steady::now();
 };
 
-// machine_count x job_count x the time factor, in milliseconds.
 double budget_ms(const instance& inst, double time_factor) {
-    return static_cast<double>(static_cast<std::int64_t>(inst.machines()) * inst.jobs()) * time_factor;
+    return replication_budget_ms(inst.jobs(), inst.machines(), time_factor);
 }
 
 const numbered_instance& instance_of(const run_board& board, std::size_t task) {

@@ -18,6 +18,14 @@ namespace fsb {
 inline constexpr int MAX_REPLICATIONS = 20;
 inline constexpr int FIRST_SEED = 100;  // replication r is seeded with FIRST_SEED + r
 
+// The clock a replication's budget, time to best and total time are measured
+// on: the wall clock, or the CPU time of the thread that runs it (fair to
+// every replication however many share the machine).
+enum class budget_clock { wall, cpu };
+
+// "wall" or "cpu", as the option and the results rows name them.
+const char* budget_clock_name(budget_clock clock);
+
 struct experiment_options {
     bool instance_selected[INSTANCE_COUNT];  // --instances LIST, default all
     std::vector<std::string> instance_files;  // --instance-file PATH..., in place of the benchmark instances
@@ -25,7 +33,8 @@ struct experiment_options {
     std::string references_file;             // --references FILE, empty = none
     int replications = 5;                    // --replications R, 1..MAX_REPLICATIONS
     double time_factor = 100.0;              // --time-factor F > 0: budget m * n * F ms
-    std::int32_t iterations = 0;             // --iterations N >= 1, 0 = wall-clock budget
+    std::int32_t iterations = 0;             // --iterations N >= 1, 0 = a time budget on the clock
+    budget_clock clock = budget_clock::wall;  // --clock wall|cpu
     std::string output_dir = ".";            // --output-dir DIR, created if missing
     int jobs = 1;                            // --jobs N >= 1 worker threads
     std::string results_file;                // --results FILE, empty = none

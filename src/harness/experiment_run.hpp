@@ -43,6 +43,8 @@ struct experiment_run {
         : options(std::move(run_options)),
           instances(std::move(run_instances)),
           search(std::move(run_search)),
+          clock(options.clock == budget_clock::cpu ? tick_source(thread_cpu_milliseconds)
+                                                   : tick_source(steady_milliseconds)),
           files(options.output_dir, options.program_name),
           progress(show_progress) {}
     // The table refers to files: a run stays where it was made.
@@ -52,9 +54,9 @@ struct experiment_run {
     const experiment_options options;
     const experiment_instances instances;
     const replication_search search;
-    // Every replication's clock reads its own copy of it; tests substitute
-    // one that makes the times exact.
-    tick_source clock = steady_milliseconds;
+    // Every replication's clock reads its own copy of it, the one --clock
+    // names; tests substitute one that makes the times exact.
+    tick_source clock;
     thread_starter start_thread = start_system_thread;
     // Set once to stop the run: no replication starts after it, and the
     // running ones end at their next budget test and are dropped. Only an

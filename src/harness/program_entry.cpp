@@ -17,6 +17,7 @@
 #include "harness/experiment_options.hpp"
 #include "harness/experiment_run.hpp"
 #include "harness/interruption_watch.hpp"
+#include "harness/replication_budget.hpp"
 #include "harness/result_files.hpp"
 #include "harness/results_summary.hpp"
 #include "harness/results_table.hpp"
@@ -48,8 +49,8 @@ void report_interruption(const experiment_run& run, const run_outcome& outcome, 
 int run_experiment(experiment_run& run) {
     make_output_directory(run.options.output_dir, run.files);
     if (!run.options.results_file.empty())
-        run.table.emplace(run.options.results_file, run.options.program_name, "wall", run.options.iterations,
-                          run.files);
+        run.table.emplace(run.options.results_file, run.options.program_name, budget_clock_name(run.options.clock),
+                          run.options.iterations, run.files);
     if (!run.options.trace_file.empty())
         run.trace.emplace(run.options.trace_file, run.options.program_name, run.files);
     // Before any thread of the run starts, so that all inherit the mask.
@@ -87,6 +88,11 @@ int run_program(int argc, char** argv, const char* program_name, const replicati
         return reject_input(program_name, bad.what());
     }
     for (const std::string& warning : warnings) std::fprintf(stderr, "%s: warning: %s\n", program_name, warning.c_str());
+    if (options.summarize_files.empty())
+        for (const numbered_instance& entry : instances->entries()) {
+            const std::string problem = budget_problem(entry.inst.jobs(), entry.inst.machines(), options.time_factor);
+            if (!problem.empty()) return reject_input(program_name, "--time-factor: " + problem);
+        }
 
     if (!options.summarize_files.empty()) {
         result_files files(options.output_dir, options.program_name);

@@ -1,5 +1,7 @@
 #include "harness/search_clock.hpp"
 
+#include <time.h>
+
 #include <chrono>
 #include <utility>
 
@@ -8,6 +10,12 @@ namespace fsb {
 std::uint64_t steady_milliseconds() {
     using namespace std::chrono;
     return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+std::uint64_t thread_cpu_milliseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
 }
 
 // An empty tick source stands for the steady clock, so that callers that

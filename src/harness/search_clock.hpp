@@ -16,6 +16,9 @@ namespace fsb {
 // milliseconds. Tests substitute their own to make times exact.
 using tick_source = std::function<std::uint64_t()>;
 std::uint64_t steady_milliseconds();
+// The CPU time of the calling thread in whole milliseconds: a search runs
+// in the thread that calls solve, so its clock measures only its own work.
+std::uint64_t thread_cpu_milliseconds();
 
 // An iteration budget (iterations > 0: exactly that many passes or
 // iterations, the clock is never tested) or a time budget in milliseconds.
