@@ -2,6 +2,7 @@
 // The move every search makes in a sequence: one job taken out and put back
 // elsewhere. The neighbour and trial evaluations value exactly this sequence.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "types.hpp"
@@ -24,8 +25,9 @@ inline void move_job(job_t* seq, std::int32_t from, std::int32_t to) {
 // the sequence a job taken out is inserted back into. Inserting seq[removed]
 // before out[to] is then the move from removed to to.
 inline void sequence_without(const job_t* seq, position_t length, position_t removed, job_t* out) {
-    for (position_t i = 0; i < removed; ++i) out[i] = seq[i];
-    for (position_t i = removed + 1; i < length; ++i) out[i - 1] = seq[i];
+    // Block copies: the referenced insertion search makes one per visit.
+    std::copy(seq, seq + removed, out);
+    std::copy(seq + removed + 1, seq + length, out + removed);
 }
 
 }  // namespace fsb
