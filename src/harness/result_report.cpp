@@ -19,20 +19,24 @@ struct instance_best {
 
 // A deviation from the best of the run is marked with a '*' right after it,
 // so that no reader takes it for one from a published reference.
-void print_console_line(const replication_record& record, double rpd, bool against_run_best, report_outputs outputs) {
+void print_console_line(const replication_record& record, std::int32_t number, double rpd, bool against_run_best,
+                        report_outputs outputs) {
     if (outputs.console == nullptr) return;
     outputs.progress.hide();
     std::string line;
     append_format(line, "\n%3d,%2d,%8d,%8d,%8d,%8.3f%s", record.job_count, record.machine_count, record.replication,
-                  record.instance_id, record.best_flowtime, rpd, against_run_best ? "*" : "");
+                  number, record.best_flowtime, rpd, against_run_best ? "*" : "");
     outputs.console->write(line, outputs.files);
 }
 
-void report_replication(const replication_record& record, double rpd, bool against_run_best, report_target target,
-                        int replications, report_outputs outputs, run_statistics& statistics, instance_best& best) {
+// The instance's number is the plan's: a summary numbers the instances of
+// its rows by their place among the instances it was given.
+void report_replication(const replication_record& record, std::int32_t number, double rpd, bool against_run_best,
+                        report_target target, int replications, report_outputs outputs, run_statistics& statistics,
+                        instance_best& best) {
     if (target == report_target::run && !record.check_passed)
         outputs.files.append_error_record(record.job_count, record.machine_count, record.best_flowtime);
-    statistics.record(record.instance_id, record.replication, rpd, record.time_to_best, record.total_time);
+    statistics.record(number, record.replication, rpd, record.time_to_best, record.total_time);
     // The first replication is the best so far whatever its value (a row
     // read back may hold the empty-value sentinel); later ones must be
     // strictly better.
@@ -40,7 +44,7 @@ void report_replication(const replication_record& record, double rpd, bool again
         best.flowtime = record.best_flowtime;
         best.best_sequence = record.best_sequence;
     }
-    if (target == report_target::run) print_console_line(record, rpd, against_run_best, outputs);
+    if (target == report_target::run) print_console_line(record, number, rpd, against_run_best, outputs);
     if (record.replication == replications - 1)
         outputs.files.append_permutation_record(record.job_count, record.machine_count, best.flowtime,
                                                 best.best_sequence.data());
@@ -69,7 +73,8 @@ bool report_instance(const numbered_instance& entry, std::size_t first, const ex
         const replication_record* record = reference ? record_at(first + r) : records[r];
         if (record == nullptr) return false;
         const double rpd = relative_percent_deviation(record->best_flowtime, reference ? *reference : run_best);
-        report_replication(*record, rpd, !reference, target, plan.replications, outputs, statistics, best);
+        report_replication(*record, entry.number, rpd, !reference, target, plan.replications, outputs, statistics,
+                           best);
         if (after_each) after_each();
     }
     return true;
