@@ -68,12 +68,14 @@ TEST_F(ResultsSummary, AppendingToATableKeepsOneHeader) {
     EXPECT_EQ(rows.substr(rows.find('\n') + 1, 17), "tosken,0,ta001,0,");
 }
 
-TEST_F(ResultsSummary, AnUnwritableTableIsReportedAndTheRunGoesOn) {
+// Found before anything runs: a run that could keep no row is refused, so
+// that no long run ends with nothing to summarize or resume from.
+TEST_F(ResultsSummary, AnUnwritableTableIsABadArgument) {
     std::filesystem::create_directory(scratch.path / "t.csv");
     const program_run result = run("tosken", "out", {"--instances", "0", "--replications", "1", "--results", file("t.csv")});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "tosken: cannot write " + file("t.csv") + ": Is a directory\n");
-    EXPECT_NE(read("out", "Permutation.txt"), "");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "tosken: --results " + file("t.csv") + ": cannot append to it: Is a directory\n");
+    EXPECT_FALSE(std::filesystem::exists(dir("out")));
 }
 
 TEST_F(ResultsSummary, BadInputIsRejectedWithFileAndLineAndNothingWritten) {
@@ -132,6 +134,34 @@ TEST_F(ResultsSummary, BadInputIsRejectedWithFileAndLineAndNothingWritten) {
         EXPECT_EQ(result.err, "tosken: " + c.message + "\n");
         EXPECT_FALSE(std::filesystem::exists(dir("summary")));
     }
+}
+
+// A file begun before the rows named their instance, clock and check goes on
+// in its own layout when a run appends to it, and summarizes, alone or with
+// files of the current layout, as one run.
+TEST_F(ResultsSummary, FilesOfTheOlderLayoutAreContinuedAndSummarized) {
+    const std::vector<std::string> budget = {"--replications", "3", "--iterations", "2"};
+    auto with = [&budget](std::vector<std::string> words) {
+        words.insert(words.end(), budget.begin(), budget.end());
+        return words;
+    };
+    ASSERT_EQ(run("tosken", "whole", with({"--instances", "0-2,140"})).status, 0);
+    write("older.csv", std::string(OLDER_RESULTS_HEADER) + "\n");
+    ASSERT_EQ(run("tosken", "a", with({"--instances", "0", "--results", file("older.csv")})).status, 0);
+    ASSERT_EQ(run("tosken", "b", with({"--instances", "1", "--results", file("older.csv")})).status, 0);
+    ASSERT_EQ(run("tosken", "c", with({"--instances", "2,140", "--results", file("current.csv")})).status, 0);
+
+    std::ifstream in(file("older.csv"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u + 2 * 3);
+    EXPECT_EQ(lines[0], OLDER_RESULTS_HEADER);
+    for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), ','), 13);
+
+    const program_run merged = run("tosken", "merged", {"--summarize", file("current.csv"), file("older.csv")});
+    EXPECT_EQ(merged.status, 0) << merged.err;
+    for (const char* name : {"Permutation.txt", "Deviation.txt", "sta_prd.txt"})
+        EXPECT_EQ(read("merged", name), read("whole", name)) << name;
 }
 
 }  // namespace
