@@ -130,11 +130,14 @@ TEST(TraceTable, ARunWritesEachReplicationsRowsAndReportsFaults) {
     }
     EXPECT_EQ(rows_per_replication.size(), 4u);
 
-    // A trace that is no file, and a search whose result is not its last
+    // A trace whose writes fail, and a search whose result is not its last
     // report: both reported, the run finished, exit status 1.
-    const program_run unwritable = run("unwritable", scratch.path.string(), shuffled_search);
-    EXPECT_EQ(unwritable.status, 1);
-    EXPECT_EQ(unwritable.err, "tosken: cannot write " + scratch.path.string() + ": Is a directory\n");
+    if (std::filesystem::exists("/dev/full")) {
+        const program_run unwritable = run("unwritable", "/dev/full", shuffled_search);
+        EXPECT_EQ(unwritable.status, 1);
+        EXPECT_EQ(unwritable.err, "tosken: cannot write /dev/full: No space left on device\n");
+        EXPECT_EQ(std::count(unwritable.out.begin(), unwritable.out.end(), '\n'), 4);
+    }
     const program_run misreported = run("misreported", (scratch.path / "other.csv").string(), misreporting_search);
     EXPECT_EQ(misreported.status, 1);
     const flowtime_t identity = flowtime_of(instance::benchmark(0), [] {
