@@ -159,6 +159,10 @@ TEST_F(CommandLine, BadArgumentsExitTwoWithOneLineAndTouchNothing) {
         {{"--summarize", "rows.csv", "--clock", "cpu"}, "--clock"},
         // Budgets of a year or more, or none at all, for the largest
         // instance run (500 x 20, or 20 x 5 for instance 0).
+        {{"--results", ""}, "--results: the file name is empty"},
+        // The results file, checked before anything runs.
+        {{"--results", scratch.path.string()}, "cannot append to it: Is a directory"},
+        {{"--results", (scratch.path / "missing" / "rows.csv").string()}, "No such file or directory"},
         {{"--time-factor", "1e308"}, "--time-factor"},
         {{"--time-factor", "3153600"}, "--time-factor"},
         {{"--instances", "0", "--time-factor", "315360000"}, "--time-factor"},

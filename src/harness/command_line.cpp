@@ -153,6 +153,9 @@ command_line_outcome parse_command_line(int argc, char** argv, const char* progr
             return {false, reject_input(program_name, "--instances: " + problem)};
     if (options.output_dir.empty())
         return {false, reject_input(program_name, "--output-dir: the directory name is empty")};
+    // An empty name would silently mean no results file at all.
+    if (app.count("--results") > 0 && options.results_file.empty())
+        return {false, reject_input(program_name, "--results: the file name is empty")};
     return {true, 0};
 }
 

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "harness/appended_table.hpp"
 #include "harness/command_line.hpp"
 #include "harness/experiment_driver.hpp"
 #include "harness/experiment_instances.hpp"
@@ -100,6 +101,12 @@ int run_program(int argc, char** argv, const char* program_name, const replicati
         return summarize_results(options.summarize_files, options.program_name, *instances, files,
                                  [&options, &files] { make_output_directory(options.output_dir, files); });
     }
+    // The results file is checked before anything runs, so that one that
+    // cannot take its rows is a bad argument, not a failure found once the
+    // first replication has finished.
+    if (!options.results_file.empty())
+        if (const std::string problem = appended_table::open_problem(options.results_file); !problem.empty())
+            return reject_input(program_name, "--results " + options.results_file + ": cannot append to it: " + problem);
     if (!options.results_file.empty() && instances->from_files() &&
         appended_layout(options.results_file) == results_layout::older)
         return reject_input(program_name, options.results_file +

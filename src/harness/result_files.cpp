@@ -97,6 +97,11 @@ void result_files::report_output_fault(const std::string& message) {
     std::fprintf(stderr, "%s%s%s\n", program_name_.c_str(), program_name_.empty() ? "" : ": ", message.c_str());
 }
 
+void result_files::report_warning(const std::string& message) {
+    const std::lock_guard<std::mutex> lock(failure_mutex_);
+    std::fprintf(stderr, "%s%swarning: %s\n", program_name_.c_str(), program_name_.empty() ? "" : ": ", message.c_str());
+}
+
 bool result_files::output_failed() const {
     const std::lock_guard<std::mutex> lock(failure_mutex_);
     return faulty_ || !failed_paths_.empty();

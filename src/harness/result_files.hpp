@@ -53,6 +53,9 @@ public:
     void report_output_fault(const std::string& message);
     // True when some output has failed.
     bool output_failed() const;
+    // Reports something the run mended or left out on its way, as
+    // "program: warning: message"; it fails nothing.
+    void report_warning(const std::string& message);
 
     // Keeps every later record waiting while the lock is held, so that the
     // process can end between two records, never inside one.
