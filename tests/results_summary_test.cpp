@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "harness/results_table.hpp"
+#include "instances/benchmark_tables.hpp"
 #include "program_runner.hpp"
 #include "scratch_directory.hpp"
 #include "test_replication_searches.hpp"
@@ -115,8 +116,13 @@ TEST_F(ResultsSummary, BadInputIsRejectedWithFileAndLineAndNothingWritten) {
         {{file("good.csv"), file("good.csv")}, file("good.csv") + ":2: instance 0 replication 0 again, first at " +
                                                    file("good.csv") + ":2"},
         {{file("garbage.csv")}, file("garbage.csv") + ":4: expected 17 fields, found 3"},
-        {{file("fewer.csv")}, file("fewer.csv") + ":5: instance 1 has replications {0 1} but instance 0 has {0 1 2}"},
-        {{file("gap.csv")}, file("gap.csv") + ":1: instance 0 has replications {0 2}, not 0 to R-1"},
+        // A run stopped before its end: what is missing, and how to finish it.
+        {{file("fewer.csv")}, "incomplete: 1 replication missing (of 0-2 per instance): instance 1: 2; finish the run "
+                              "that wrote " + file("fewer.csv") + " with its options and --resume, then summarize"},
+        {{file("gap.csv"), file("fewer.csv")},
+         file("fewer.csv") + ":2: instance 0 replication 0 again, first at " + file("gap.csv") + ":1"},
+        {{file("gap.csv")}, "incomplete: 1 replication missing (of 0-2 per instance): instance 0: 1; finish the run "
+                            "that wrote " + file("gap.csv") + " with its options and --resume, then summarize"},
         {{file("good.csv"), file("slower.csv")}, file("slower.csv") + ":2: run with --time-factor 50, but " +
                                                      file("good.csv") + ":2 with --time-factor 100"},
         {{file("good.csv"), file("counted.csv")}, file("counted.csv") + ":2: run with --time-factor 100 --iterations 3, but " +
@@ -139,6 +145,62 @@ TEST_F(ResultsSummary, BadInputIsRejectedWithFileAndLineAndNothingWritten) {
 // A file begun before the rows named their instance, clock and check goes on
 // in its own layout when a run appends to it, and summarizes, alone or with
 // files of the current layout, as one run.
+TEST_F(ResultsSummary, IncompleteRunsAreListedAndATornLastRowIsSkipped) {
+    ASSERT_EQ(run("tosken", "whole", {"--instances", "0-11", "--replications", "2", "--results", file("whole.csv")}).status,
+              0);
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(file("whole.csv"));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 1u + 24u);
+    // All of instance 0, the first replication of the others: eleven
+    // instances lack their second, ten of them listed.
+    std::string halves = lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n";
+    for (std::size_t k = 3; k < lines.size(); k += 2) halves += lines[k] + "\n";
+    write("halves.csv", halves);
+    program_run result = run("tosken", "summary", {"--summarize", file("halves.csv")});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "tosken: incomplete: 11 replications missing (of 0-1 per instance): instance 1: 1; instance "
+                          "2: 1; instance 3: 1; instance 4: 1; instance 5: 1; instance 6: 1; instance 7: 1; instance 8: "
+                          "1; instance 9: 1; instance 10: 1; and 1 more; finish the run that wrote " +
+                              file("halves.csv") + " with its options and --resume, then summarize\n");
+
+    // A row cut short by a crash is the last one: skipped, and the rows
+    // before it summarized.
+    const std::string whole_rows = read_file(file("whole.csv"));
+    write("torn.csv", whole_rows + lines[5].substr(0, 30));
+    result = run("tosken", "summary", {"--summarize", file("torn.csv")});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "tosken: warning: " + file("torn.csv") +
+                              ":26: the last row has no line break (a write cut short); skipped\n");
+    for (const char* name : {"Permutation.txt", "Deviation.txt", "sta_prd.txt"})
+        EXPECT_EQ(read("summary", name), read("whole", name)) << name;
+}
+
+TEST_F(ResultsSummary, ARowOfNoResultWritesItsOwnPermutationField) {
+    // A search that found nothing: the empty-value flowtime, a sequence of
+    // zeros, a failed check. It is the best of its instance, so its record
+    // is the one written: the zeros of the row, nothing else.
+    replication_record record{};
+    record.instance_id = 0;
+    record.instance_name = benchmark_name(0);
+    record.replication = 0;
+    record.job_count = 20;
+    record.machine_count = 5;
+    record.reference = REFERENCE_FLOWTIMES[0];
+    record.budget_ms = 10000.0;
+    record.best_flowtime = NO_VALUE;
+    record.check_passed = false;
+    record.best_sequence.assign(20, 0);
+    write("none.csv", std::string(RESULTS_HEADER) + "\n" + results_row(record, "tosken", "wall", 0));
+    const program_run result = run("tosken", "summary", {"--summarize", file("none.csv")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::string zeros;
+    for (int j = 0; j < 20; ++j) zeros += "  0,";
+    EXPECT_EQ(read("summary", "Permutation.txt"), "\n 20, 5,2147483647,\t" + zeros);
+}
+
 TEST_F(ResultsSummary, FilesOfTheOlderLayoutAreContinuedAndSummarized) {
     const std::vector<std::string> budget = {"--replications", "3", "--iterations", "2"};
     auto with = [&budget](std::vector<std::string> words) {
