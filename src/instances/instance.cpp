@@ -33,6 +33,10 @@ void check_widths(const std::string& name, position_t jobs, position_t machines,
             early_weighted += (machines - 1 - k) * p;
         }
         totals[static_cast<std::size_t>(j)] = total;
+        // The key's weighted front is summed in 32 bits before its division.
+        if (2 * early_weighted > INT32_LIMIT)
+            throw instance_error(instance_label(name) + ": job " + std::to_string(j) +
+                                 " has times too large for the 32-bit weighted sum of the ordering key");
         // The ordering key negates total plus the weighted front in 16 bits;
         // both must stay inside them so that the keys keep their order.
         const std::int64_t front = machines > 1 ? 2 * early_weighted / (machines - 1) : 0;
@@ -61,6 +65,10 @@ void check_widths(const std::string& name, position_t jobs, position_t machines,
     // The greedy's weighted departure sum: at every position the machine
     // weights add up to at most m (1 + 1/2 + ... + 1/m), each departure at
     // most departure_bound, accumulated in 32 bits.
+    // The greedy's machine weights multiply position by machine in 32 bits.
+    if (static_cast<std::int64_t>(jobs - 2) * (machines - 1) > INT32_LIMIT)
+        throw instance_error(instance_label(name) + ": " + std::to_string(jobs) + " jobs x " +
+                             std::to_string(machines) + " machines are too many for the greedy's 32-bit position weights");
     double harmonic = 0.0;
     for (position_t k = 1; k <= machines; ++k) harmonic += 1.0 / k;
     if (static_cast<double>(machines) * harmonic * static_cast<double>(departure_bound) >= 2147483647.0)

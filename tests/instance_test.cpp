@@ -1,0 +1,77 @@
+// The instance value: what it holds, and the data it refuses because some
+// integer width of the evaluation could not hold its schedules.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "instances/instance.hpp"
+
+namespace fsb {
+namespace {
+
+std::vector<proc_time_t> all(position_t jobs, position_t machines, proc_time_t value) {
+    return std::vector<proc_time_t>(static_cast<std::size_t>(jobs) * machines, value);
+}
+
+TEST(Instance, HoldsItsDataJobMajor) {
+    const instance inst("tiny", 2, 3, {1, 2, 3, 4, 5, 6}, 42);
+    EXPECT_EQ(inst.name(), "tiny");
+    EXPECT_EQ(inst.jobs(), 2);
+    EXPECT_EQ(inst.machines(), 3);
+    EXPECT_EQ(inst.time(1, 0), 4);
+    EXPECT_EQ(inst.times(0)[2], 3);
+    EXPECT_EQ(inst.reference(), 42);
+    EXPECT_EQ(inst.benchmark_id(), -1);
+    // Totals 6 and 15: departures reach at most 21, flowtimes 15 + 21.
+    EXPECT_EQ(inst.departure_bound(), 21);
+    EXPECT_EQ(inst.flowtime_bound(), 36);
+}
+
+TEST(Instance, NewerBenchmarksLargestSizeIsAccepted) {
+    // 800 jobs x 60 machines with every time at its largest, 99.
+    const instance inst("VFR800_60", 800, 60, all(800, 60, 99));
+    EXPECT_LT(inst.flowtime_bound(), 2147483647 - 1);
+}
+
+struct refused_case {
+    const char* what;
+    position_t jobs;
+    position_t machines;
+    std::vector<proc_time_t> times;
+    std::optional<flowtime_t> reference;
+    const char* message;
+};
+
+TEST(Instance, RefusesDataItCannotEvaluateExactly) {
+    std::vector<proc_time_t> negative = all(2, 2, 5);
+    negative[3] = -1;
+    std::vector<proc_time_t> long_job = all(2, 2, 1);
+    long_job[0] = 30000;
+    long_job[1] = 30000;
+    const std::vector<refused_case> cases = {
+        {"no job", 0, 3, {}, {}, "x: needs at least one job, has 0"},
+        {"too many jobs", 32768, 1, all(32768, 1, 1), {}, "x: 32768 jobs, at most 32767 are supported"},
+        {"no machine", 3, 0, {}, {}, "x: needs at least one machine, has 0"},
+        {"times missing", 2, 2, all(1, 3, 1), {}, "x: 3 processing times for 2 jobs x 2 machines"},
+        {"negative time", 2, 2, negative, {}, "x: job 1 has a negative time on machine 1"},
+        {"negative reference", 2, 2, all(2, 2, 1), -1, "x: negative reference flowtime -1"},
+        {"16-bit ordering key", 2, 2, long_job, {}, "x: job 0 has times too large for the 16-bit ordering key (total 60000)"},
+        {"32-bit flowtime", 3000, 20, all(3000, 20, 1000), {},
+         "x: total flowtimes could exceed 2147483645, more than 32-bit flowtimes can hold"},
+        {"greedy weighted sums", 2, 8000, all(2, 8000, 2), {},
+         "x: departure times up to 32000 on 8000 machines are too large for the greedy's 32-bit weighted sums"},
+    };
+    for (const refused_case& c : cases) {
+        try {
+            const instance inst("x", c.jobs, c.machines, c.times, c.reference);
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const instance_error& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("instance ") + c.message) << c.what;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace fsb
