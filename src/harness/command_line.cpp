@@ -60,8 +60,10 @@ command_line_outcome parse_command_line(int argc, char** argv, const char* progr
     CLI::Option* instance_files =
         app.add_option("--instance-file", options.instance_files,
                        "Run the instances of these files instead of the benchmark ones: Taillard's format or VRF's, "
-                       "a directory standing for every regular file in it in natural name order; each instance is "
-                       "named after its file (NAME#K for the K-th of several) and numbered by its position from 0")
+                       "a directory standing for its regular files in natural name order (but CSV files and those of "
+                       "--references, --results and --trace); each instance is named after its file (NAME#K for the "
+                       "K-th of several) and numbered by its position from 0; with --summarize, the instances its "
+                       "rows name")
             ->type_name("PATH...")
             ->expected(1, std::numeric_limits<int>::max())
             ->excludes("--instances");
