@@ -1,0 +1,62 @@
+// Both programs on an instance far beyond the benchmark sizes (800 jobs, 60
+// machines): one pass of tosken and one iteration of varnel, whose results
+// must be permutations with their own flowtime. Their construction and
+// population set-up are not bounded by the iteration budget, so this runs as
+// a test of its own with a long timeout of its own.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "blockinsertion/tosken_replication.hpp"
+#include "evaluation/departure_cache.hpp"
+#include "evaluation/flowtime_evaluation.hpp"
+#include "harness/solve.hpp"
+#include "instances/instance.hpp"
+#include "instances/taillard_generator.hpp"
+#include "population/varnel_replication.hpp"
+
+namespace fsb {
+namespace {
+
+constexpr position_t JOBS = 800;
+constexpr position_t MACHINES = 60;
+
+instance large_instance() {
+    const std::vector<std::uint8_t> bytes = taillard_times(12345, JOBS, MACHINES);  // machine-major
+    std::vector<proc_time_t> times(static_cast<std::size_t>(JOBS) * MACHINES);
+    for (position_t j = 0; j < JOBS; ++j)
+        for (position_t k = 0; k < MACHINES; ++k)
+            times[static_cast<std::size_t>(j) * MACHINES + k] = bytes[static_cast<std::size_t>(k) * JOBS + j];
+    return instance("800 x 60", JOBS, MACHINES, std::move(times));
+}
+
+void expect_valid(const instance& inst, const solve_result& result) {
+    std::vector<job_t> sorted = result.sequence;
+    std::sort(sorted.begin(), sorted.end());
+    ASSERT_EQ(static_cast<position_t>(sorted.size()), JOBS);
+    for (position_t j = 0; j < JOBS; ++j) ASSERT_EQ(sorted[static_cast<std::size_t>(j)], j);
+    departure_cache check(inst, evaluation_form::plain);
+    EXPECT_EQ(total_flowtime(check, result.sequence.data()), result.flowtime);
+}
+
+solve_settings one_pass() {
+    solve_settings settings;
+    settings.budget.iterations = 1;
+    return settings;
+}
+
+TEST(LargeInstance, ToskenOnePass) {
+    const instance inst = large_instance();
+    expect_valid(inst, solve(inst, tosken_parameters{}, one_pass()));
+}
+
+TEST(LargeInstance, VarnelOneIteration) {
+    const instance inst = large_instance();
+    expect_valid(inst, solve(inst, varnel_parameters{}, one_pass()));
+}
+
+}  // namespace
+}  // namespace fsb
