@@ -26,43 +26,6 @@ namespace {
 
 using namespace testing_support;
 
-bool is_task(const instance& inst, const solve_settings& settings, std::int32_t id, int replication) {
-    return inst.benchmark_id() == id && settings.seed == static_cast<std::uint32_t>(FIRST_SEED + replication);
-}
-
-// Runs until the run's token ends it, as a real search does at its budget
-// tests; cancelled then.
-solve_result run_until_cancelled(const solve_settings& settings) {
-    search_clock clock(settings.clock, settings.budget, settings.cancel);
-    while (clock.allows_another_pass(0)) std::this_thread::yield();
-    solve_result result;
-    result.cancelled = clock.cancelled();
-    return result;
-}
-
-// shuffled_search on a clock that makes every replication's times its own,
-// so that even the times of an interrupted run equal those of a whole one.
-const replication_search timed_search = with_clock(shuffled_search, quarter_second_per_reading());
-
-// timed_search, but replication `replication` of instance `id` sends
-// signal_number to the process and runs until the run cancels it.
-replication_search interrupting_at(std::int32_t id, int replication, int signal_number) {
-    return [=](const instance& inst, const solve_settings& settings) {
-        if (!is_task(inst, settings, id, replication)) return timed_search(inst, settings);
-        ::kill(::getpid(), signal_number);
-        return run_until_cancelled(settings);
-    };
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
-}
-
 class Interruption : public ::testing::Test {
 protected:
     std::vector<std::string> words(const char* sub, std::vector<std::string> extra = {}) const {

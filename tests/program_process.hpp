@@ -4,6 +4,7 @@
 // console does to a run can only be seen from outside it.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +32,7 @@ public:
         for (std::string& word : arguments) words.push_back(word.data());
         words.push_back(nullptr);
         pid_ = ::fork();
+        if (pid_ < 0) ADD_FAILURE() << "cannot start " << program;
         if (pid_ != 0) return;
         const int out = console_descriptor >= 0 ? console_descriptor
                                                 : ::open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -40,7 +42,7 @@ public:
         ::_exit(127);
     }
     ~program_process() {
-        if (pid_ > 0 && !ended_) {
+        if (started() && !ended_) {
             ::kill(pid_, SIGKILL);
             wait();
         }
@@ -48,11 +50,15 @@ public:
     program_process(const program_process&) = delete;
     program_process& operator=(const program_process&) = delete;
 
-    void signal(int signal_number) const { ::kill(pid_, signal_number); }
+    // Never with a pid of -1, which would signal every process there is.
+    bool started() const { return pid_ > 0; }
+    void signal(int signal_number) const {
+        if (started()) ::kill(pid_, signal_number);
+    }
 
     // True once the process has ended (it is then waited for).
     bool ended() {
-        if (ended_) return true;
+        if (ended_ || !started()) return true;
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
         record(status);
@@ -62,7 +68,7 @@ public:
     // The exit status, or 128 + the signal that ended the process.
     int wait() {
         int status = 0;
-        if (!ended_ && ::waitpid(pid_, &status, 0) == pid_) record(status);
+        if (started() && !ended_ && ::waitpid(pid_, &status, 0) == pid_) record(status);
         return status_;
     }
 

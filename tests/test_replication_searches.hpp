@@ -3,13 +3,18 @@
 // instance and the seed, so that their results depend only on (instance,
 // replication), never on which worker runs them or when.
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <thread>
 #include <utility>
 
 #include "evaluation/departure_cache.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
+#include "harness/experiment_options.hpp"
 #include "harness/program_entry.hpp"
 #include "harness/search_clock.hpp"
 #include "harness/solve.hpp"
@@ -64,6 +69,36 @@ inline replication_search with_clock(replication_search search, tick_source cloc
         solve_settings substituted = settings;
         substituted.clock = clock;
         return search(inst, substituted);
+    };
+}
+
+// shuffled_search on the clock above: even the times of a run cut short and
+// resumed equal those of a whole run.
+inline solve_result timed_search(const instance& inst, const solve_settings& settings) {
+    return with_clock(shuffled_search, quarter_second_per_reading())(inst, settings);
+}
+
+inline bool is_task(const instance& inst, const solve_settings& settings, std::int32_t id, int replication) {
+    return inst.benchmark_id() == id && settings.seed == static_cast<std::uint32_t>(FIRST_SEED + replication);
+}
+
+// Runs until the run's token ends it, as a real search does at its budget
+// tests; cancelled then.
+inline solve_result run_until_cancelled(const solve_settings& settings) {
+    search_clock clock(settings.clock, settings.budget, settings.cancel);
+    while (clock.allows_another_pass(0)) std::this_thread::yield();
+    solve_result result;
+    result.cancelled = clock.cancelled();
+    return result;
+}
+
+// timed_search, but replication `replication` of benchmark instance `id`
+// sends signal_number to the process and runs until the run cancels it.
+inline replication_search interrupting_at(std::int32_t id, int replication, int signal_number) {
+    return [=](const instance& inst, const solve_settings& settings) {
+        if (!is_task(inst, settings, id, replication)) return timed_search(inst, settings);
+        ::kill(::getpid(), signal_number);
+        return run_until_cancelled(settings);
     };
 }
 

@@ -120,9 +120,16 @@ command_line_outcome parse_command_line(int argc, char** argv, const char* progr
         ->transform(DECIMAL_COUNT)
         ->check(CLI::Range(1, std::numeric_limits<int>::max()))
         ->type_name("N");
-    app.add_option("--results", options.results_file,
-                   "Append one CSV row per replication to FILE the moment it finishes (header when the file is new or empty)")
-        ->type_name("FILE");
+    CLI::Option* results =
+        app.add_option("--results", options.results_file,
+                       "Append one CSV row per replication to FILE the moment it finishes (header when the file is new "
+                       "or empty)")
+            ->type_name("FILE");
+    app.add_flag("--resume", options.resume,
+                 "Resume the run that --results FILE holds rows of: keep them, run only the replications missing, "
+                 "append their rows and rewrite Permutation.txt, error.txt, Deviation.txt and sta_prd.txt from all "
+                 "rows (the files there before kept as NAME.before-resume); give the run's other options as they were")
+        ->needs(results);
     app.add_option("--trace", options.trace_file,
                    "Append to FILE one CSV row per replication when its search starts and one each time its best "
                    "improves, each replication's rows written when it ends (header when the file is new or empty)")
@@ -135,7 +142,7 @@ command_line_outcome parse_command_line(int argc, char** argv, const char* progr
             ->type_name("FILE...")
             ->expected(1, std::numeric_limits<int>::max());
     for (const char* run_option : {"--instances", "--replications", "--time-factor", "--iterations", "--jobs", "--results",
-                                   "--trace", "--clock"})
+                                   "--trace", "--clock", "--resume"})
         summarize->excludes(app.get_option(run_option));
 
     try {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -191,7 +192,20 @@ run_outcome run_plan(experiment_run& run, const experiment_plan& plan, bool whol
     board.records.resize(board.tasks.size());
     generate_benchmark_tables();
     board.state.assign(board.tasks.size(), task_state::pending);
-    for (std::size_t i = 0; i < board.tasks.size(); ++i) board.queue.push_back(i);
+    // A kept row settles its task before any worker starts; the others
+    // are queued.
+    std::map<std::pair<std::string, int>, const replication_record*> kept;
+    for (const replication_record& record : run.kept) kept[{record.instance_name, record.replication}] = &record;
+    for (std::size_t i = 0; i < board.tasks.size(); ++i) {
+        const auto found = kept.find({instance_of(board, i).inst.name(), board.tasks[i].replication});
+        if (found == kept.end()) {
+            board.queue.push_back(i);
+            continue;
+        }
+        board.records[i] = *found->second;
+        board.state[i] = task_state::done;
+        ++board.done_count;
+    }
     const std::size_t worker_count =
         std::min<std::size_t>(static_cast<std::size_t>(run.options.jobs), board.queue.size());
     warn_of_oversubscription(run.options, worker_count);

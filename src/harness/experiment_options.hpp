@@ -38,6 +38,7 @@ struct experiment_options {
     std::string output_dir = ".";            // --output-dir DIR, created if missing
     int jobs = 1;                            // --jobs N >= 1 worker threads
     std::string results_file;                // --results FILE, empty = none
+    bool resume = false;                     // --resume: run only what the results file lacks
     std::string trace_file;                  // --trace FILE, empty = none
     std::vector<std::string> summarize_files;  // --summarize FILE..., empty = run the experiment
     bool progress = false;                   // --progress even when stderr is no terminal

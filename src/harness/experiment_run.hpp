@@ -65,6 +65,9 @@ struct experiment_run {
     // The words of the command that started the run, for the command that
     // resumes it.
     std::vector<std::string> command;
+    // A resumed run's rows kept from its results file: their replications
+    // are reported as they are and not run again.
+    std::vector<replication_record> kept;
     console_output console;
     result_files files;
     progress_line progress;

@@ -23,6 +23,7 @@
 #include "harness/results_summary.hpp"
 #include "harness/results_table.hpp"
 #include "harness/resume_command.hpp"
+#include "harness/resumed_rows.hpp"
 
 namespace fsb {
 
@@ -45,10 +46,29 @@ void report_interruption(const experiment_run& run, const run_outcome& outcome, 
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+// A resumed run rewrites the result files: see result_files::begin_rewrite.
+void report_resume(experiment_run& run) {
+    const std::size_t total = run.instances.entries().size() * static_cast<std::size_t>(run.options.replications);
+    std::fprintf(stderr, "%s: resuming %s: %zu of %zu replications done, running the other %zu\n",
+                 run.options.program_name.c_str(), run.options.results_file.c_str(), run.kept.size(), total,
+                 total - run.kept.size());
+    run.files.begin_rewrite();
+}
+
+void report_kept_files(const experiment_run& run, const std::vector<std::string>& kept) {
+    if (kept.empty()) return;
+    std::string names;
+    for (std::size_t k = 0; k < kept.size(); ++k)
+        names += (k == 0 ? "" : k + 1 == kept.size() ? " and " : ", ") + kept[k];
+    std::fprintf(stderr, "%s: the result files written before the resume are kept as %s in %s\n",
+                 run.options.program_name.c_str(), names.c_str(), run.options.output_dir.c_str());
+}
+
 }  // namespace
 
 int run_experiment(experiment_run& run) {
     make_output_directory(run.options.output_dir, run.files);
+    if (run.options.resume) report_resume(run);
     if (!run.options.results_file.empty())
         run.table.emplace(run.options.results_file, run.options.program_name, budget_clock_name(run.options.clock),
                           run.options.iterations, run.files);
@@ -66,6 +86,7 @@ int run_experiment(experiment_run& run) {
     const run_outcome outcome = run_all(run);
     if (run.table) run.table->close();
     if (run.trace) run.trace->close();
+    if (run.options.resume) report_kept_files(run, run.files.finish_rewrite());
     const int signal_number = watch->first_signal();
     if (outcome.interrupted) report_interruption(run, outcome, signal_number);
     // Stopped only now, so that a second signal still ends the process
@@ -113,8 +134,17 @@ int run_program(int argc, char** argv, const char* program_name, const replicati
                                               ": begun with the older header, whose rows hold only benchmark "
                                               "instances; give file instances a new results file");
 
+    std::vector<replication_record> kept;
+    if (options.resume) {
+        // A torn last row is reported once, when the table cuts it off.
+        std::vector<std::string> torn;
+        if (const std::string fault = read_resumed_rows(options, *instances, kept, torn); !fault.empty())
+            return reject_input(program_name, fault);
+    }
+
     experiment_run run(options, std::move(*instances), search, options.progress || ::isatty(STDERR_FILENO) == 1);
     run.command.assign(argv, argv + argc);
+    run.kept = std::move(kept);
     return run_experiment(run);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "harness/text_format.hpp"
@@ -32,9 +33,50 @@ std::string result_files::path(result_file file) const {
     return (std::filesystem::path(output_dir_) / file_name(file)).string();
 }
 
+inline constexpr const char* REWRITTEN_SUFFIX = ".resuming";
+inline constexpr const char* KEPT_SUFFIX = ".before-resume";
+inline constexpr result_file ALL_FILES[] = {result_file::permutation, result_file::error, result_file::deviation,
+                                             result_file::statistics};
+
+std::string result_files::record_path(result_file file) const {
+    return rewriting_ ? path(file) + REWRITTEN_SUFFIX : path(file);
+}
+
+void result_files::begin_rewrite() {
+    for (const result_file file : ALL_FILES) {
+        std::error_code ignored;
+        std::filesystem::remove(path(file) + REWRITTEN_SUFFIX, ignored);
+    }
+    rewriting_ = true;
+}
+
+std::vector<std::string> result_files::finish_rewrite() {
+    const std::lock_guard<std::mutex> lock(record_mutex_);
+    std::vector<std::string> kept;
+    for (const result_file file : ALL_FILES) {
+        const std::string final_path = path(file);
+        const std::string written = final_path + REWRITTEN_SUFFIX;
+        std::error_code error;
+        if (std::filesystem::exists(final_path, error)) {
+            std::filesystem::rename(final_path, final_path + KEPT_SUFFIX, error);
+            if (error) {
+                report_output_failure(final_path, error.value());
+                continue;
+            }
+            kept.push_back(std::string(file_name(file)) + KEPT_SUFFIX);
+        }
+        if (std::filesystem::exists(written, error)) {
+            std::filesystem::rename(written, final_path, error);
+            if (error) report_output_failure(final_path, error.value());
+        }
+    }
+    rewriting_ = false;
+    return kept;
+}
+
 void result_files::append_record(result_file file, std::string_view text) {
     const std::lock_guard<std::mutex> lock(record_mutex_);
-    const std::string file_path = path(file);
+    const std::string file_path = record_path(file);
     std::FILE* stream = std::fopen(file_path.c_str(), "a+");
     if (stream == nullptr) {
         report_output_failure(file_path, errno);

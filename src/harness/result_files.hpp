@@ -31,6 +31,17 @@ public:
     // The path of a result file inside the output directory.
     std::string path(result_file file) const;
 
+    // A resumed run writes the four files anew from all its rows, since the
+    // run it resumes left an unknown part of them: from now on each record
+    // goes to a temporary beside its file (NAME.resuming; one left by a run
+    // that died is removed first).
+    void begin_rewrite();
+    // Puts every temporary in its file's place, the file that was there
+    // kept as NAME.before-resume (even where no temporary replaces it, so
+    // that the directory holds what the run wrote and nothing else). Returns
+    // the names of the files kept so.
+    std::vector<std::string> finish_rewrite();
+
     // "\n%3d,%2d,%8d,\t" then "%3d," per position: an instance's best permutation.
     void append_permutation_record(position_t job_count, position_t machine_count, flowtime_t flowtime,
                                    const job_t* seq);
@@ -63,10 +74,12 @@ public:
 
 private:
     void append_record(result_file file, std::string_view text);
+    std::string record_path(result_file file) const;
 
     std::string output_dir_;
     std::string program_name_;
     std::mutex record_mutex_;  // held while a record is written
+    bool rewriting_ = false;
     mutable std::mutex failure_mutex_;
     std::vector<std::string> failed_paths_;  // under failure_mutex_
     bool faulty_ = false;                     // under failure_mutex_
