@@ -32,6 +32,7 @@ inline constexpr std::size_t IDLE = static_cast<std::size_t>(-1);
 enum class task_state : char {
     pending,
     done,     // its record is complete
+    kept,     // its record is a row of the results file a resumed run keeps
     dropped,  // cancelled: it has no record and never will
 };
 
@@ -126,9 +127,11 @@ progress_snapshot snapshot_of(const run_board& board, const experiment_options& 
                                std::chrono::duration<double>(now - board.start).count(), -1.0};
     double unfinished_ms = 0.0;
     double finished_ms = 0.0;
+    // Kept rows were run by an earlier run: they count for neither.
     for (std::size_t i = 0; i < board.tasks.size(); ++i)
-        (board.state[i] != task_state::pending ? finished_ms : unfinished_ms) +=
-            task_budget_ms(board, i, options.time_factor);
+        if (board.state[i] != task_state::kept)
+            (board.state[i] != task_state::pending ? finished_ms : unfinished_ms) +=
+                task_budget_ms(board, i, options.time_factor);
     if (options.iterations > 0) {
         if (finished_ms > 0.0) snapshot.left_seconds = snapshot.elapsed_seconds * unfinished_ms / finished_ms;
     } else {
@@ -203,7 +206,7 @@ run_outcome run_plan(experiment_run& run, const experiment_plan& plan, bool whol
             continue;
         }
         board.records[i] = *found->second;
-        board.state[i] = task_state::done;
+        board.state[i] = task_state::kept;
         ++board.done_count;
     }
     const std::size_t worker_count =
@@ -226,7 +229,7 @@ run_outcome run_plan(experiment_run& run, const experiment_plan& plan, bool whol
             board.changed.wait_for(lock, std::chrono::seconds(1));
             run.progress.show(snapshot_of(board, run.options));
         }
-        return board.state[i] == task_state::done ? &board.records[i] : nullptr;
+        return board.state[i] == task_state::dropped ? nullptr : &board.records[i];
     };
     const auto after_each = [&board, &run] {
         if (!run.progress.enabled()) return;
