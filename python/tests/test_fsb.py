@@ -276,9 +276,12 @@ class TestSolve:
         with pytest.raises(error, match=message):
             fsb.solve(fsb.Instance.benchmark(0), **{"program": "tosken", "iterations": 1, **arguments})
 
-    def test_a_fault_found_by_the_search_is_raised_by_solve(self):
-        with pytest.raises(ValueError, match="block"):
-            fsb.solve(fsb.Instance(SMALL_TIMES), "tosken", iterations=1)
+    @pytest.mark.parametrize("program", ["tosken", "varnel"])
+    def test_an_instance_smaller_than_a_block_is_solved(self, program):
+        instance = fsb.Instance(SMALL_TIMES)
+        result = fsb.solve(instance, program, iterations=2)
+        assert sorted(result.sequence) == list(range(instance.jobs))
+        assert result.flowtime == fsb.evaluate(instance, result.sequence)
 
     def test_an_exception_of_the_callback_stops_the_search(self):
         class Stop(Exception):

@@ -11,8 +11,6 @@ const tosken_parameters& checked(const tosken_parameters& params) {
     return params;
 }
 
-std::vector<job_t> jobs_of(const instance& inst) { return std::vector<job_t>(static_cast<std::size_t>(inst.jobs())); }
-
 }  // namespace
 
 tosken_context::tosken_context(const instance& inst, const tosken_parameters& params, const solve_settings& settings)
@@ -22,10 +20,10 @@ tosken_context::tosken_context(const instance& inst, const tosken_parameters& pa
       clock(settings.clock, settings.budget, settings.cancel, settings.on_improvement),
       cache(inst, settings.form),
       workspace(inst),
-      reference_sequence(jobs_of(inst)),
+      reference_sequence(sequence_storage(inst)),
       local_search(cache, reference_sequence.data()),
-      current_sequence(jobs_of(inst)),
-      incumbent_sequence(jobs_of(inst)),
-      candidate_sequence(jobs_of(inst)) {}
+      current_sequence(sequence_storage(inst)),
+      incumbent_sequence(sequence_storage(inst)),
+      candidate_sequence(sequence_storage(inst)) {}
 
 }  // namespace fsb

@@ -18,9 +18,7 @@ void tosken_replication(tosken_context& ctx) {
 solve_result solve(const instance& inst, const tosken_parameters& params, const solve_settings& settings) {
     tosken_context ctx(inst, params, settings);
     tosken_replication(ctx);
-    const search_clock& clock = ctx.clock;
-    return {std::move(ctx.current_sequence), ctx.current_flowtime, clock.best_found_tick() - clock.start_tick(),
-            clock.now() - clock.start_tick(), clock.cancelled()};
+    return finished_search(std::move(ctx.current_sequence), ctx.current_flowtime, ctx.clock);
 }
 
 }  // namespace fsb

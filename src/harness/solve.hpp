@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "evaluation/evaluation_form.hpp"
@@ -33,5 +34,12 @@ struct solve_result {
     double total_time_ms = 0.0;    // from the start to the end of the search
     bool cancelled = false;        // the cancellation token ended the search
 };
+
+// The result of a search that has just ended with sequence and flowtime,
+// timed by its clock.
+inline solve_result finished_search(std::vector<job_t> sequence, flowtime_t flowtime, const search_clock& clock) {
+    return {std::move(sequence), flowtime, clock.best_found_tick() - clock.start_tick(), clock.now() - clock.start_tick(),
+            clock.cancelled()};
+}
 
 }  // namespace fsb

@@ -66,6 +66,11 @@ private:
     std::int64_t departure_bound_ = 0;
 };
 
+// Storage for one sequence of the instance's jobs.
+inline std::vector<job_t> sequence_storage(const instance& inst) {
+    return std::vector<job_t>(static_cast<std::size_t>(inst.jobs()));
+}
+
 // The random draws pick positions with 15 bits, so a larger sequence would
 // have positions that are never drawn.
 inline constexpr position_t MAX_INSTANCE_JOBS = 32767;

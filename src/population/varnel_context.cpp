@@ -12,8 +12,6 @@ const varnel_parameters& checked(const varnel_parameters& params) {
     return params;
 }
 
-std::vector<job_t> jobs_of(const instance& inst) { return std::vector<job_t>(static_cast<std::size_t>(inst.jobs())); }
-
 }  // namespace
 
 varnel_context::varnel_context(const instance& inst, const varnel_parameters& params, const solve_settings& settings)
@@ -27,9 +25,9 @@ varnel_context::varnel_context(const instance& inst, const varnel_parameters& pa
       relinking(inst.jobs()),
       members(params.population_size, inst.jobs()),
       member_keys(static_cast<std::size_t>(inst.jobs())),
-      best_sequence(jobs_of(inst)),
-      trial(jobs_of(inst)),
-      chosen(jobs_of(inst)),
-      constructed(jobs_of(inst)) {}
+      best_sequence(sequence_storage(inst)),
+      trial(sequence_storage(inst)),
+      chosen(sequence_storage(inst)),
+      constructed(sequence_storage(inst)) {}
 
 }  // namespace fsb

@@ -15,9 +15,7 @@ void varnel_replication(varnel_context& ctx) {
 solve_result solve(const instance& inst, const varnel_parameters& params, const solve_settings& settings) {
     varnel_context ctx(inst, params, settings);
     varnel_replication(ctx);
-    const search_clock& clock = ctx.clock;
-    return {std::move(ctx.best_sequence), ctx.best_flowtime, clock.best_found_tick() - clock.start_tick(),
-            clock.now() - clock.start_tick(), clock.cancelled()};
+    return finished_search(std::move(ctx.best_sequence), ctx.best_flowtime, ctx.clock);
 }
 
 }  // namespace fsb
