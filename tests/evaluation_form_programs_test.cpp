@@ -21,7 +21,6 @@ class EvaluationFormPrograms : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(EvaluationFormPrograms, PlainAndFastRunsAreByteIdentical) {
     const std::string program = GetParam();
-    if (!std::filesystem::exists(program_path(program))) GTEST_SKIP() << program << " not built";
     // 20 x 5, 20 x 20, 50 x 10 and 100 x 20 (larger sizes are held against
     // each other search by search, where a plain run takes less long).
     const char* runs[] = {

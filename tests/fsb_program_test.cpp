@@ -93,9 +93,6 @@ std::vector<job_t> reversed_jobs(position_t n) {
 
 class FsbProgram : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!std::filesystem::exists(program_path("fsb"))) GTEST_SKIP() << "fsb not built";
-    }
     fsb_run fsb(const std::vector<std::string>& arguments) const { return run_fsb(arguments, scratch.path); }
 
     scratch_directory scratch;
@@ -434,7 +431,6 @@ TEST_F(FsbProgram, GanttDrawsTheBestRowOfAResultsFile) {
 // A results file as the programs write it, header and all, drawn for the
 // exported instance file: rows are told apart by the instance's name.
 TEST_F(FsbProgram, GanttOfAProgramRunOnAnExportedInstance) {
-    if (!std::filesystem::exists(program_path("tosken"))) GTEST_SKIP() << "tosken not built";
     const std::string command = shell_quoted(program_path("tosken").string()) +
                                 " --instances 3,4 --iterations 2 --replications 2 --results " +
                                 shell_quoted((scratch.path / "rows.csv").string()) + " --output-dir " +

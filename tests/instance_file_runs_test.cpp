@@ -295,7 +295,6 @@ class ExportedInstances : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ExportedInstances, RunAsTheirCompiledInIds) {
     const std::string program = GetParam();
-    if (!std::filesystem::exists(program_path(program))) GTEST_SKIP() << program << " not built";
     struct export_case {
         std::vector<std::int32_t> ids;
         instance_file_format format;

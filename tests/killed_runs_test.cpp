@@ -55,9 +55,6 @@ std::size_t whole_rows(const std::filesystem::path& file) {
 
 class KilledRuns : public ::testing::TestWithParam<std::tuple<const char*, int>> {
 protected:
-    void SetUp() override {
-        if (!std::filesystem::exists(program_path(std::get<0>(GetParam())))) GTEST_SKIP() << "not built";
-    }
 };
 
 TEST_P(KilledRuns, ResumedAgainAndAgainTheyGiveTheFilesOfAWholeRun) {

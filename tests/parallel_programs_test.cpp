@@ -21,7 +21,6 @@ class ParallelPrograms : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ParallelPrograms, WorkersAndSlicesGiveTheOutputOfOneSequentialRun) {
     const std::string program = GetParam();
-    if (!std::filesystem::exists(program_path(program))) GTEST_SKIP() << program << " not built";
     const scratch_directory one, eight, slice_a, slice_b, merged;
     const std::string budget = " --replications 2 --iterations 2";
     ASSERT_EQ(run_program_binary(program, "--instances 0-2,10,41" + budget + " --jobs 1", one.path), 0);

@@ -25,9 +25,6 @@ using testing_support::scratch_directory;
 
 class ProgramRuns : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override {
-        if (!std::filesystem::exists(program_path(GetParam()))) GTEST_SKIP() << GetParam() << " not built";
-    }
 };
 
 // Pinned trajectories: with fixed seeds and a pass or iteration budget the

@@ -160,7 +160,6 @@ class TracedPrograms : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(TracedPrograms, RowsButTheirTimesDoNotDependOnTheWorkers) {
     const std::string program = GetParam();
-    if (!std::filesystem::exists(program_path(program))) GTEST_SKIP() << program << " not built";
     using row = std::tuple<std::string, std::string, std::string, std::string, std::string>;  // all but elapsed_ms
     std::multiset<row> sets[2];
     std::map<std::pair<std::string, std::string>, std::string> results[2];  // (instance, replication): flowtime
