@@ -182,7 +182,6 @@ INSTANTIATE_TEST_SUITE_P(
 // permutation given and from the results file.
 TEST_F(FsbProgram, EvaluateAgreesWithThePrograms) {
     for (const char* program : {"tosken", "varnel"}) {
-        if (!std::filesystem::exists(program_path(program))) continue;
         const std::filesystem::path results = scratch.path / (std::string(program) + ".csv");
         const std::string command = shell_quoted(program_path(program).string()) +
                                     " --instances 0,25 --iterations 2 --replications 1 --results " +
@@ -452,6 +451,28 @@ TEST_F(FsbProgram, GanttOfAProgramRunOnAnExportedInstance) {
     const operation_schedule schedule = schedule_of(instance::benchmark(4), best);
     EXPECT_EQ(schedule.flowtime, best_flowtime);
     EXPECT_EQ(charted, scheduled_operations(schedule));
+}
+
+// The chart and the schedule CSV of one sequence, as a user gets them from
+// the two commands, hold the same operations.
+TEST_F(FsbProgram, GanttBarsAreTheOperationsOfEvaluateSchedule) {
+    const std::string sequence = words(reversed_jobs(50));
+    const fsb_run evaluated = fsb({"evaluate", "--instances", "45", "--schedule", "--permutation", sequence});
+    ASSERT_EQ(evaluated.status, 0) << evaluated.err;
+    std::vector<std::vector<int>> listed;
+    const std::vector<std::string> lines = split(evaluated.out, '\n');
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        std::vector<int>& op = listed.emplace_back();
+        for (const std::string& field : split(lines[i], ',')) op.push_back(std::stoi(field));
+    }
+    ASSERT_EQ(listed.size(), 50u * 10u);
+    const fsb_run drawn = fsb({"gantt", "--instances", "45", "--permutation", sequence, "--svg", "chart.svg"});
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    std::vector<std::vector<int>> charted = charted_operations(read_file(scratch.path / "chart.svg"));
+    std::sort(listed.begin(), listed.end());
+    std::sort(charted.begin(), charted.end());
+    EXPECT_EQ(charted, listed);
 }
 
 }  // namespace
