@@ -4,6 +4,8 @@ from dataclasses import dataclass
 
 import numpy
 
+from results_rows import percent_deviation
+
 
 @dataclass(frozen=True)
 class Band:
@@ -16,7 +18,7 @@ class Band:
 
 def deviation_steps(trace, baseline):
     times = numpy.asarray(trace.elapsed_ms, dtype=float) / 1000.0
-    deviations = (numpy.asarray(trace.flowtimes, dtype=numpy.int64) - baseline) * 100.0 / baseline
+    deviations = percent_deviation(numpy.asarray(trace.flowtimes, dtype=numpy.int64) - baseline, baseline)
     return times, deviations
 
 

@@ -4,7 +4,7 @@ from dataclasses import dataclass
 
 from instance_groups import group_instances
 from report_error import ReportError
-from results_rows import PROGRAMS, read_results
+from results_rows import PROGRAMS, percent_deviation, read_results
 from trace_rows import read_traces
 
 
@@ -102,7 +102,7 @@ def load_result_set(result_paths, trace_paths):
     result = ResultSet(tuple(groups), {group.key: [] for group in groups}, failed, best_found, len(rows), len(traces))
     for row in passed:
         baseline = result.baseline(row.instance)
-        run = Run(row, (row.flowtime - baseline) * 100.0 / baseline,
+        run = Run(row, percent_deviation(row.flowtime - baseline, baseline),
                   trace_of.get((row.program, row.instance.id, row.replication)))
         result.runs[group_of[row.instance.id]].append(run)
     return result

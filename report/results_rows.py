@@ -42,6 +42,12 @@ class ResultRow:
         return (self.clock, self.budget_ms, self.iterations)
 
 
+
+def percent_deviation(difference, baseline):
+    """difference * 100 / baseline. A baseline of 0 (every time of the instance 0) allows only a
+    flowtime of 0, whose deviation 0 / 0 the programs write as 0, and so does the report."""
+    return difference * 0.0 if baseline == 0 else difference * 100.0 / baseline
+
 def read_results(path):
     header, where, lines = read_csv_lines(path)
     if header == HEADER:
@@ -75,13 +81,15 @@ def _parse_row(fields, old):
         clock = fields.choice("clock", ("wall", "cpu"))
     budget_ms = fields.number("budget_ms", 0.0, strictly=True)
     iterations = fields.integer("iterations", 1, optional=True)
-    flowtime = fields.integer("flowtime", 1)
-    reference = fields.integer("reference", 1, optional=True)
+    flowtime = fields.integer("flowtime", 0)
+    reference = fields.integer("reference", 0, optional=True)
     rpd = fields.number("rpd", -100.0, optional=True)
     if (reference is None) != (rpd is None):
         fields.fail("reference and rpd must be both given or both empty")
     if reference is not None:
-        expected = (flowtime - reference) * 100.0 / reference
+        if reference == 0 and flowtime != 0:
+            fields.fail("reference is 0 but flowtime is %d" % flowtime)
+        expected = percent_deviation(flowtime - reference, reference)
         if abs(rpd - expected) > 1e-9 * max(1.0, abs(expected)):
             fields.fail("rpd %s is not (flowtime - reference) * 100 / reference = %.6g"
                         % (fields.values["rpd"], expected))

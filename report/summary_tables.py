@@ -4,7 +4,7 @@ import warnings
 
 from scipy import stats
 
-from results_rows import PROGRAMS
+from results_rows import PROGRAMS, percent_deviation
 from table_model import Column, Details, Num, Table, Text
 
 BEST_FOUND_NOTE = Text(
@@ -59,7 +59,7 @@ def paired_differences(result, group):
         if program == "varnel" and tosken is not None:
             # From the flowtime difference directly, so equal differences on one instance stay equal
             # (a difference of two rounded deviations could break such ties at random).
-            differences[(instance_id, seed)] = (varnel - tosken) * 100.0 / result.baseline(instances[instance_id])
+            differences[(instance_id, seed)] = percent_deviation(varnel - tosken, result.baseline(instances[instance_id]))
     return differences
 
 

@@ -48,7 +48,7 @@ CASES = [
     ("program", {"r.csv": results(line(program="other"))}, ["r.csv"], [],
      "{d}/r.csv:2: program is not varnel or tosken: 'other'"),
     ("flowtime", {"r.csv": results(line(flowtime="12a"))}, ["r.csv"], [],
-     "{d}/r.csv:2: flowtime is not an integer of at least 1: '12a'"),
+     "{d}/r.csv:2: flowtime is not an integer of at least 0: '12a'"),
     ("budget", {"r.csv": results(line(budget_ms="nan"))}, ["r.csv"], [],
      "{d}/r.csv:2: budget_ms is not a number above 0: 'nan'"),
     ("seed", {"r.csv": results(line(seed=101))}, ["r.csv"], [], "{d}/r.csv:2: seed is not 100 + replication"),

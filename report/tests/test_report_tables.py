@@ -185,3 +185,17 @@ def test_free_text_is_escaped_and_latex_is_booktabs(tmp_path, run_report):
     markdown = (tmp_path / "out" / "tables.md").read_text()
     assert "| my\\_case#1\\|\\* | 3x2 | 100 | 90 | -10.000 | varnel |" in markdown
     assert read_tables(output)["References improved"][0]["Instance"] == "my_case#1|*"
+
+
+def test_all_zero_times_give_deviation_zero(tmp_path, run_report):
+    # An instance whose times are all 0 has flowtime 0 and best found 0: 0 / 0 is taken as 0, as the
+    # programs write it; a reference of 0 is read only with a flowtime of 0.
+    rows = [result_row(program, 0, r, 0, reference=reference, name="zeros", size=(3, 2))
+            for program in ("varnel", "tosken") for r, reference in ((0, None), (1, None))]
+    status, err, output = run_report(write_results(tmp_path / "r.csv", rows))
+    assert (status, err) == (0, "")
+    for line in read_tables(output)["Deviation per group"]:
+        close(line["Average %"], 0.0, 3)
+    bad = [dict(result_row("varnel", 0, 0, 5, reference=None, name="zeros", size=(3, 2)), reference=0, rpd="0.0")]
+    status, err, _ = run_report(write_results(tmp_path / "bad.csv", bad), output_dir=tmp_path / "bad")
+    assert status == 2 and "reference is 0 but flowtime is 5" in err
