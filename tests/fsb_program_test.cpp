@@ -453,6 +453,23 @@ TEST_F(FsbProgram, GanttOfAProgramRunOnAnExportedInstance) {
     EXPECT_EQ(charted, scheduled_operations(schedule));
 }
 
+// A last row without its line break is a write cut short: skipped, with a
+// warning, even when what is left of it would read as a better row.
+TEST_F(FsbProgram, ATornLastRowIsSkipped) {
+    const instance inst = instance::benchmark(0);
+    const std::vector<job_t> good = sequence_of(SEQUENCE_0);
+    const flowtime_t good_flowtime = schedule_of(inst, good).flowtime;
+    std::ofstream(scratch.path / "rows.csv") << "instance,instance_name,program,seed,flowtime,permutation\n"
+                                              << "0,ta001,tosken,100," << good_flowtime << "," << words(reversed_jobs(20)) << "\n"
+                                              << "0,ta001,tosken,101," << good_flowtime << "," << words(good);
+    const fsb_run run = fsb({"evaluate", "--instances", "0", "--results", "rows.csv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, std::to_string(schedule_of(inst, reversed_jobs(20)).flowtime) + "\n");
+    EXPECT_NE(run.err.find("fsb: warning: rows.csv:3: the last row has no line break (a write cut short); skipped"),
+              std::string::npos)
+        << run.err;
+}
+
 // The chart and the schedule CSV of one sequence, as a user gets them from
 // the two commands, hold the same operations.
 TEST_F(FsbProgram, GanttBarsAreTheOperationsOfEvaluateSchedule) {

@@ -113,13 +113,20 @@ recorded_sequence best_recorded_sequence(const std::string& path, const instance
     std::size_t line_number = 0;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
+        const bool torn = end == std::string::npos;
+        if (torn) end = text.size();
         std::string_view line(text.data() + start, end - start);
         start = end + 1;
         ++line_number;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
         const std::string origin = path + ":" + std::to_string(line_number);
+        // The programs end every row with a line break: a last line without
+        // one is a write cut short, which a resumed run removes.
+        if (torn && at) {
+            warnings.push_back(origin + ": the last row has no line break (a write cut short); skipped");
+            continue;
+        }
         // Results files joined by cat repeat their header lines.
         if (line == header_line) continue;
         const std::optional<std::vector<std::string>> row = csv_fields(line);
