@@ -1,12 +1,15 @@
 // Both programs on an instance far beyond the benchmark sizes (800 jobs, 60
-// machines): one pass of tosken and one iteration of varnel, whose results
+// machines, the newer benchmark's largest), read from a file in its VRF
+// layout: one pass of tosken and one iteration of varnel, whose results
 // must be permutations with their own flowtime. Their construction and
 // population set-up are not bounded by the iteration budget, so this runs as
 // a test of its own with a long timeout of its own.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "evaluation/flowtime_evaluation.hpp"
 #include "harness/solve.hpp"
 #include "instances/instance.hpp"
+#include "instances/instance_file.hpp"
 #include "instances/taillard_generator.hpp"
 #include "population/varnel_replication.hpp"
 
@@ -30,7 +34,16 @@ instance large_instance() {
     for (position_t j = 0; j < JOBS; ++j)
         for (position_t k = 0; k < MACHINES; ++k)
             times[static_cast<std::size_t>(j) * MACHINES + k] = bytes[static_cast<std::size_t>(k) * JOBS + j];
-    return instance("800 x 60", JOBS, MACHINES, std::move(times));
+    const instance generated("VFR800_60_1_Gap", JOBS, MACHINES, std::move(times));
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("VFR800_60_1_Gap." + std::to_string(::getpid()) + ".txt");
+    write_instance_file(file, generated, instance_file_format::vrf);
+    std::vector<instance> read = read_instance_file(file);
+    std::filesystem::remove(file);
+    EXPECT_EQ(read.size(), 1u);
+    EXPECT_TRUE(std::equal(read.at(0).all_times().begin(), read.at(0).all_times().end(),
+                           generated.all_times().begin(), generated.all_times().end()));
+    return std::move(read.at(0));
 }
 
 void expect_valid(const instance& inst, const solve_result& result) {
