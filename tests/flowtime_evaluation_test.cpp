@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "evaluation/departure_cache.hpp"
@@ -136,6 +137,49 @@ TEST(FlowtimeEvaluation, PrefixOfZeroStillWritesRowZero) {
     build_departure_prefix(cache, seq, 0);
     EXPECT_EQ(cache.row(0)[0], inst.time(3, 0));
     EXPECT_EQ(cache.row(1)[0], -7);
+}
+
+// A refresh keeps the rows an earlier write left for the same leading jobs,
+// but only rows that write left valid: after every history the rows, sums
+// and lane layout are those of a cache that saw only the last sequence.
+TEST(FlowtimeEvaluation, RowsKeptFromEarlierWritesMatchAFreshCache) {
+    const instance inst = instance::benchmark(0);
+    const std::vector<job_t> a = identity(20);
+    std::vector<job_t> b = a;
+    std::swap(b[5], b[12]);
+    std::vector<job_t> c = a;
+    std::swap(c[5], c[6]);
+    struct write {
+        const std::vector<job_t>* seq;
+        int from;
+        int length;
+    };
+    const std::vector<std::vector<write>> histories = {
+        {{&a, 0, 20}, {&b, 0, 20}},           // differs from position 5 on
+        {{&a, 0, 8}, {&a, 0, 20}},            // the earlier rows end at 8
+        {{&a, 0, 20}, {&c, 0, 8}, {&c, 0, 20}},  // rows 8..19 name c's jobs but follow a's rows
+        {{&b, 0, 20}, {&b, 3, 10}, {&a, 2, 20}},
+    };
+    for (const std::vector<write>& history : histories) {
+        departure_cache cache(inst, evaluation_form::fast);
+        for (const write& w : history) {
+            refresh_departure_prefix(cache, w.seq->data(), w.from, w.length);
+            prepare_prefix_lanes(cache, w.seq->data(), w.length);
+        }
+        const std::vector<job_t>& last = *history.back().seq;
+        departure_cache fresh(inst, evaluation_form::fast);
+        build_departure_prefix(fresh, last.data(), 20);
+        prepare_prefix_lanes(fresh, last.data(), 20);
+        for (int i = 0; i < 20; ++i) EXPECT_EQ(prefix_row(cache, i), prefix_row(fresh, i)) << i;
+        for (int i = 0; i <= 20; ++i) EXPECT_EQ(cache.prefix_sum(i), fresh.prefix_sum(i)) << i;
+        for (int k = 0; k < inst.machines(); ++k)
+            for (int r = 0; r <= 20; ++r) {
+                if (r < 20) {
+                    EXPECT_EQ(cache.lane_times(k)[r], fresh.lane_times(k)[r]) << k << " " << r;
+                }
+                EXPECT_EQ(cache.lane_rows(k)[r], fresh.lane_rows(k)[r]) << k << " " << r;
+            }
+    }
 }
 
 }  // namespace

@@ -30,15 +30,8 @@ departure_cache::departure_cache(const instance& inst, evaluation_form form)
       moves_reference_(static_cast<std::size_t>(inst.jobs())),
       rolling_row_(static_cast<std::size_t>(inst.machines())),
       floor_row_(static_cast<std::size_t>(inst.machines())),
-      lane_filter_row_(entries(inst.machines(), FILTER_LANES))
-#ifndef NDEBUG
-      ,
-      rows_sequence_(static_cast<std::size_t>(inst.jobs()))
-#endif
-{
-}
-
-#ifndef NDEBUG
+      lane_filter_row_(entries(inst.machines(), FILTER_LANES)),
+      rows_sequence_(static_cast<std::size_t>(inst.jobs())) {}
 
 // Rows are a function of the jobs before them, so rewriting rows with the
 // jobs they already had leaves the rows behind them valid; any other write
@@ -46,13 +39,19 @@ departure_cache::departure_cache(const instance& inst, evaluation_form form)
 void departure_cache::note_rows_written(const job_t* seq, position_t from, position_t length) {
     assert(0 <= from && from <= length && length <= inst_->jobs());
     assert(from <= valid_rows_ && "rows before a write must be those of its sequence");
-    bool same_jobs = length <= valid_rows_;
-    for (position_t i = from; i < length; ++i) {
-        same_jobs = same_jobs && rows_sequence_[static_cast<std::size_t>(i)] == seq[i];
-        rows_sequence_[static_cast<std::size_t>(i)] = seq[i];
-    }
-    if (!same_jobs) valid_rows_ = length;
+    job_t* const stored = rows_sequence_.data();
+    if (length > valid_rows_ || !std::equal(seq + from, seq + length, stored + from)) valid_rows_ = length;
+    std::copy(seq + from, seq + length, stored + from);
 }
+
+position_t departure_cache::rows_in_common(const job_t* seq, position_t from, position_t length) const {
+    const position_t limit = std::min(length, valid_rows_);
+    position_t r = from;
+    while (r < limit && rows_sequence_[static_cast<std::size_t>(r)] == seq[r]) ++r;
+    return r;
+}
+
+#ifndef NDEBUG
 
 void departure_cache::expect_rows_of(const job_t* seq, position_t rows) const {
     assert(0 <= rows && rows <= valid_rows_ && "the cache holds fewer rows than the reader needs");

@@ -5,9 +5,10 @@
 // the instance when the cache is made and never reallocated.
 //
 // The cache knows which sequence its rows belong to: every writer records
-// the jobs whose rows it stores, and every reader states the sequence it
-// expects (expect_rows_of); debug builds check that precondition, release
-// builds compile it out.
+// the jobs whose rows it stores, so that a later write can keep the rows a
+// new sequence shares with them (rows_in_common), and every reader states
+// the sequence it expects (expect_rows_of); debug builds check that
+// precondition, release builds compile it out.
 
 #include <cstdint>
 #include <vector>
@@ -87,6 +88,9 @@ public:
     // expect_rows_of(seq, rows): rows 0..rows-1 must be those of seq.
     void note_rows_written(const job_t* seq, position_t from, position_t length);
     void expect_rows_of(const job_t* seq, position_t rows) const;
+    // How many leading rows, at most length, are already those of seq,
+    // given that the first from of them are.
+    position_t rows_in_common(const job_t* seq, position_t from, position_t length) const;
 
 private:
     const instance* inst_;
@@ -107,14 +111,11 @@ private:
     std::vector<time_value> rolling_row_;
     std::vector<time_value> floor_row_;
     lane_vector<std::int32_t> lane_filter_row_;
-#ifndef NDEBUG
     std::vector<job_t> rows_sequence_;  // the jobs whose rows are stored
     position_t valid_rows_ = 0;
-#endif
 };
 
 #ifdef NDEBUG
-inline void departure_cache::note_rows_written(const job_t*, position_t, position_t) {}
 inline void departure_cache::expect_rows_of(const job_t*, position_t) const {}
 #endif
 

@@ -99,11 +99,14 @@ flowtime_t flowtime_from_position(departure_cache& cache, const job_t* seq, posi
 }
 
 void refresh_departure_prefix(departure_cache& cache, const job_t* seq, position_t from, position_t length) {
-    const position_t rewritten = from < 1 ? 0 : from;
-    cache.expect_rows_of(seq, rewritten);
+    cache.expect_rows_of(seq, from < 1 ? 0 : from);
+    // Rows are a function of the jobs up to them, so the rows the cache
+    // already holds for the same leading jobs, whichever write left them,
+    // are this sequence's rows too.
+    const position_t rewritten = cache.rows_in_common(seq, from < 1 ? 0 : from, length);
     const position_t m = cache.inst().machines();
-    fill_rows(cache.inst(), seq, from, length, cache.row(0));
-    const position_t first = from < 1 ? 1 : from;
+    fill_rows(cache.inst(), seq, rewritten, length, cache.row(0));
+    const position_t first = rewritten < 1 ? 1 : rewritten;
     if (first == 1) cache.prefix_sum(0) = 0;
     flowtime_t* sums = &cache.prefix_sum(0);
     const time_value* last = cache.row(first - 1) + (m - 1);

@@ -24,7 +24,8 @@ void build_departure_prefix(departure_cache& cache, const job_t* seq, position_t
 flowtime_t flowtime_from_position(departure_cache& cache, const job_t* seq, position_t length, position_t position);
 
 // Rows from..length-1 of the cache for seq, behind the stored row from-1
-// (which must be that of seq), with their prefix sums.
+// (which must be that of seq), with their prefix sums. Rows the cache
+// already holds for the same leading jobs of seq are not computed again.
 void refresh_departure_prefix(departure_cache& cache, const job_t* seq, position_t from, position_t length);
 
 // Makes the cache's lane layout match its rows 0..length-1, which must hold
