@@ -14,12 +14,8 @@ const tosken_parameters& checked(const tosken_parameters& params) {
 }  // namespace
 
 tosken_context::tosken_context(const instance& inst, const tosken_parameters& params, const solve_settings& settings)
-    : inst(inst),
+    : replication_objects(inst, settings),
       params(checked(params)),
-      rng(settings.seed),
-      clock(settings.clock, settings.budget, settings.cancel, settings.on_improvement),
-      cache(inst, settings.form),
-      workspace(inst),
       reference_sequence(sequence_storage(inst)),
       local_search(cache, reference_sequence.data()),
       current_sequence(sequence_storage(inst)),

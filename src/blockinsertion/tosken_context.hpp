@@ -9,30 +9,20 @@
 
 #include "blockinsertion/referenced_local_search.hpp"
 #include "blockinsertion/tosken_parameters.hpp"
-#include "construction/construction_workspace.hpp"
-#include "evaluation/departure_cache.hpp"
-#include "harness/search_clock.hpp"
+#include "harness/replication_objects.hpp"
 #include "harness/solve.hpp"
 #include "instances/instance.hpp"
-#include "instances/random_stream.hpp"
 #include "types.hpp"
 
 namespace fsb {
 
-struct tosken_context {
+struct tosken_context : replication_objects {
     // The clock starts here, so that the replication's construction counts
     // against its budget. Throws std::invalid_argument for a largest block
     // below 1. inst must outlive the context.
     tosken_context(const instance& inst, const tosken_parameters& params, const solve_settings& settings);
-    tosken_context(const tosken_context&) = delete;
-    tosken_context& operator=(const tosken_context&) = delete;
 
-    const instance& inst;
     const tosken_parameters params;
-    random_stream rng;
-    search_clock clock;
-    departure_cache cache;
-    construction_workspace workspace;
 
     // The visiting order of the referenced searches: the last candidate that
     // strictly improved the current solution (or the start solution).

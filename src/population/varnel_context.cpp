@@ -15,12 +15,8 @@ const varnel_parameters& checked(const varnel_parameters& params) {
 }  // namespace
 
 varnel_context::varnel_context(const instance& inst, const varnel_parameters& params, const solve_settings& settings)
-    : inst(inst),
+    : replication_objects(inst, settings),
       params(checked(params)),
-      rng(settings.seed),
-      clock(settings.clock, settings.budget, settings.cancel, settings.on_improvement),
-      cache(inst, settings.form),
-      workspace(inst),
       local_search(cache, rng),
       relinking(inst.jobs()),
       members(params.population_size, inst.jobs()),

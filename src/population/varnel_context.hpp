@@ -7,13 +7,10 @@
 
 #include <vector>
 
-#include "construction/construction_workspace.hpp"
 #include "construction/key_sort.hpp"
-#include "evaluation/departure_cache.hpp"
-#include "harness/search_clock.hpp"
+#include "harness/replication_objects.hpp"
 #include "harness/solve.hpp"
 #include "instances/instance.hpp"
-#include "instances/random_stream.hpp"
 #include "population/population.hpp"
 #include "population/random_order_search.hpp"
 #include "population/relinking.hpp"
@@ -22,20 +19,13 @@
 
 namespace fsb {
 
-struct varnel_context {
+struct varnel_context : replication_objects {
     // The clock starts here, so that the replication's construction counts
     // against its budget. Throws std::invalid_argument for parameters out of
     // range. inst must outlive the context.
     varnel_context(const instance& inst, const varnel_parameters& params, const solve_settings& settings);
-    varnel_context(const varnel_context&) = delete;
-    varnel_context& operator=(const varnel_context&) = delete;
 
-    const instance& inst;
     const varnel_parameters params;
-    random_stream rng;
-    search_clock clock;
-    departure_cache cache;
-    construction_workspace workspace;
     random_order_search_context local_search;  // over cache and rng
     relinking_workspace relinking;
     population members;
