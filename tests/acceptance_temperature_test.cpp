@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "blockinsertion/acceptance_temperature.hpp"
+#include "search/acceptance_temperature.hpp"
 #include "blockinsertion_test_support.hpp"
 
 namespace fsb {

@@ -1,4 +1,4 @@
-#include "harness/appended_table.hpp"
+#include "results/appended_table.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "harness/result_files.hpp"
+#include "experiment/result_files.hpp"
 #include "scratch_directory.hpp"
 
 namespace fsb {

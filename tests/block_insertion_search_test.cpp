@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "blockinsertion/acceptance_temperature.hpp"
+#include "search/acceptance_temperature.hpp"
 #include "blockinsertion/block_insertion_search.hpp"
 #include "blockinsertion/tosken_context.hpp"
 #include "blockinsertion_test_support.hpp"

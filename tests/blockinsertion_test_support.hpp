@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "evaluation/evaluation_form.hpp"
-#include "harness/solve.hpp"
+#include "search/solve.hpp"
 #include "instance_fixtures.hpp"
 #include "instances/instance.hpp"
 #include "instances/random_stream.hpp"

@@ -1,4 +1,4 @@
-#include "harness/command_line.hpp"
+#include "experiment/command_line.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <mutex>
 #include <numeric>
 
-#include "harness/program_entry.hpp"
-#include "harness/solve.hpp"
+#include "entry/program_entry.hpp"
+#include "search/solve.hpp"
 #include "instances/instance.hpp"
 #include "program_runner.hpp"
 #include "scratch_directory.hpp"

@@ -9,15 +9,17 @@
 
 #include "program_binary.hpp"
 #include "scratch_directory.hpp"
+#include "program_table_names.hpp"
 
 namespace fsb {
 namespace {
 
 using testing_support::program_path;
+using testing_support::table_program_names;
 using testing_support::run_program_binary;
 using testing_support::scratch_directory;
 
-class EvaluationFormPrograms : public ::testing::TestWithParam<const char*> {};
+class EvaluationFormPrograms : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EvaluationFormPrograms, PlainAndFastRunsAreByteIdentical) {
     const std::string program = GetParam();
@@ -39,7 +41,7 @@ TEST_P(EvaluationFormPrograms, PlainAndFastRunsAreByteIdentical) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, EvaluationFormPrograms, ::testing::Values("varnel", "tosken"));
+INSTANTIATE_TEST_SUITE_P(EveryProgram, EvaluationFormPrograms, ::testing::ValuesIn(table_program_names()));
 
 }  // namespace
 }  // namespace fsb

@@ -1,4 +1,4 @@
-#include "harness/experiment_driver.hpp"
+#include "experiment/experiment_driver.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "harness/experiment_options.hpp"
-#include "harness/experiment_run.hpp"
-#include "harness/search_clock.hpp"
+#include "experiment/experiment_options.hpp"
+#include "experiment/experiment_run.hpp"
+#include "search/search_clock.hpp"
 #include "instances/benchmark_tables.hpp"
 #include "instances/instance.hpp"
 #include "scratch_directory.hpp"

@@ -1,4 +1,4 @@
-#include "harness/experiment_instances.hpp"
+#include "experiment/experiment_instances.hpp"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "evaluation/operation_schedule.hpp"
-#include "harness/gantt_chart.hpp"
+#include "tool/gantt_chart.hpp"
 #include "instances/instance.hpp"
 #include "instances/random_stream.hpp"
 

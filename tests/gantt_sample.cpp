@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "evaluation/operation_schedule.hpp"
-#include "harness/gantt_chart.hpp"
+#include "tool/gantt_chart.hpp"
 #include "instances/instance.hpp"
 
 int main(int argc, char** argv) {

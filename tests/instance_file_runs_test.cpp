@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "harness/experiment_options.hpp"
-#include "harness/result_report.hpp"
-#include "harness/results_table.hpp"
-#include "harness/text_format.hpp"
+#include "experiment/experiment_options.hpp"
+#include "experiment/result_report.hpp"
+#include "results/results_table.hpp"
+#include "experiment/text_format.hpp"
 #include "instances/instance.hpp"
 #include "instances/instance_file.hpp"
 #include "instance_fixtures.hpp"
@@ -25,6 +25,7 @@
 #include "program_runner.hpp"
 #include "scratch_directory.hpp"
 #include "test_replication_searches.hpp"
+#include "program_table_names.hpp"
 
 namespace fsb {
 namespace {
@@ -291,7 +292,7 @@ TEST_F(InstanceFileRuns, BadInputIsOneLineBeforeAnythingRuns) {
 // run exactly as their compiled-in selves: the same searches on the same
 // numbers. Only the instance column differs, where a file's position is not
 // the instance's id.
-class ExportedInstances : public ::testing::TestWithParam<const char*> {};
+class ExportedInstances : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ExportedInstances, RunAsTheirCompiledInIds) {
     const std::string program = GetParam();
@@ -353,7 +354,7 @@ TEST_P(ExportedInstances, RunAsTheirCompiledInIds) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, ExportedInstances, ::testing::Values("varnel", "tosken"));
+INSTANTIATE_TEST_SUITE_P(EveryProgram, ExportedInstances, ::testing::ValuesIn(table_program_names()));
 
 }  // namespace
 }  // namespace fsb

@@ -1,4 +1,4 @@
-#include "harness/instance_list.hpp"
+#include "experiment/instance_list.hpp"
 
 #include <gtest/gtest.h>
 

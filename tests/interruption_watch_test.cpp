@@ -1,7 +1,7 @@
 // Interrupting a run: a signal sent by the search itself at a chosen
 // replication, so that what is done when it comes is known exactly.
 
-#include "harness/interruption_watch.hpp"
+#include "experiment/interruption_watch.hpp"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "harness/experiment_options.hpp"
-#include "harness/results_table.hpp"
+#include "experiment/experiment_options.hpp"
+#include "results/results_table.hpp"
 #include "program_runner.hpp"
 #include "scratch_directory.hpp"
 #include "test_replication_searches.hpp"
@@ -158,7 +158,7 @@ TEST_F(Interruption, ASecondSignalEndsTheProcessAtOnce) {
         std::vector<char*> pointers;
         for (std::string& word : argv_words) pointers.push_back(word.data());
         pointers.push_back(nullptr);
-        ::_exit(run_program(static_cast<int>(argv_words.size()), pointers.data(), "tosken", search));
+        ::_exit(run_program(static_cast<int>(argv_words.size()), pointers.data(), table_program("tosken"), search));
     }
     ::close(ready[1]);
     auto next_byte = [&ready]() {

@@ -16,6 +16,7 @@
 #include "program_binary.hpp"
 #include "program_process.hpp"
 #include "scratch_directory.hpp"
+#include "program_table_names.hpp"
 
 namespace fsb {
 namespace {
@@ -53,7 +54,7 @@ std::size_t whole_rows(const std::filesystem::path& file) {
     return breaks == 0 ? 0 : breaks - 1;  // the header
 }
 
-class KilledRuns : public ::testing::TestWithParam<std::tuple<const char*, int>> {
+class KilledRuns : public ::testing::TestWithParam<std::tuple<std::string, int>> {
 protected:
 };
 
@@ -105,8 +106,8 @@ TEST_P(KilledRuns, ResumedAgainAndAgainTheyGiveTheFilesOfAWholeRun) {
     EXPECT_EQ(without_fields(cut.read("rows.csv"), {14, 15}), without_fields(whole.read("rows.csv"), {14, 15}));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothProgramsBothSignals, KilledRuns,
-                         ::testing::Combine(::testing::Values("varnel", "tosken"), ::testing::Values(SIGKILL, SIGINT)));
+INSTANTIATE_TEST_SUITE_P(EveryProgramBothSignals, KilledRuns,
+                         ::testing::Combine(::testing::ValuesIn(table_program_names()), ::testing::Values(SIGKILL, SIGINT)));
 
 }  // namespace
 }  // namespace fsb

@@ -16,7 +16,7 @@
 #include "blockinsertion/tosken_replication.hpp"
 #include "evaluation/departure_cache.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
-#include "harness/solve.hpp"
+#include "search/solve.hpp"
 #include "instances/instance.hpp"
 #include "instances/instance_file.hpp"
 #include "instances/taillard_generator.hpp"

@@ -9,15 +9,17 @@
 
 #include "program_binary.hpp"
 #include "scratch_directory.hpp"
+#include "program_table_names.hpp"
 
 namespace fsb {
 namespace {
 
 using testing_support::program_path;
+using testing_support::table_program_names;
 using testing_support::run_program_binary;
 using testing_support::scratch_directory;
 
-class ParallelPrograms : public ::testing::TestWithParam<const char*> {};
+class ParallelPrograms : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ParallelPrograms, WorkersAndSlicesGiveTheOutputOfOneSequentialRun) {
     const std::string program = GetParam();
@@ -40,7 +42,7 @@ TEST_P(ParallelPrograms, WorkersAndSlicesGiveTheOutputOfOneSequentialRun) {
     EXPECT_EQ(merged.read("Deviation.txt"), one.read("Deviation.txt"));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, ParallelPrograms, ::testing::Values("varnel", "tosken"));
+INSTANTIATE_TEST_SUITE_P(EveryProgram, ParallelPrograms, ::testing::ValuesIn(table_program_names()));
 
 }  // namespace
 }  // namespace fsb

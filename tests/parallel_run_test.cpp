@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "harness/command_line.hpp"
-#include "harness/experiment_run.hpp"
+#include "experiment/command_line.hpp"
+#include "experiment/experiment_run.hpp"
 #include "program_runner.hpp"
 #include "scratch_directory.hpp"
 #include "test_replication_searches.hpp"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "harness/solve.hpp"
+#include "search/solve.hpp"
 #include "instance_fixtures.hpp"
 #include "instances/instance.hpp"
 #include "instances/random_stream.hpp"

@@ -1,13 +1,15 @@
 #pragma once
 // Runs run_program in the test process with a given command line and
-// replication search, capturing stdout and stderr.
+// replication search in place of the program's own, capturing stdout and
+// stderr.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "harness/program_entry.hpp"
+#include "entry/program_entry.hpp"
+#include "program_table_names.hpp"
 
 namespace fsb::testing_support {
 
@@ -25,7 +27,7 @@ inline program_run run_program_with(const char* program, std::vector<std::string
     pointers.push_back(nullptr);
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    const int status = run_program(static_cast<int>(words.size()), pointers.data(), program, search);
+    const int status = run_program(static_cast<int>(words.size()), pointers.data(), table_program(program), search);
     program_run result{status, ::testing::internal::GetCapturedStdout(), ::testing::internal::GetCapturedStderr()};
     return result;
 }

@@ -13,17 +13,19 @@
 #include "program_binary.hpp"
 #include "program_process.hpp"
 #include "scratch_directory.hpp"
+#include "program_table_names.hpp"
 
 namespace fsb {
 namespace {
 
 using testing_support::program_path;
+using testing_support::table_program_names;
 using testing_support::program_process;
 using testing_support::read_file;
 using testing_support::run_program_binary;
 using testing_support::scratch_directory;
 
-class ProgramRuns : public ::testing::TestWithParam<const char*> {
+class ProgramRuns : public ::testing::TestWithParam<std::string> {
 protected:
 };
 
@@ -92,7 +94,7 @@ TEST_P(ProgramRuns, AConsoleWhoseReaderHasGoneFailsTheRunButNotItsFiles) {
     for (const char* name : {"Permutation.txt", "Deviation.txt", "sta_prd.txt"}) EXPECT_TRUE(out.has(name)) << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, ProgramRuns, ::testing::Values("varnel", "tosken"));
+INSTANTIATE_TEST_SUITE_P(EveryProgram, ProgramRuns, ::testing::ValuesIn(table_program_names()));
 
 }  // namespace
 }  // namespace fsb

@@ -1,4 +1,4 @@
-#include "harness/progress_line.hpp"
+#include "experiment/progress_line.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "harness/reference_table.hpp"
+#include "experiment/reference_table.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "harness/result_check.hpp"
+#include "experiment/result_check.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "harness/result_files.hpp"
+#include "experiment/result_files.hpp"
 
 #include <gtest/gtest.h>
 

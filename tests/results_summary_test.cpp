@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/results_table.hpp"
+#include "results/results_table.hpp"
 #include "instances/benchmark_tables.hpp"
 #include "program_runner.hpp"
 #include "scratch_directory.hpp"

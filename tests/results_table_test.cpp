@@ -1,4 +1,4 @@
-#include "harness/results_table.hpp"
+#include "results/results_table.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <numeric>
 #include <string>
 
-#include "harness/experiment_driver.hpp"
+#include "experiment/experiment_driver.hpp"
 #include "instances/benchmark_tables.hpp"
 #include "scratch_directory.hpp"
 

@@ -1,4 +1,4 @@
-#include "harness/run_statistics.hpp"
+#include "experiment/run_statistics.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "harness/search_clock.hpp"
+#include "search/search_clock.hpp"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include "construction/multi_start_construction.hpp"
 #include "evaluation/departure_cache.hpp"
 #include "evaluation/evaluation_form.hpp"
-#include "harness/solve.hpp"
+#include "search/solve.hpp"
 #include "instances/instance.hpp"
 #include "population/varnel_context.hpp"
 #include "population/varnel_replication.hpp"

@@ -14,7 +14,7 @@
 #include "blockinsertion/tosken_replication.hpp"
 #include "evaluation/departure_cache.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
-#include "harness/solve.hpp"
+#include "search/solve.hpp"
 #include "instance_fixtures.hpp"
 #include "instances/instance.hpp"
 #include "population/varnel_replication.hpp"

@@ -14,10 +14,10 @@
 
 #include "evaluation/departure_cache.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
-#include "harness/experiment_options.hpp"
-#include "harness/program_entry.hpp"
-#include "harness/search_clock.hpp"
-#include "harness/solve.hpp"
+#include "experiment/experiment_options.hpp"
+#include "entry/program_entry.hpp"
+#include "search/search_clock.hpp"
+#include "search/solve.hpp"
 #include "instances/instance.hpp"
 #include "instances/random_stream.hpp"
 

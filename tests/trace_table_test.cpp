@@ -1,7 +1,7 @@
 // The trace: what the searches report, how a run writes it, and that a
 // trace's last row is always the replication's result.
 
-#include "harness/trace_table.hpp"
+#include "results/trace_table.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 
 #include "blockinsertion/tosken_parameters.hpp"
 #include "blockinsertion/tosken_replication.hpp"
-#include "harness/results_table.hpp"
+#include "results/results_table.hpp"
 #include "instance_fixtures.hpp"
 #include "population/varnel_parameters.hpp"
 #include "population/varnel_replication.hpp"
@@ -156,7 +156,7 @@ TEST(TraceTable, ARunWritesEachReplicationsRowsAndReportsFaults) {
 // With an iteration budget a replication's rows are fixed but for their
 // times, whichever worker runs it; only their order in the file depends on
 // which replication ends first. Each replication's last row is its result.
-class TracedPrograms : public ::testing::TestWithParam<const char*> {};
+class TracedPrograms : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(TracedPrograms, RowsButTheirTimesDoNotDependOnTheWorkers) {
     const std::string program = GetParam();
@@ -196,7 +196,7 @@ TEST_P(TracedPrograms, RowsButTheirTimesDoNotDependOnTheWorkers) {
     EXPECT_EQ(results[0], results[1]);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, TracedPrograms, ::testing::Values("varnel", "tosken"));
+INSTANTIATE_TEST_SUITE_P(EveryProgram, TracedPrograms, ::testing::ValuesIn(table_program_names()));
 
 }  // namespace
 }  // namespace fsb

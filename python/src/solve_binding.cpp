@@ -21,7 +21,7 @@
 #include "bindings.hpp"
 #include "blockinsertion/tosken_parameters.hpp"
 #include "blockinsertion/tosken_replication.hpp"
-#include "harness/solve.hpp"
+#include "search/solve.hpp"
 #include "instances/instance.hpp"
 #include "population/varnel_parameters.hpp"
 #include "population/varnel_replication.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "blockinsertion/acceptance_temperature.hpp"
+#include "search/acceptance_temperature.hpp"
 #include "blockinsertion/block_move.hpp"
 #include "blockinsertion/referenced_local_search.hpp"
 

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "evaluation/flowtime_evaluation.hpp"
-#include "evaluation/kept_rows.hpp"
-#include "evaluation/local_search_alternation.hpp"
+#include "search/kept_rows.hpp"
+#include "search/local_search_alternation.hpp"
 #include "evaluation/sequence_moves.hpp"
 #include "evaluation/trial_evaluation.hpp"
 

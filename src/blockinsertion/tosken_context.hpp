@@ -9,8 +9,8 @@
 
 #include "blockinsertion/referenced_local_search.hpp"
 #include "blockinsertion/tosken_parameters.hpp"
-#include "harness/replication_objects.hpp"
-#include "harness/solve.hpp"
+#include "search/replication_objects.hpp"
+#include "search/solve.hpp"
 #include "instances/instance.hpp"
 #include "types.hpp"
 

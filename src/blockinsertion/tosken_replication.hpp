@@ -4,7 +4,7 @@
 
 #include "blockinsertion/tosken_context.hpp"
 #include "blockinsertion/tosken_parameters.hpp"
-#include "harness/solve.hpp"
+#include "search/solve.hpp"
 #include "instances/instance.hpp"
 
 namespace fsb {

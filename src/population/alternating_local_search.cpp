@@ -1,6 +1,6 @@
 #include "population/alternating_local_search.hpp"
 
-#include "evaluation/local_search_alternation.hpp"
+#include "search/local_search_alternation.hpp"
 
 namespace fsb {
 

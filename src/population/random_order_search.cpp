@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "evaluation/kept_rows.hpp"
+#include "search/kept_rows.hpp"
 #include "evaluation/neighbour_evaluation.hpp"
 #include "evaluation/sequence_moves.hpp"
 

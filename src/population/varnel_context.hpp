@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "construction/key_sort.hpp"
-#include "harness/replication_objects.hpp"
-#include "harness/solve.hpp"
+#include "search/replication_objects.hpp"
+#include "search/solve.hpp"
 #include "instances/instance.hpp"
 #include "population/population.hpp"
 #include "population/random_order_search.hpp"

@@ -3,7 +3,7 @@
 // construction and random permutations, then the population search until the
 // budget is spent.
 
-#include "harness/solve.hpp"
+#include "search/solve.hpp"
 #include "instances/instance.hpp"
 #include "population/varnel_context.hpp"
 #include "population/varnel_parameters.hpp"

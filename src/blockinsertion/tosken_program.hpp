@@ -1,0 +1,11 @@
+#pragma once
+// tosken as a program of the table: its name, description, parameters and
+// solve over parameter values.
+
+#include "search/program.hpp"
+
+namespace fsb {
+
+const program& tosken_program();
+
+}  // namespace fsb

@@ -1,0 +1,155 @@
+#include "entry/program_entry.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "results/appended_table.hpp"
+#include "experiment/command_line.hpp"
+#include "experiment/experiment_driver.hpp"
+#include "experiment/experiment_instances.hpp"
+#include "experiment/experiment_options.hpp"
+#include "experiment/experiment_run.hpp"
+#include "experiment/interruption_watch.hpp"
+#include "experiment/replication_budget.hpp"
+#include "experiment/result_files.hpp"
+#include "results/results_summary.hpp"
+#include "results/results_log.hpp"
+#include "results/results_table.hpp"
+#include "experiment/resume_command.hpp"
+#include "results/resumed_rows.hpp"
+
+namespace fsb {
+
+namespace {
+
+// A directory that cannot be made is reported with the reason; the run goes
+// on and every result file in it then fails, as any output may.
+void make_output_directory(const std::string& directory, result_files& files) {
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    if (error) files.report_output_failure(directory, error.value());
+}
+
+// One line: what is done, and what resumes the rest.
+void report_interruption(const experiment_run& run, const run_outcome& outcome, int signal_number) {
+    std::string line = run.options.program_name + ": interrupted by " + signal_name(signal_number) + ": " +
+                       std::to_string(outcome.done) + " of " + std::to_string(outcome.total) + " replications done; ";
+    line += run.options.results_file.empty() ? "nothing can be resumed without --results"
+                                             : "resume with: " + resume_command(run.command);
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// A resumed run rewrites the result files: see result_files::begin_rewrite.
+void report_resume(experiment_run& run) {
+    const std::size_t total = run.instances.entries().size() * static_cast<std::size_t>(run.options.replications);
+    std::fprintf(stderr, "%s: resuming %s: %zu of %zu replications done, running the other %zu\n",
+                 run.options.program_name.c_str(), run.options.results_file.c_str(), run.kept.size(), total,
+                 total - run.kept.size());
+    run.files.begin_rewrite();
+}
+
+void report_kept_files(const experiment_run& run, const std::vector<std::string>& kept) {
+    if (kept.empty()) return;
+    std::string names;
+    for (std::size_t k = 0; k < kept.size(); ++k)
+        names += (k == 0 ? "" : k + 1 == kept.size() ? " and " : ", ") + kept[k];
+    std::fprintf(stderr, "%s: the result files written before the resume are kept as %s in %s\n",
+                 run.options.program_name.c_str(), names.c_str(), run.options.output_dir.c_str());
+}
+
+}  // namespace
+
+int run_experiment(experiment_run& run) {
+    make_output_directory(run.options.output_dir, run.files);
+    if (run.options.resume) report_resume(run);
+    if (!run.options.results_file.empty() || !run.options.trace_file.empty())
+        run.log = std::make_unique<results_log>(run.options, run.files);
+    // Before any thread of the run starts, so that all inherit the mask.
+    std::optional<interruption_watch> watch;
+    try {
+        watch.emplace(run);
+    } catch (const std::system_error& failure) {
+        std::fprintf(stderr, "%s: cannot start the thread that waits for interruptions: %s; no replication was run\n",
+                     run.options.program_name.c_str(), failure.code().message().c_str());
+        return 1;
+    }
+    const run_outcome outcome = run_all(run);
+    if (run.log) run.log->close();
+    if (run.options.resume) report_kept_files(run, run.files.finish_rewrite());
+    const int signal_number = watch->first_signal();
+    if (outcome.interrupted) report_interruption(run, outcome, signal_number);
+    // Stopped only now, so that a second signal still ends the process
+    // between records while the report is written.
+    watch.reset();
+    if (outcome.interrupted) return 128 + signal_number;
+    return run.files.output_failed() || outcome.threads_failed ? 1 : 0;
+}
+
+int run_program(int argc, char** argv, const program& prog) {
+    return run_program(argc, argv, prog, prog.search(prog.defaults()));
+}
+
+int run_program(int argc, char** argv, const program& prog, const replication_search& search) {
+    const std::string name(prog.name);
+    const char* const program_name = name.c_str();
+    experiment_options options;
+    const command_line_outcome outcome = parse_command_line(argc, argv, program_name, options);
+    if (!outcome.run) return outcome.exit_status;
+
+    // Every input is read and checked before any file is made or written.
+    std::vector<std::string> warnings;
+    std::optional<experiment_instances> instances;
+    try {
+        instances.emplace(load_experiment_instances(options, warnings));
+    } catch (const std::runtime_error& bad) {
+        return reject_input(program_name, bad.what());
+    }
+    for (const std::string& warning : warnings) std::fprintf(stderr, "%s: warning: %s\n", program_name, warning.c_str());
+    if (options.summarize_files.empty())
+        for (const numbered_instance& entry : instances->entries()) {
+            const std::string problem = budget_problem(entry.inst.jobs(), entry.inst.machines(), options.time_factor);
+            if (!problem.empty()) return reject_input(program_name, "--time-factor: " + problem);
+        }
+
+    if (!options.summarize_files.empty()) {
+        result_files files(options.output_dir, options.program_name);
+        // The results are checked whole before the directory or any file is made.
+        return summarize_results(options.summarize_files, options.program_name, *instances, files,
+                                 [&options, &files] { make_output_directory(options.output_dir, files); });
+    }
+    // The results file is checked before anything runs, so that one that
+    // cannot take its rows is a bad argument, not a failure found once the
+    // first replication has finished.
+    if (!options.results_file.empty())
+        if (const std::string problem = appended_table::open_problem(options.results_file); !problem.empty())
+            return reject_input(program_name, "--results " + options.results_file + ": cannot append to it: " + problem);
+    if (!options.results_file.empty() && instances->from_files() &&
+        appended_layout(options.results_file) == results_layout::older)
+        return reject_input(program_name, options.results_file +
+                                              ": begun with the older header, whose rows hold only benchmark "
+                                              "instances; give file instances a new results file");
+
+    std::vector<replication_record> kept;
+    if (options.resume) {
+        // A torn last row is reported once, when the table cuts it off.
+        std::vector<std::string> torn;
+        if (const std::string fault = read_resumed_rows(options, *instances, kept, torn); !fault.empty())
+            return reject_input(program_name, fault);
+    }
+
+    experiment_run run(options, std::move(*instances), search, options.progress || ::isatty(STDERR_FILENO) == 1);
+    run.command.assign(argv, argv + argc);
+    run.kept = std::move(kept);
+    return run_experiment(run);
+}
+
+}  // namespace fsb

@@ -1,0 +1,171 @@
+#include "experiment/command_line.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "experiment/instance_list.hpp"
+#include "instances/instance_file.hpp"
+
+namespace fsb {
+
+namespace {
+
+const char* const DESCRIPTION =
+    "Runs the blocking flow shop experiment: the benchmark instances (or those of --instance-file),\n"
+    "each in independent seeded replications under a time budget, with results on the console and in\n"
+    "Permutation.txt, error.txt, Deviation.txt and sta_prd.txt (appended, never truncated). A deviation\n"
+    "followed by * is measured against the best flowtime of the instance's replications in this run,\n"
+    "not against a reference.";
+
+// Counts are read in decimal only. CLI11 converts integers with base 0, so
+// "010" would silently run 8 replications and "0x10" 16; here the digits
+// are checked and leading zeros dropped before that conversion sees them.
+const CLI::Validator DECIMAL_COUNT(
+    [](std::string& text) {
+        const std::size_t digits = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+        if (text.size() == digits || text.find_first_not_of("0123456789", digits) != std::string::npos)
+            return "must be a whole number in decimal digits, not " + text;
+        const std::size_t significant = std::min(text.find_first_not_of('0', digits), text.size() - 1);
+        text.erase(digits, significant - digits);
+        return std::string();
+    },
+    "");
+
+}  // namespace
+
+// CLI11 messages may span lines, and scripts read one.
+int reject_input(const std::string& program_name, std::string message) {
+    for (char& c : message)
+        if (c == '\n' || c == '\r') c = ' ';
+    std::fprintf(stderr, "%s: %s\n", program_name.c_str(), message.c_str());
+    return 2;
+}
+
+command_line_outcome parse_command_line(int argc, char** argv, const char* program_name, experiment_options& options) {
+    options = default_options();
+    options.program_name = program_name;
+    std::string instance_list;
+
+    CLI::App app{DESCRIPTION, program_name};
+    app.set_version_flag("--version", std::string(program_name) + " " + FSB_VERSION, "Print the version and exit");
+    app.add_option("--instances", instance_list,
+                   "Instances to run, 0-based ids and ranges such as 0-9,30,140-149; each runs once, in increasing "
+                   "order (default 0-149)")
+        ->type_name("LIST");
+    CLI::Option* instance_files =
+        app.add_option("--instance-file", options.instance_files,
+                       "Run the instances of these files instead of the benchmark ones: Taillard's format or VRF's, "
+                       "a directory standing for its regular files in natural name order (but CSV files and those of "
+                       "--references, --results and --trace); each instance is named after its file (NAME#K for the "
+                       "K-th of several) and numbered by its position from 0; with --summarize, the instances its "
+                       "rows name")
+            ->type_name("PATH...")
+            ->expected(1, std::numeric_limits<int>::max())
+            ->excludes("--instances");
+    app.add_option_function<std::string>(
+           "--format",
+           [&options](const std::string& name) { options.instance_format = instance_file_format_named(name); },
+           "The format of every --instance-file (taillard or vrf) instead of telling it from the content")
+        ->check(CLI::IsMember({"taillard", "vrf"}))
+        ->needs(instance_files)
+        ->type_name("FORMAT");
+    app.add_option("--references", options.references_file,
+                   "Reference flowtimes by instance name, CSV lines name,flowtime (header optional); an instance "
+                   "without one is measured against the best flowtime of its replications in this run, its "
+                   "deviation marked with a * after it")
+        ->type_name("FILE");
+    app.add_option("--replications", options.replications,
+                   "Replications per instance, seeded 100, 101, ... (default 5)")
+        ->transform(DECIMAL_COUNT)
+        ->check(CLI::Range(1, MAX_REPLICATIONS))
+        ->type_name("R");
+    app.add_option("--time-factor", options.time_factor,
+                   "Time budget per replication: machines x jobs x F milliseconds (default 100)")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                double value = 0.0;
+                return CLI::detail::lexical_cast(text, value) && std::isfinite(value) && value > 0.0
+                           ? std::string()
+                           : "must be a positive number, not " + text;
+            },
+            "POSITIVE"))
+        ->type_name("F");
+    app.add_option("--iterations", options.iterations,
+                   "Deterministic budget: every search stops after exactly N passes or iterations instead of "
+                   "reading the clock")
+        ->transform(DECIMAL_COUNT)
+        ->check(CLI::Range(1, std::numeric_limits<std::int32_t>::max()))
+        ->type_name("N");
+    app.add_option_function<std::string>(
+           "--clock",
+           [&options](const std::string& name) { options.clock = name == "cpu" ? budget_clock::cpu : budget_clock::wall; },
+           "The clock of every budget and measured time: wall, or cpu for the CPU time of the thread running the "
+           "replication, the same for every replication however many run side by side (default wall)")
+        ->check(CLI::IsMember({"wall", "cpu"}))
+        ->type_name("CLOCK");
+    app.add_flag_callback(
+        "--plain-evaluation", [&options] { options.form = evaluation_form::plain; },
+        "Evaluate every candidate the plain way instead of the fast one: the same decisions and results, many times "
+        "slower (for checking and measuring)");
+    app.add_option("--output-dir", options.output_dir,
+                   "Directory of the result files, created if missing (default: the working directory)")
+        ->type_name("DIR");
+    app.add_option("--jobs", options.jobs,
+                   "Worker threads running replications side by side; the output is that of one worker (default 1)")
+        ->transform(DECIMAL_COUNT)
+        ->check(CLI::Range(1, std::numeric_limits<int>::max()))
+        ->type_name("N");
+    CLI::Option* results =
+        app.add_option("--results", options.results_file,
+                       "Append one CSV row per replication to FILE the moment it finishes (header when the file is new "
+                       "or empty)")
+            ->type_name("FILE");
+    app.add_flag("--resume", options.resume,
+                 "Resume the run that --results FILE holds rows of: keep them, run only the replications missing, "
+                 "append their rows and rewrite Permutation.txt, error.txt, Deviation.txt and sta_prd.txt from all "
+                 "rows (the files there before kept as NAME.before-resume); give the run's other options as they were")
+        ->needs(results);
+    app.add_option("--trace", options.trace_file,
+                   "Append to FILE one CSV row per replication when its search starts and one each time its best "
+                   "improves, each replication's rows written when it ends (header when the file is new or empty)")
+        ->type_name("FILE");
+    app.add_flag("--progress", options.progress, "Show a progress line on stderr even when it is not a terminal");
+    CLI::Option* summarize =
+        app.add_option("--summarize", options.summarize_files,
+                       "Write Permutation.txt, Deviation.txt and sta_prd.txt from results files instead of running, "
+                       "exactly as one run over their instances and replications")
+            ->type_name("FILE...")
+            ->expected(1, std::numeric_limits<int>::max());
+    for (const char* run_option : {"--instances", "--replications", "--time-factor", "--iterations", "--jobs", "--results",
+                                   "--trace", "--clock", "--resume"})
+        summarize->excludes(app.get_option(run_option));
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return {false, app.exit(e)};
+    } catch (const CLI::CallForVersion&) {
+        std::printf("%s %s\n", program_name, FSB_VERSION);
+        return {false, 0};
+    } catch (const CLI::ParseError& e) {
+        return {false, reject_input(program_name, e.what())};
+    }
+
+    std::string problem;
+    if (app.count("--instances") > 0)
+        if (!parse_instance_list(instance_list, options.instance_selected, problem))
+            return {false, reject_input(program_name, "--instances: " + problem)};
+    if (options.output_dir.empty())
+        return {false, reject_input(program_name, "--output-dir: the directory name is empty")};
+    // An empty name would silently mean no results file at all.
+    if (app.count("--results") > 0 && options.results_file.empty())
+        return {false, reject_input(program_name, "--results: the file name is empty")};
+    return {true, 0};
+}
+
+}  // namespace fsb

@@ -1,0 +1,152 @@
+#include "experiment/result_files.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "experiment/text_format.hpp"
+
+namespace fsb {
+
+namespace {
+
+const char* file_name(result_file file) {
+    switch (file) {
+        case result_file::permutation: return "Permutation.txt";
+        case result_file::error: return "error.txt";
+        case result_file::deviation: return "Deviation.txt";
+        case result_file::statistics: return "sta_prd.txt";
+    }
+    return "";
+}
+
+}  // namespace
+
+result_files::result_files(std::string output_dir, std::string program_name)
+    : output_dir_(std::move(output_dir)), program_name_(std::move(program_name)) {}
+
+std::string result_files::path(result_file file) const {
+    return (std::filesystem::path(output_dir_) / file_name(file)).string();
+}
+
+inline constexpr const char* REWRITTEN_SUFFIX = ".resuming";
+inline constexpr const char* KEPT_SUFFIX = ".before-resume";
+inline constexpr result_file ALL_FILES[] = {result_file::permutation, result_file::error, result_file::deviation,
+                                             result_file::statistics};
+
+std::string result_files::record_path(result_file file) const {
+    return rewriting_ ? path(file) + REWRITTEN_SUFFIX : path(file);
+}
+
+void result_files::begin_rewrite() {
+    for (const result_file file : ALL_FILES) {
+        std::error_code ignored;
+        std::filesystem::remove(path(file) + REWRITTEN_SUFFIX, ignored);
+    }
+    rewriting_ = true;
+}
+
+std::vector<std::string> result_files::finish_rewrite() {
+    const std::lock_guard<std::mutex> lock(record_mutex_);
+    std::vector<std::string> kept;
+    for (const result_file file : ALL_FILES) {
+        const std::string final_path = path(file);
+        const std::string written = final_path + REWRITTEN_SUFFIX;
+        std::error_code error;
+        if (std::filesystem::exists(final_path, error)) {
+            std::filesystem::rename(final_path, final_path + KEPT_SUFFIX, error);
+            if (error) {
+                report_output_failure(final_path, error.value());
+                continue;
+            }
+            kept.push_back(std::string(file_name(file)) + KEPT_SUFFIX);
+        }
+        if (std::filesystem::exists(written, error)) {
+            std::filesystem::rename(written, final_path, error);
+            if (error) report_output_failure(final_path, error.value());
+        }
+    }
+    rewriting_ = false;
+    return kept;
+}
+
+void result_files::append_record(result_file file, std::string_view text) {
+    const std::lock_guard<std::mutex> lock(record_mutex_);
+    const std::string file_path = record_path(file);
+    std::FILE* stream = std::fopen(file_path.c_str(), "a+");
+    if (stream == nullptr) {
+        report_output_failure(file_path, errno);
+        return;
+    }
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    int error_number = errno;
+    // The close flushes, so a full disk may show only here.
+    if (std::fclose(stream) != 0 && error_number == 0) error_number = errno;
+    if (!written || error_number != 0) report_output_failure(file_path, error_number != 0 ? error_number : EIO);
+}
+
+void result_files::append_permutation_record(position_t job_count, position_t machine_count, flowtime_t flowtime,
+                                             const job_t* seq) {
+    std::string text;
+    append_format(text, "\n%3d,%2d,%8d,\t", job_count, machine_count, flowtime);
+    for (position_t i = 0; i < job_count; ++i) append_format(text, "%3d,", seq[i]);
+    append_record(result_file::permutation, text);
+}
+
+void result_files::append_error_record(position_t job_count, position_t machine_count, flowtime_t flowtime) {
+    std::string text = "\n";
+    append_format(text, "%4d,%4d,%8d", job_count, machine_count, flowtime);
+    append_record(result_file::error, text);
+}
+
+void result_files::append_deviation_line(std::int32_t instance_id, double average_rpd, bool against_run_best) {
+    std::string text;
+    append_format(text, "%d\t %.2f%s\n", instance_id + 1, average_rpd, against_run_best ? "*" : "");
+    append_record(result_file::deviation, text);
+}
+
+void result_files::append_group_line(const double (&columns)[STATISTICS_COLUMNS]) {
+    std::string text = "\n";
+    for (const double value : columns) append_format(text, "%6.3f,", value);
+    append_record(result_file::statistics, text);
+}
+
+void result_files::append_closing_line(const double (&columns)[STATISTICS_COLUMNS]) {
+    std::string text = "\n";
+    for (const double value : columns) append_format(text, "%6.4f,", value);
+    text += "\n";
+    append_record(result_file::statistics, text);
+}
+
+void result_files::report_output_failure(const std::string& failed_path, int error_number) {
+    const std::lock_guard<std::mutex> lock(failure_mutex_);
+    if (std::find(failed_paths_.begin(), failed_paths_.end(), failed_path) != failed_paths_.end()) return;
+    failed_paths_.push_back(failed_path);
+    std::fprintf(stderr, "%s%scannot write %s: %s\n", program_name_.c_str(), program_name_.empty() ? "" : ": ",
+                 failed_path.c_str(), std::strerror(error_number));
+}
+
+std::unique_lock<std::mutex> result_files::hold_writes() { return std::unique_lock<std::mutex>(record_mutex_); }
+
+void result_files::report_output_fault(const std::string& message) {
+    const std::lock_guard<std::mutex> lock(failure_mutex_);
+    faulty_ = true;
+    std::fprintf(stderr, "%s%s%s\n", program_name_.c_str(), program_name_.empty() ? "" : ": ", message.c_str());
+}
+
+void result_files::report_warning(const std::string& message) {
+    const std::lock_guard<std::mutex> lock(failure_mutex_);
+    std::fprintf(stderr, "%s%swarning: %s\n", program_name_.c_str(), program_name_.empty() ? "" : ": ", message.c_str());
+}
+
+bool result_files::output_failed() const {
+    const std::lock_guard<std::mutex> lock(failure_mutex_);
+    return faulty_ || !failed_paths_.empty();
+}
+
+}  // namespace fsb

@@ -1,0 +1,127 @@
+#include "results/results_summary.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "experiment/command_line.hpp"
+#include "experiment/progress_line.hpp"
+#include "experiment/result_report.hpp"
+#include "results/results_reader.hpp"
+
+namespace fsb {
+
+namespace {
+
+// Rows of one summary must come from runs under the same budget: the files
+// then read as one run would have written them. The factor is recovered by
+// a division, so it is compared to a relative 1e-12, far below any factor
+// a user would set apart.
+bool same_budget(const run_budget& a, const run_budget& b) {
+    return a.clock == b.clock && a.iterations == b.iterations &&
+           std::fabs(a.time_factor - b.time_factor) <= 1e-12 * a.time_factor;
+}
+
+// "0 2 3-5": replications as a run numbers them.
+std::string replications_text(const std::vector<int>& replications) {
+    std::string text;
+    for (std::size_t k = 0; k < replications.size();) {
+        std::size_t last = k;
+        while (last + 1 < replications.size() && replications[last + 1] == replications[last] + 1) ++last;
+        text += (text.empty() ? "" : " ") + std::to_string(replications[k]);
+        if (last > k) text += "-" + std::to_string(replications[last]);
+        k = last + 1;
+    }
+    return text;
+}
+
+inline constexpr std::size_t LISTED_INSTANCES = 10;
+
+// An instance with some rows lacks the replications below the highest any
+// instance has: the run that wrote them was stopped before its end. Says
+// which, and how to finish it; empty when nothing is missing.
+std::string missing_replications(const results_rows& rows, const experiment_instances& instances, int replications) {
+    std::size_t missing = 0;
+    std::size_t incomplete = 0;
+    std::string listed;
+    std::vector<std::string> files;  // of the instances that lack some
+    for (std::size_t i = 0; i < rows.instances.size(); ++i) {
+        const instance_rows& entry_rows = rows.instances[i];
+        if (entry_rows.replication_mask == 0) continue;
+        std::vector<int> lacking;
+        for (int r = 0; r < replications; ++r)
+            if (!(entry_rows.replication_mask & (1u << r))) lacking.push_back(r);
+        if (lacking.empty()) continue;
+        missing += lacking.size();
+        if (++incomplete <= LISTED_INSTANCES)
+            listed += (listed.empty() ? "" : "; ") + instance_label(instances.entries()[i]) + ": " +
+                      replications_text(lacking);
+        const std::string& file = rows.files[entry_rows.first_row.file];
+        if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+    }
+    if (missing == 0) return {};
+    if (incomplete > LISTED_INSTANCES) listed += "; and " + std::to_string(incomplete - LISTED_INSTANCES) + " more";
+    std::string written_by;
+    for (const std::string& file : files) written_by += (written_by.empty() ? "" : ", ") + file;
+    return "incomplete: " + std::to_string(missing) + (missing == 1 ? " replication" : " replications") +
+           " missing (of 0-" + std::to_string(replications - 1) +
+           " per instance): " + listed + "; finish the run" + (files.size() > 1 ? "s" : "") + " that wrote " +
+           written_by + " with " + (files.size() > 1 ? "their" : "its") + " options and --resume, then summarize";
+}
+
+}  // namespace
+
+int summarize_results(const std::vector<std::string>& inputs, const std::string& program_name,
+                      experiment_instances& instances, result_files& outputs,
+                      const std::function<void()>& before_writing) {
+    std::optional<run_budget> first_budget;
+    std::string first_row;
+    results_rows rows;
+    const row_rule same_as_first = [&](const results_row_values& row, const numbered_instance&,
+                                       row_origin at) -> std::string {
+        const run_budget budget = budget_of(row);
+        if (!first_budget) {
+            first_budget = budget;
+            first_row = rows.where(at);
+            return {};
+        }
+        if (same_budget(budget, *first_budget)) return {};
+        return "run with " + budget_text(budget) + ", but " + first_row + " with " + budget_text(*first_budget);
+    };
+    std::vector<std::string> warnings;
+    const std::string fault = read_results_rows(inputs, program_name, instances, same_as_first, false, rows, warnings);
+    for (const std::string& warning : warnings) outputs.report_warning(warning);
+    if (!fault.empty()) return reject_input(program_name, fault);
+
+    int replications = 0;
+    std::vector<std::size_t> planned;  // the entries with rows, in order
+    for (std::size_t i = 0; i < rows.instances.size(); ++i) {
+        const unsigned mask = rows.instances[i].replication_mask;
+        if (mask == 0) continue;
+        planned.push_back(i);
+        while (mask >> replications) ++replications;
+    }
+    if (planned.empty()) return reject_input(program_name, "no result rows to summarize");
+    if (const std::string missing = missing_replications(rows, instances, replications); !missing.empty())
+        return reject_input(program_name, missing);
+
+    // A file instance without a reference of its own takes the one its
+    // rows carry: the run they came from was measured against it.
+    for (const std::size_t i : planned)
+        if (!instances.entries()[i].inst.reference() && rows.instances[i].reference)
+            instances.set_reference(i, rows.instances[i].reference);
+
+    before_writing();
+    experiment_plan plan;
+    for (const std::size_t i : planned) plan.instances.push_back(&instances.entries()[i]);
+    plan.groups = instances.groups();
+    plan.number_count = instances.number_count();
+    plan.replications = replications;
+    const std::vector<replication_task> tasks = plan_tasks(plan);
+    progress_line no_progress(false);  // a summary prints no console lines
+    report_whole_run(plan, report_target::summary, {outputs, no_progress},
+                     [&](std::size_t i) { return rows.record(planned[tasks[i].instance], tasks[i].replication); });
+    return outputs.output_failed() ? 1 : 0;
+}
+
+}  // namespace fsb

@@ -1,0 +1,97 @@
+#pragma once
+// The machine-readable results: one CSV row per replication, appended and
+// handed to the system the moment the replication finishes (in completion
+// order, so an interrupted run loses only the replications still running),
+// with a header when the file is new or empty. A row is one write call, so
+// it is never written in part.
+//
+// Files begun before the rows named their instance, clock and check hold
+// the older layout (benchmark instances under the wall clock only). They
+// are read as they are, and a run appending to one continues it in that
+// layout, so that every file holds rows of one layout under its header.
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "results/appended_table.hpp"
+#include "experiment/result_files.hpp"
+#include "experiment/result_report.hpp"
+
+namespace fsb {
+
+inline constexpr std::string_view RESULTS_HEADER =
+    "program,instance,instance_name,replication,seed,jobs,machines,clock,budget_ms,iterations,flowtime,reference,rpd,"
+    "check,time_to_best_s,total_time_s,permutation";
+inline constexpr std::string_view OLDER_RESULTS_HEADER =
+    "program,instance,replication,seed,jobs,machines,budget_ms,iterations,flowtime,reference,rpd,time_to_best_s,"
+    "total_time_s,permutation";
+
+enum class results_layout { current, older };
+
+// The layout of a results file's header line, none for any other line.
+std::optional<results_layout> header_layout(std::string_view line);
+// The layout rows appended to path continue: the older one when the file
+// begins with its header, the current one otherwise (also when the file is
+// missing, empty or unreadable).
+results_layout appended_layout(const std::string& path);
+
+// The row of a record, with its line break. Doubles are written in their
+// shortest form that reads back as the same value, so that a summary of
+// the rows computes exactly the statistics of the run; the deviation is
+// computed from the flowtime and the reference, and left empty with the
+// reference when the instance has none. iterations 0 leaves its field
+// empty. The older layout drops the name, the clock and the check, and
+// needs a reference.
+std::string results_row(const replication_record& record, std::string_view program, std::string_view clock,
+                        std::int32_t iterations, results_layout layout = results_layout::current);
+
+// A row read back.
+struct results_row_values {
+    replication_record record;
+    std::int32_t iterations = 0;  // 0: a clock budget
+    std::string clock;            // wall or cpu
+    // False for the older layout, which kept no check: record.check_passed
+    // is then true and the reader recomputes it.
+    bool check_given = true;
+};
+
+// Reads a row (without its line break) of the given program in the given
+// layout (none: told by its count of fields). Checks what the row alone
+// can show: field syntax, the seed, and the deviation against the flowtime
+// and the reference; the instance itself is the reader's to check. On a
+// fault returns false with problem naming it.
+bool parse_results_row(std::string_view line, std::string_view program, std::optional<results_layout> layout,
+                       results_row_values& row, std::string& problem);
+
+// The results file of one run. Rows come from every worker.
+class results_table {
+public:
+    // Opens path for appending, in the layout it continues (see
+    // appended_layout): a header when it is new or empty. A failure is
+    // reported through files, which must outlive the table, and later rows
+    // are then dropped. Every row names program, the clock of the run's
+    // budgets and its iteration budget.
+    results_table(const std::string& path, std::string program, std::string clock, std::int32_t iterations,
+                  result_files& files);
+
+    // Appends the row of record. Thread-safe.
+    void write_row(const replication_record& record);
+    // Closes the file, reporting a failed close; later rows are dropped.
+    void close() { table_.close(); }
+
+    // Keeps every later row waiting while the lock is held, so that the
+    // process can end between two rows, never inside one.
+    std::unique_lock<std::mutex> hold_writes() { return table_.hold_writes(); }
+
+private:
+    std::string program_;
+    std::string clock_;
+    std::int32_t iterations_;
+    results_layout layout_;
+    appended_table table_;
+};
+
+}  // namespace fsb

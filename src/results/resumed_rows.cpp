@@ -1,0 +1,34 @@
+#include "results/resumed_rows.hpp"
+
+#include "experiment/replication_budget.hpp"
+#include "results/results_reader.hpp"
+
+namespace fsb {
+
+std::string read_resumed_rows(const experiment_options& options, const experiment_instances& instances,
+                              std::vector<replication_record>& kept, std::vector<std::string>& warnings) {
+    const run_budget own{budget_clock_name(options.clock), options.time_factor, options.iterations};
+    // The budget is compared exactly: the run computes it the same way.
+    const row_rule of_this_run = [&](const results_row_values& row, const numbered_instance& entry,
+                                     row_origin) -> std::string {
+        const replication_record& record = row.record;
+        if (record.instance_id != entry.number)
+            return instance_label(entry) + " is number " + std::to_string(entry.number) + " in this run, not " +
+                   std::to_string(record.instance_id);
+        if (record.replication >= options.replications)
+            return "replication " + std::to_string(record.replication) + " is not one of this run's 0-" +
+                   std::to_string(options.replications - 1) + " (--replications " +
+                   std::to_string(options.replications) + ")";
+        if (row.clock != own.clock || row.iterations != own.iterations ||
+            record.budget_ms != replication_budget_ms(entry.inst.jobs(), entry.inst.machines(), options.time_factor))
+            return "run with " + budget_text(budget_of(row)) + ", but this run has " + budget_text(own);
+        return {};
+    };
+    results_rows rows;
+    const std::string fault = read_results_rows({options.results_file}, options.program_name, instances, of_this_run,
+                                                true, rows, warnings);
+    kept = std::move(rows.records);
+    return fault;
+}
+
+}  // namespace fsb

@@ -1,0 +1,45 @@
+#pragma once
+// The --trace file: per replication, one CSV row when its search starts
+// (after the construction) and one each time its reported best improves,
+// as the search clock's observer is told of them. A replication's rows are
+// collected while it runs and written when it ends, all in one write call,
+// so rows come in completion order with each replication's rows together;
+// the last of them holds the replication's result.
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "results/appended_table.hpp"
+#include "experiment/result_files.hpp"
+#include "experiment/result_report.hpp"
+#include "search/search_clock.hpp"
+
+namespace fsb {
+
+inline constexpr std::string_view TRACE_HEADER = "program,instance,instance_name,replication,elapsed_ms,step,flowtime";
+
+// The rows of one replication, with their line breaks. elapsed_ms is
+// written in its shortest form that reads back as the same value.
+std::string trace_rows(const std::vector<improvement>& improvements, const replication_record& record,
+                       std::string_view program);
+
+class trace_table {
+public:
+    // Opens path for appending, like the results table.
+    trace_table(const std::string& path, std::string program, result_files& files);
+
+    // Appends the rows of one replication. Thread-safe.
+    void write(const std::vector<improvement>& improvements, const replication_record& record);
+    void close() { table_.close(); }
+    std::unique_lock<std::mutex> hold_writes() { return table_.hold_writes(); }
+
+private:
+    std::string program_;
+    appended_table table_;
+};
+
+}  // namespace fsb

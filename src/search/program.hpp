@@ -1,0 +1,38 @@
+#pragma once
+// What a program of the system is to everything that runs it (the programs'
+// entry, fsb, the Python binding, the benchmarks, the tests): its name, what
+// it does, its parameters with their defaults, and its solve over parameter
+// values. Each search defines its own entry; the program table lists them.
+
+#include <string_view>
+#include <vector>
+
+#include "instances/instance.hpp"
+#include "search/replication_search.hpp"
+#include "search/solve.hpp"
+
+namespace fsb {
+
+struct program_parameter {
+    std::string_view name;  // the option, without its leading "--"
+    double default_value;
+    bool integral;  // a count: its values are whole numbers
+    std::string_view description;
+};
+
+// One value per parameter, in the program's order.
+using parameter_values = std::vector<double>;
+
+struct program {
+    std::string_view name;
+    std::string_view description;  // one line
+    std::vector<program_parameter> parameters;
+    solve_result (*solve)(const instance& inst, const parameter_values& values, const solve_settings& settings);
+
+    // The default of every parameter, in order: what the program runs.
+    parameter_values defaults() const;
+    // The program's solve with values bound.
+    replication_search search(parameter_values values) const;
+};
+
+}  // namespace fsb

@@ -1,0 +1,35 @@
+#pragma once
+// What a replication of either search owns before anything else: its
+// instance, random stream, clock, departure cache and construction
+// workspace, made in this order from the solve settings. The clock starts
+// when it is made, so that the replication's construction counts against
+// its budget; everything is sized by the instance before the search starts.
+
+#include "construction/construction_workspace.hpp"
+#include "evaluation/departure_cache.hpp"
+#include "search/search_clock.hpp"
+#include "search/solve.hpp"
+#include "instances/instance.hpp"
+#include "instances/random_stream.hpp"
+
+namespace fsb {
+
+struct replication_objects {
+    // inst must outlive the objects.
+    replication_objects(const instance& inst, const solve_settings& settings)
+        : inst(inst),
+          rng(settings.seed),
+          clock(settings.clock, settings.budget, settings.cancel, settings.on_improvement),
+          cache(inst, settings.form),
+          workspace(inst) {}
+    replication_objects(const replication_objects&) = delete;
+    replication_objects& operator=(const replication_objects&) = delete;
+
+    const instance& inst;
+    random_stream rng;
+    search_clock clock;
+    departure_cache cache;
+    construction_workspace workspace;
+};
+
+}  // namespace fsb

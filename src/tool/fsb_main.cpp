@@ -1,0 +1,75 @@
+// fsb: the companion of the programs, over the same library: exports the
+// benchmark instances as files, evaluates a job sequence, draws its Gantt
+// chart. Bad input is reported as the programs report it, in one line with
+// exit status 2 before anything is written.
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "tool/command_failure.hpp"
+#include "experiment/command_line.hpp"
+#include "tool/evaluate_command.hpp"
+#include "tool/export_command.hpp"
+#include "tool/gantt_command.hpp"
+
+namespace {
+
+constexpr const char* PROGRAM = "fsb";
+
+const char* const DESCRIPTION =
+    "Tools around the blocking flow shop programs varnel and tosken: exports the benchmark instances as files,\n"
+    "evaluates a job sequence, draws its Gantt chart. Jobs and machines are numbered from 0. Bad input is\n"
+    "reported in one line on stderr with exit status 2, before anything is written; an output that cannot\n"
+    "be written, with exit status 1. 'fsb COMMAND --help' describes a command.";
+
+int run(int argc, char** argv) {
+    CLI::App app{DESCRIPTION, PROGRAM};
+    app.set_version_flag("--version", std::string(PROGRAM) + " " + FSB_VERSION, "Print the version and exit");
+    app.require_subcommand(1);
+    fsb::export_options export_options;
+    fsb::evaluate_options evaluate_options;
+    fsb::gantt_options gantt_options;
+    const CLI::App* export_command = fsb::add_export_command(app, export_options);
+    const CLI::App* evaluate_command = fsb::add_evaluate_command(app, evaluate_options);
+    const CLI::App* gantt_command = fsb::add_gantt_command(app, gantt_options);
+
+    // CLI11 would report a mistyped command as a missing one.
+    if (argc > 1 && argv[1][0] != '-' && export_command->get_name() != argv[1] &&
+        evaluate_command->get_name() != argv[1] && gantt_command->get_name() != argv[1])
+        return fsb::reject_input(PROGRAM, "'" + std::string(argv[1]) + "' is not a command: export, evaluate or gantt");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion&) {
+        std::printf("%s %s\n", PROGRAM, FSB_VERSION);
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        return fsb::reject_input(PROGRAM, e.what());
+    }
+
+    try {
+        if (export_command->parsed()) return fsb::run_export(export_options);
+        if (evaluate_command->parsed()) return fsb::run_evaluate(evaluate_options);
+        return fsb::run_gantt(gantt_options);
+    } catch (const fsb::bad_input& e) {
+        return fsb::reject_input(PROGRAM, e.what());
+    } catch (const fsb::output_failure& e) {
+        std::fprintf(stderr, "%s: %s\n", PROGRAM, e.what());
+        return 1;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", PROGRAM, e.what());
+        return 1;
+    }
+}
