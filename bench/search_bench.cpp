@@ -13,15 +13,13 @@
 #include "blockinsertion/block_move.hpp"
 #include "blockinsertion/referenced_local_search.hpp"
 #include "blockinsertion/tosken_parameters.hpp"
-#include "blockinsertion/tosken_replication.hpp"
 #include "evaluation/departure_cache.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
 #include "search/solve.hpp"
 #include "instances/random_stream.hpp"
 #include "population/random_order_search.hpp"
 #include "population/relinking.hpp"
-#include "population/varnel_parameters.hpp"
-#include "population/varnel_replication.hpp"
+#include "programs/program_table.hpp"
 
 namespace fsb::bench {
 
@@ -123,25 +121,30 @@ void register_search_operations() {
     }
 }
 
-// Whole searches: one solve with a fixed iteration budget, as --iterations
-// runs it.
+// Whole searches: one solve of every program of the table with a fixed
+// iteration budget, as --iterations runs it. A tosken pass tries every block
+// size, so a pass costs about three varnel iterations at 100 x 20; a program
+// not named here runs as many steps as varnel.
+std::int32_t search_steps(const program& entry, const bench_instance& size) {
+    if (size.id == 110) return 1;
+    return entry.name == "tosken" ? 3 : 10;
+}
+
 void register_searches(bool with_large) {
     for (const bench_instance& size : SIZES) {
         if (size.id == 0 || (size.id == 110 && !with_large)) continue;
-        const std::int32_t budget = size.id == 110 ? 1 : 10;
-        register_pair("varnel_search_" + std::to_string(budget) + "_iterations", size,
-                      [budget](benchmark::State& state, const instance& inst, evaluation_form form) {
-                          const varnel_parameters params;
-                          const solve_settings settings = budget_settings(form, budget);
-                          for (auto _ : state) benchmark::DoNotOptimize(solve(inst, params, settings).flowtime);
-                      }, 1);
-        const std::int32_t passes = size.id == 110 ? 1 : 3;
-        register_pair("tosken_search_" + std::to_string(passes) + "_passes", size,
-                      [passes](benchmark::State& state, const instance& inst, evaluation_form form) {
-                          const tosken_parameters params;
-                          const solve_settings settings = budget_settings(form, passes);
-                          for (auto _ : state) benchmark::DoNotOptimize(solve(inst, params, settings).flowtime);
-                      }, 1);
+        for (const program* entry : program_table()) {
+            const std::int32_t steps = search_steps(*entry, size);
+            register_pair(std::string(entry->name) + "_search_" + std::to_string(steps) + "_" +
+                              std::string(steps == 1 ? entry->step : entry->steps),
+                          size,
+                          [entry, steps](benchmark::State& state, const instance& inst, evaluation_form form) {
+                              const replication_search search = entry->search(entry->defaults());
+                              const solve_settings settings = budget_settings(form, steps);
+                              for (auto _ : state) benchmark::DoNotOptimize(search(inst, settings).flowtime);
+                          },
+                          1);
+        }
     }
 }
 

@@ -5,7 +5,7 @@ import matplotlib.pyplot as plt
 import fsb
 
 instance = fsb.Instance.read(sys.argv[1])
-results = {program: fsb.solve(instance, program, iterations=20) for program in ("varnel", "tosken")}
+results = {program.name: fsb.solve(instance, program.name, iterations=20) for program in fsb.programs()}
 for program, result in results.items():
     print(program, result.flowtime)
 plan = fsb.schedule(instance, min(results.values(), key=lambda result: result.flowtime).sequence)

@@ -9,6 +9,7 @@ import re
 from report_error import ReportError
 
 _INTEGER = re.compile(r"-?[0-9]+")
+_PROGRAM = re.compile(r"[a-z][a-z0-9_]*")
 _DECIMAL = re.compile(r"[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?")
 
 
@@ -60,6 +61,13 @@ class FieldReader:
         value = self.values[name]
         if not value.strip():
             self._bad(name, "a name")
+        return value
+
+    def program(self, name):
+        """A program's name as the programs write it: lower-case letters, digits and '_', from a letter."""
+        value = self.values[name]
+        if not _PROGRAM.fullmatch(value):
+            self._bad(name, "a program name")
         return value
 
     def choice(self, name, allowed):

@@ -9,9 +9,8 @@ matplotlib.use("Agg")
 from matplotlib.figure import Figure  # noqa: E402  (after the backend is chosen)
 
 from anytime_curves import deviation_steps, quantile_band, thinned  # noqa: E402
-from results_rows import PROGRAMS  # noqa: E402
-
-COLORS = {"varnel": "#1f77b4", "tosken": "#d62728"}
+# A program's colour is the one at its place among the programs of the rows, the same in every figure.
+PALETTE = ("#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e", "#8c564b", "#e377c2", "#17becf")
 LINEAR_BELOW_S = 1e-3  # the time axis is linear up to 1 ms, so a search that starts at 0 still shows
 
 
@@ -35,15 +34,19 @@ def svg_text(figure, figure_id):
     return re.sub(r'(url\(#|href="#)', r"\g<1>%s-" % figure_id, text)
 
 
-def box_plot(group, runs, figure_id):
-    programs = [program for program in PROGRAMS if any(run.row.program == program for run in runs)]
+def program_color(programs, program):
+    return PALETTE[programs.index(program) % len(PALETTE)]
+
+
+def box_plot(group, programs_of_rows, runs, figure_id):
+    programs = [program for program in programs_of_rows if any(run.row.program == program for run in runs)]
     data = [[run.deviation for run in runs if run.row.program == program] for program in programs]
     figure = Figure(figsize=(4.2, 3.0))
     axes = figure.subplots()
     boxes = axes.boxplot(data, labels=["%s (%d)" % (program, len(values)) for program, values in zip(programs, data)],
                          patch_artist=True, widths=0.5)
     for box, program in zip(boxes["boxes"], programs):
-        box.set_facecolor(COLORS[program])
+        box.set_facecolor(program_color(programs_of_rows, program))
         box.set_alpha(0.45)
     axes.set_title(group.label + (" (vs best found)" if group.vs_best_found else ""))
     axes.set_ylabel(_axis_label(group))
@@ -55,7 +58,7 @@ def box_plot(group, runs, figure_id):
 def anytime_bands(result, group):
     """Program -> Band over the group's runs that have a trace."""
     bands = {}
-    for program in PROGRAMS:
+    for program in result.programs:
         runs = [run for run in result.runs[group.key] if run.row.program == program and run.trace is not None]
         if runs:
             steps = [deviation_steps(run.trace, result.baseline(run.row.instance)) for run in runs]
@@ -63,12 +66,12 @@ def anytime_bands(result, group):
     return bands
 
 
-def anytime_plot(group, bands, figure_id):
+def anytime_plot(group, programs_of_rows, bands, figure_id):
     figure = Figure(figsize=(6.0, 3.4))
     axes = figure.subplots()
     for program, band in bands.items():
         band = thinned(band, LINEAR_BELOW_S)
-        color = COLORS[program]
+        color = program_color(programs_of_rows, program)
         axes.fill_between(band.times_s, band.lower, band.upper, step="post", color=color, alpha=0.2, linewidth=0)
         axes.step(band.times_s, band.median, where="post", color=color,
                   label="%s median, 25-75%% band (%d runs)" % (program, band.count))

@@ -30,7 +30,7 @@ def _box_plots(result):
     out = []
     for group in result.groups:
         figure_id = "box-" + group.key
-        out.append(_figure(figure_id, group, box_plot(group, result.runs[group.key], figure_id),
+        out.append(_figure(figure_id, group, box_plot(group, result.programs, result.runs[group.key], figure_id),
                            "%s: deviation of every run per program (whiskers at 1.5 IQR)." % group.label))
     return out
 
@@ -41,7 +41,7 @@ def _anytime_curves(result):
         bands = anytime_bands(result, group)
         if bands:
             figure_id = "anytime-" + group.key
-            out.append(_figure(figure_id, group, anytime_plot(group, bands, figure_id),
+            out.append(_figure(figure_id, group, anytime_plot(group, result.programs, bands, figure_id),
                                "%s: best-so-far deviation over the elapsed time of the replication." % group.label))
     return out
 

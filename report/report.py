@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Report on the results (and traces) of varnel and tosken runs: one HTML page and the tables as
+"""Report on the results (and traces) of the programs' runs: one HTML page and the tables as
 Markdown and LaTeX."""
 
 import argparse
@@ -11,12 +11,13 @@ from report_error import ReportError
 TITLE = "Flow shop with blocking, total flowtime: results"
 
 DESCRIPTION = """\
-Reads results files (one CSV row per replication, as written by varnel and tosken with
+Reads results files (one CSV row per replication, as written by the programs with
 --results, in the current or the older layout without instance_name, clock and check) and,
 after --traces, their trace files (as written with --trace), and writes into DIR, replacing
 files of these names:
   report.html  one self-contained page: deviation per group and program (average, best and
-               worst over all runs, mean time to best), the paired comparison varnel - tosken
+               worst over all runs, mean time to best), the paired comparison of every
+               pair of programs in the rows (in the order the files first name them)
                by (instance, seed) with the Wilcoxon signed-rank test, the references improved
                with their sequences, failed result checks, box plots per group and, from the
                traces, anytime curves (median and interquartile band); figures as inline SVG.

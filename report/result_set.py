@@ -4,7 +4,7 @@ from dataclasses import dataclass
 
 from instance_groups import group_instances
 from report_error import ReportError
-from results_rows import PROGRAMS, percent_deviation, read_results
+from results_rows import percent_deviation, read_results
 from trace_rows import read_traces
 
 
@@ -18,7 +18,8 @@ class Run:
 @dataclass(frozen=True)
 class ResultSet:
     groups: tuple
-    runs: dict  # group key -> runs, by program (PROGRAMS order), instance id, replication
+    programs: tuple  # every program of the rows, in the order the files first name them
+    runs: dict  # group key -> runs, by program (in that order), instance id, replication
     failed: tuple  # ResultRows whose check failed, in the same order
     best_found: dict  # instance id -> lowest flowtime of a passed row, over all programs
     row_count: int
@@ -26,10 +27,6 @@ class ResultSet:
 
     def baseline(self, instance):
         return instance.reference if instance.reference is not None else self.best_found[instance.id]
-
-
-def _order(row):
-    return (PROGRAMS.index(row.program), row.instance.id, row.replication)
 
 
 def _describe(instance):
@@ -89,8 +86,13 @@ def load_result_set(result_paths, trace_paths):
         raise ReportError("no results rows in %s" % ", ".join(result_paths))
     _check_comparable(rows)
     trace_of = _match_traces(traces, rows)
-    passed = sorted((row for row in rows if row.check_passed), key=_order)
-    failed = tuple(sorted((row for row in rows if not row.check_passed), key=_order))
+    programs = tuple(dict.fromkeys(row.program for row in rows))
+
+    def order(row):
+        return (programs.index(row.program), row.instance.id, row.replication)
+
+    passed = sorted((row for row in rows if row.check_passed), key=order)
+    failed = tuple(sorted((row for row in rows if not row.check_passed), key=order))
     if not passed:
         raise ReportError("no row passed its result check; there is nothing to compare")
     best_found, instances = {}, {}
@@ -99,7 +101,7 @@ def load_result_set(result_paths, trace_paths):
         instances[row.instance.id] = row.instance
     groups = group_instances(instances.values())
     group_of = {instance.id: group.key for group in groups for instance in group.instances}
-    result = ResultSet(tuple(groups), {group.key: [] for group in groups}, failed, best_found, len(rows), len(traces))
+    result = ResultSet(tuple(groups), programs, {group.key: [] for group in groups}, failed, best_found, len(rows), len(traces))
     for row in passed:
         baseline = result.baseline(row.instance)
         run = Run(row, percent_deviation(row.flowtime - baseline, baseline),

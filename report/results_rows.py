@@ -6,7 +6,6 @@ from csv_lines import FieldReader, read_csv_lines
 from instance_groups import BENCHMARK_COUNT, Instance, benchmark_name
 from report_error import ReportError
 
-PROGRAMS = ("varnel", "tosken")
 FIRST_SEED = 100
 
 HEADER = ("program,instance,instance_name,replication,seed,jobs,machines,clock,budget_ms,iterations,"
@@ -63,7 +62,7 @@ def read_results(path):
 
 
 def _parse_row(fields, old):
-    program = fields.choice("program", PROGRAMS)
+    program = fields.program("program")
     instance_id = fields.integer("instance", 0)
     if old:
         if instance_id >= BENCHMARK_COUNT:

@@ -4,7 +4,7 @@ import warnings
 
 from scipy import stats
 
-from results_rows import PROGRAMS, percent_deviation
+from results_rows import percent_deviation
 from table_model import Column, Details, Num, Table, Text
 
 BEST_FOUND_NOTE = Text(
@@ -30,7 +30,7 @@ def _notes(groups, *texts):
 def deviation_table(result):
     rows = []
     for group in result.groups:
-        for program in PROGRAMS:
+        for program in result.programs:
             runs = [run for run in result.runs[group.key] if run.row.program == program]
             if not runs:
                 continue
@@ -48,18 +48,23 @@ def deviation_table(result):
         "Time to best is the mean time at which a run found its result."))
 
 
-def paired_differences(result, group):
-    """(instance id, seed) -> varnel's minus tosken's deviation, for the pairs both programs ran."""
+def program_pairs(result):
+    """Every pair (first, second) of the programs of the rows, in their order."""
+    return [(first, second) for k, first in enumerate(result.programs) for second in result.programs[k + 1:]]
+
+
+def paired_differences(result, group, first, second):
+    """(instance id, seed) -> first's minus second's deviation, for the pairs both programs ran."""
     flowtime = {(run.row.program, run.row.instance.id, run.row.seed): run.row.flowtime
                 for run in result.runs[group.key]}
     instances = {instance.id: instance for instance in group.instances}
     differences = {}
-    for (program, instance_id, seed), varnel in sorted(flowtime.items()):
-        tosken = flowtime.get(("tosken", instance_id, seed))
-        if program == "varnel" and tosken is not None:
+    for (program, instance_id, seed), mine in sorted(flowtime.items()):
+        other = flowtime.get((second, instance_id, seed))
+        if program == first and other is not None:
             # From the flowtime difference directly, so equal differences on one instance stay equal
             # (a difference of two rounded deviations could break such ties at random).
-            differences[(instance_id, seed)] = percent_deviation(varnel - tosken, result.baseline(instances[instance_id]))
+            differences[(instance_id, seed)] = percent_deviation(mine - other, result.baseline(instances[instance_id]))
     return differences
 
 
@@ -76,23 +81,34 @@ def format_p(p):
     return "%.3f" % p if p >= 0.001 else "%.1e" % p
 
 
-def paired_table(result):
+def paired_table(result, first, second, table_id):
     rows = []
     for group in result.groups:
-        differences = list(paired_differences(result, group).values())
+        differences = list(paired_differences(result, group, first, second).values())
         if not differences:
             continue
         p = wilcoxon_p(differences)
         rows.append((_group_cell(group), Num(len(differences), 0), Num(sum(d != 0 for d in differences), 0),
                      Num(sum(d < 0 for d in differences), 0), Num(sum(d > 0 for d in differences), 0),
                      Num(sum(differences) / len(differences), 4), None if p is None else Text(format_p(p))))
-    columns = (Column("Group"), Column("Pairs", True), Column("Non-zero", True), Column("varnel lower", True),
-               Column("tosken lower", True), Column("Mean difference %", True), Column("Wilcoxon p", True))
-    return Table("paired", "Paired comparison, varnel - tosken", columns, tuple(rows), _notes(
+    columns = (Column("Group"), Column("Pairs", True), Column("Non-zero", True), Column("%s lower" % first, True),
+               Column("%s lower" % second, True), Column("Mean difference %", True), Column("Wilcoxon p", True))
+    return Table(table_id, "Paired comparison, %s - %s" % (first, second), columns, tuple(rows), _notes(
         result.groups,
-        "Runs are paired by (instance, seed) where both programs ran them; a pair's difference is varnel's "
-        "deviation minus tosken's, so a negative mean favours varnel.", ZERO_DIFFERENCES),
+        "Runs are paired by (instance, seed) where both programs ran them; a pair's difference is %s's "
+        "deviation minus %s's, so a negative mean favours %s." % (first, second, first), ZERO_DIFFERENCES),
         empty="No (instance, seed) was run by both programs, so there is no paired comparison.")
+
+
+def paired_tables(result):
+    """One comparison per pair of programs; the first pair's table is "paired", the others are named after
+    their pair. Rows of one program alone still give the (empty) comparison of the page's layout."""
+    pairs = program_pairs(result)
+    if not pairs:
+        return (Table("paired", "Paired comparison", (Column("Group"),), (), (),
+                      empty="Only one program ran, so there is no paired comparison."),)
+    return tuple(paired_table(result, first, second, "paired" if k == 0 else "paired-%s-%s" % (first, second))
+                 for k, (first, second) in enumerate(pairs))
 
 
 def improved_table(result):
@@ -104,7 +120,7 @@ def improved_table(result):
             if instance.reference is None or best >= instance.reference:
                 continue
             reaching = [run for run in runs if run.row.flowtime == best]
-            programs = [program for program in PROGRAMS if any(run.row.program == program for run in reaching)]
+            programs = [program for program in result.programs if any(run.row.program == program for run in reaching)]
             first = reaching[0].row
             sequence = Details("%s replication %d, %d jobs" % (first.program, first.replication, instance.jobs),
                                " ".join(str(job) for job in first.permutation))
@@ -130,4 +146,4 @@ def failed_table(result):
 
 
 def all_tables(result):
-    return (deviation_table(result), paired_table(result), improved_table(result), failed_table(result))
+    return (deviation_table(result), *paired_tables(result), improved_table(result), failed_table(result))

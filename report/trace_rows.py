@@ -4,7 +4,7 @@ from dataclasses import dataclass
 
 from csv_lines import FieldReader, read_csv_lines
 from report_error import ReportError
-from results_rows import HEADER, OLD_HEADER, PROGRAMS, TRACE_HEADER
+from results_rows import HEADER, OLD_HEADER, TRACE_HEADER
 
 
 @dataclass(frozen=True)
@@ -33,7 +33,7 @@ def read_traces(path):
     building = {}
     for number, values in lines:
         fields = FieldReader(path, number, names, values)
-        key = (fields.choice("program", PROGRAMS), fields.integer("instance", 0), fields.integer("replication", 0))
+        key = (fields.program("program"), fields.integer("instance", 0), fields.integer("replication", 0))
         name = fields.text("instance_name")
         elapsed = fields.number("elapsed_ms", 0.0)
         fields.integer("step", 0)

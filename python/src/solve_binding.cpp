@@ -19,12 +19,10 @@
 #include <vector>
 
 #include "bindings.hpp"
-#include "blockinsertion/tosken_parameters.hpp"
-#include "blockinsertion/tosken_replication.hpp"
-#include "search/solve.hpp"
 #include "instances/instance.hpp"
-#include "population/varnel_parameters.hpp"
-#include "population/varnel_replication.hpp"
+#include "programs/program_table.hpp"
+#include "search/program.hpp"
+#include "search/solve.hpp"
 #include "thread_cpu_clock.hpp"
 
 namespace py = pybind11;
@@ -35,18 +33,26 @@ namespace {
 
 constexpr std::chrono::milliseconds WAKE_INTERVAL{50};
 
-using program_search = std::function<solve_result(const instance&, const solve_settings&)>;
+// The program's search with its own parameters.
+replication_search search_of(const std::string& name) {
+    const program* const entry = find_program(name);
+    if (entry == nullptr) throw py::value_error("unknown program '" + name + "' (the programs are " + program_names() + ")");
+    return entry->search(entry->defaults());
+}
 
-program_search search_of(const std::string& program) {
-    if (program == "varnel")
-        return [](const instance& inst, const solve_settings& settings) {
-            return solve(inst, varnel_parameters{}, settings);
-        };
-    if (program == "tosken")
-        return [](const instance& inst, const solve_settings& settings) {
-            return solve(inst, tosken_parameters{}, settings);
-        };
-    throw py::value_error("unknown program '" + program + "' (the programs are 'varnel' and 'tosken')");
+// (name, description, ((parameter, default, description), ...)) per program.
+py::list program_list() {
+    py::list programs;
+    for (const program* entry : program_table()) {
+        py::list parameters;
+        for (const program_parameter& parameter : entry->parameters) {
+            const py::object value = parameter.integral ? py::object(py::int_(static_cast<long long>(parameter.default_value)))
+                                                        : py::object(py::float_(parameter.default_value));
+            parameters.append(py::make_tuple(std::string(parameter.name), value, std::string(parameter.description)));
+        }
+        programs.append(py::make_tuple(std::string(entry->name), std::string(entry->description), parameters));
+    }
+    return programs;
 }
 
 // What the search thread hands to the waiting one.
@@ -88,7 +94,7 @@ py::object improvement_tuple(const improvement& found) {
 py::tuple solve_in_thread(const instance& inst, const std::string& program, std::uint32_t seed,
                           std::int32_t iterations, double time_limit_ms, bool cpu_clock,
                           const py::object& on_improvement) {
-    const program_search search = search_of(program);
+    const replication_search search = search_of(program);
     search_mailbox mailbox;
     std::atomic<bool> cancel{false};
     solve_settings settings;
@@ -153,6 +159,7 @@ void bind_solve(py::module_& module) {
                py::arg("iterations"), py::arg("time_limit_ms"), py::arg("cpu_clock"), py::arg("on_improvement"),
                "One replication of a program's search; use fsb.solve. Returns (sequence, flowtime, time_to_best_s, "
                "total_time_s, trace).");
+    module.def("_programs", &program_list, "The program table; use fsb.programs.");
 }
 
 }  // namespace fsb::python

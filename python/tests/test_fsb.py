@@ -28,11 +28,14 @@ SMALL_DEPARTURE = [[4, 5], [6, 9], [9, 11]]
 SMALL_FLOWTIME = 5 + 9 + 11
 
 
+# Every program of the table, so that a program joining it is tested here too.
+PROGRAMS = [program.name for program in fsb.programs()]
+
+
 def program_path(program):
-    """The built program: from the test's environment, else beside the build's python directory."""
-    path = os.environ.get("FSB_" + program.upper())
-    if path is None:
-        path = pathlib.Path(fsb.__file__).resolve().parents[2] / program
+    """The built program: in the test's program directory, else beside the build's python directory."""
+    directory = os.environ.get("FSB_PROGRAM_DIR")
+    path = pathlib.Path(directory) / program if directory else pathlib.Path(fsb.__file__).resolve().parents[2] / program
     if not os.access(path, os.X_OK):
         pytest.skip(f"{program} is not built at {path}")
     return os.path.abspath(path)
@@ -50,14 +53,23 @@ def run_program(program, tmp_path, *arguments):
     return int(row["flowtime"]), [int(job) for job in row["permutation"].split()]
 
 
-@pytest.mark.parametrize("program", ["varnel", "tosken"])
+def test_the_program_table_lists_each_search_with_the_defaults_it_runs():
+    table = {program.name: {parameter.name: parameter.default for parameter in program.parameters}
+             for program in fsb.programs()}
+    assert table["varnel"] == {"greedy-weight": 0.35, "population": 6, "trials": 6}
+    assert table["tosken"] == {"greedy-weight": 0.55, "temperature-factor": 0.2, "largest-block": 16,
+                               "trial-fraction": 0.3}
+    assert all(program.description for program in fsb.programs())
+
+
+@pytest.mark.parametrize("program", PROGRAMS)
 def test_solve_gives_the_programs_replication_on_a_benchmark_instance(program, tmp_path):
     flowtime, sequence = run_program(program, tmp_path, "--instances", "80", "--iterations", "3")
     result = fsb.solve(fsb.Instance.benchmark(80), program, seed=100, iterations=3)
     assert (result.flowtime, result.sequence) == (flowtime, sequence)
 
 
-@pytest.mark.parametrize("program", ["varnel", "tosken"])
+@pytest.mark.parametrize("program", PROGRAMS)
 def test_solve_gives_the_programs_replication_on_a_file_instance(program, tmp_path):
     help_text = subprocess.run([program_path(program), "--help"], capture_output=True, text=True).stdout
     if "--instance-file" not in help_text:
@@ -237,7 +249,7 @@ class TestSolve:
         assert [entry.elapsed for entry in result.trace] == sorted(entry.elapsed for entry in result.trace)
         assert 0.0 <= result.time_to_best <= result.total_time
 
-    @pytest.mark.parametrize("program", ["varnel", "tosken"])
+    @pytest.mark.parametrize("program", PROGRAMS)
     def test_an_iteration_budget_does_not_depend_on_the_clock(self, program):
         instance = fsb.Instance.benchmark(3)
         wall = fsb.solve(instance, program, seed=102, iterations=4)
@@ -257,7 +269,7 @@ class TestSolve:
     @pytest.mark.parametrize(
         "arguments, error, message",
         [
-            ({"program": "nawaz"}, ValueError, r"^unknown program 'nawaz' \(the programs are 'varnel' and 'tosken'\)$"),
+            ({"program": "nawaz"}, ValueError, r"^unknown program 'nawaz' \(the programs are 'varnel'.* 'tosken'.*\)$"),
             ({"time_limit": 1.0}, ValueError, "^give time_limit or iterations, not both$"),
             ({"iterations": 0}, ValueError, "^iterations must be from 1 to 2147483647, not 0$"),
             ({"iterations": 2.0}, TypeError, ""),
@@ -276,7 +288,7 @@ class TestSolve:
         with pytest.raises(error, match=message):
             fsb.solve(fsb.Instance.benchmark(0), **{"program": "tosken", "iterations": 1, **arguments})
 
-    @pytest.mark.parametrize("program", ["tosken", "varnel"])
+    @pytest.mark.parametrize("program", PROGRAMS)
     def test_an_instance_smaller_than_a_block_is_solved(self, program):
         instance = fsb.Instance(SMALL_TIMES)
         result = fsb.solve(instance, program, iterations=2)

@@ -22,5 +22,5 @@ def test_the_readme_example(tmp_path):
                            capture_output=True, text=True).stdout
     instance = fsb.Instance.read(str(path))
     assert shown.splitlines() == [
-        f"{program} {fsb.solve(instance, program, iterations=20).flowtime}" for program in ("varnel", "tosken")]
+        f"{program} {fsb.solve(instance, program, iterations=20).flowtime}" for program in [entry.name for entry in fsb.programs()]]
     assert (tmp_path / "schedule.png").stat().st_size > 0

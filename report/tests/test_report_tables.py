@@ -199,3 +199,22 @@ def test_all_zero_times_give_deviation_zero(tmp_path, run_report):
     bad = [dict(result_row("varnel", 0, 0, 5, reference=None, name="zeros", size=(3, 2)), reference=0, rpd="0.0")]
     status, err, _ = run_report(write_results(tmp_path / "bad.csv", bad), output_dir=tmp_path / "bad")
     assert status == 2 and "reference is 0 but flowtime is 5" in err
+
+
+def test_programs_come_from_the_rows_and_every_pair_is_compared(tmp_path, run_report):
+    # A third program beside the two: its name is taken as it stands, and each of the three pairs gets
+    # its own comparison, in the order the file first names the programs.
+    rows = [result_row(program, 0, replication, flowtime)
+            for program, flowtimes in (("tosken", (10010, 10020)), ("baseline", (10040, 10060)),
+                                       ("varnel", (10000, 10030)))
+            for replication, flowtime in enumerate(flowtimes)]
+    status, _, output = run_report(write_results(tmp_path / "r.csv", rows))
+    assert status == 0
+    tables = read_tables(output)
+    assert [line["Program"] for line in tables["Deviation per group"]] == ["tosken", "baseline", "varnel"]
+    means = {title: lines[0]["Mean difference %"] for title, lines in tables.items() if title.startswith("Paired")}
+    assert sorted(means) == ["Paired comparison, baseline - varnel", "Paired comparison, tosken - baseline",
+                             "Paired comparison, tosken - varnel"]
+    close(means["Paired comparison, tosken - baseline"], (-30 - 40) / 2 * 100.0 / 10000, 4)
+    close(means["Paired comparison, tosken - varnel"], (10 - 10) / 2 * 100.0 / 10000, 4)
+    assert tables["Paired comparison, tosken - baseline"][0]["tosken lower"] == "2"

@@ -24,6 +24,8 @@ const program& tosken_program() {
     static const program entry{
         "tosken",
         "block-insertion search: block moves, referenced local searches, exponential acceptance of worse solutions",
+        "pass",
+        "passes",
         {
             {"greedy-weight", defaults.greedy_weight, false,
              "share of the weighted departure sum in the greedy index of the start solution"},

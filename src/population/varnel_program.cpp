@@ -23,6 +23,8 @@ const program& varnel_program() {
     static const program entry{
         "varnel",
         "population search: random moves, random-order local searches, path relinking, randomized greedy",
+        "iteration",
+        "iterations",
         {
             {"greedy-weight", defaults.greedy_weight, false,
              "share of the weighted departure sum in the greedy index of the constructed member"},

@@ -26,6 +26,10 @@ using parameter_values = std::vector<double>;
 struct program {
     std::string_view name;
     std::string_view description;  // one line
+    // The unit of its iteration budget and of a trace's step ("iteration",
+    // "pass"), and its plural.
+    std::string_view step;
+    std::string_view steps;
     std::vector<program_parameter> parameters;
     solve_result (*solve)(const instance& inst, const parameter_values& values, const solve_settings& settings);
 

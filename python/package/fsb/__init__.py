@@ -1,6 +1,7 @@
 """The permutation flow shop with blocking, total flowtime: instances, their
-evaluation and schedules, and the two searches of the programs varnel
-(population search) and tosken (block-insertion search).
+evaluation and schedules, and the searches of the programs (fsb.programs()
+lists them: varnel, a population search, and tosken, a block-insertion
+search).
 
     >>> import fsb
     >>> instance = fsb.Instance.benchmark(0)
@@ -9,7 +10,7 @@ evaluation and schedules, and the two searches of the programs varnel
     True
 
 A solve with the same program, instance, seed and iteration budget gives the
-same result as the program's replication with that seed (varnel or tosken
+same result as the program's replication with that seed (PROGRAM
 --iterations N; replication r has seed 100 + r).
 """
 
@@ -24,13 +25,47 @@ import numpy as np
 from . import _fsb
 from ._fsb import Instance, evaluate
 
-__all__ = ["Instance", "Improvement", "Result", "Schedule", "evaluate", "schedule", "solve"]
+__all__ = ["Instance", "Improvement", "Parameter", "Program", "Result", "Schedule", "evaluate", "programs", "schedule", "solve"]
 
 # Shown as fsb.Instance, where users find it.
 Instance.__module__ = __name__
 evaluate.__module__ = __name__  # type: ignore[attr-defined]
 
 CLOCKS = ("wall", "cpu")
+
+
+class Parameter(NamedTuple):
+    """A parameter of a program's search.
+
+    name: its name, as the programs' option without the leading "--".
+    default: the value the program runs with.
+    description: what it sets, in one line.
+    """
+
+    name: str
+    default: int | float
+    description: str
+
+
+class Program(NamedTuple):
+    """A program of the system: a search that solve runs by its name.
+
+    name: "varnel", "tosken", ...
+    description: what its search does, in one line.
+    parameters: its parameters with their defaults, in order.
+    """
+
+    name: str
+    description: str
+    parameters: Tuple[Parameter, ...]
+
+
+def programs() -> List[Program]:
+    """Every program solve can run, in the order the programs list them."""
+    return [
+        Program(name, description, tuple(Parameter(*entry) for entry in parameters))
+        for name, description, parameters in _fsb._programs()
+    ]
 
 
 class Schedule(NamedTuple):
@@ -66,7 +101,8 @@ class Improvement(NamedTuple):
     """One improvement of a search's best.
 
     elapsed: seconds since the search started, on its clock.
-    step: iterations (varnel) or passes (tosken) completed.
+    step: iterations (varnel) or passes (tosken) completed: the unit of the
+        program's iteration budget.
     flowtime: the new best total flowtime.
     """
 
@@ -121,11 +157,11 @@ def solve(
 ) -> Result:
     """Runs one replication of a program's search on instance.
 
-    program: "tosken" (block-insertion search) or "varnel" (population
-        search), each with the program's own parameters.
+    program: the name of a program of fsb.programs() ("varnel", "tosken"),
+        run with its own parameters.
     seed: seeds the search's random stream (0 to 2**32 - 1). The programs
         seed replication r with 100 + r, so seed=100 with iterations=N is
-        replication 0 of `varnel --iterations N`, sequence and flowtime alike.
+        replication 0 of `PROGRAM --iterations N`, sequence and flowtime alike.
     time_limit, iterations: the budget, at most one of them.
         iterations=N runs exactly N iterations (varnel) or passes (tosken)
         and never reads the clock to stop: the result depends only on the
@@ -148,8 +184,7 @@ def solve(
     The search runs without the GIL, so solves in several threads run side
     by side. Ctrl-C (KeyboardInterrupt) stops a solve at the end of the
     search's current iteration or pass, and solve raises KeyboardInterrupt.
-    Raises ValueError for a bad argument, or an instance the program cannot
-    search (tosken needs more jobs than its largest block, 16).
+    Raises ValueError for a bad argument (an unknown program among them).
     """
     if clock not in CLOCKS:
         raise ValueError(f"unknown clock {clock!r} (the clocks are 'wall' and 'cpu')")
