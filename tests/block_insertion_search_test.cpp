@@ -19,9 +19,8 @@ using block_insertion_testing::shuffled_jobs;
 // The state the replication step leaves before the search: the start
 // solution as the current one and, as the visiting order, the reference.
 void start_from(tosken_context& ctx, const std::vector<job_t>& start) {
-    std::copy(start.begin(), start.end(), ctx.current_sequence.begin());
+    ctx.current.assign(start.data(), total_flowtime(ctx.cache, start.data()));
     std::copy(start.begin(), start.end(), ctx.reference_sequence.begin());
-    ctx.current_flowtime = total_flowtime(ctx.cache, ctx.current_sequence.data());
 }
 
 std::vector<job_t> identity_start(int n) {
@@ -41,11 +40,11 @@ TEST(BlockInsertionSearch, NothingBetterKeepsTheStartValueAndItsTime) {
                        settings_with(100, 3, evaluation_form::fast, [&counted_ticks] { return ++counted_ticks; }));
     const std::vector<job_t> start = identity_start(20);
     start_from(ctx, start);
-    const flowtime_t start_value = ctx.current_flowtime;
+    const flowtime_t start_value = ctx.current.flowtime();
     counted_ticks = 0;  // the search's first reading is 1
     block_insertion_search(ctx);
-    EXPECT_EQ(ctx.current_flowtime, start_value);
-    EXPECT_TRUE(block_insertion_testing::is_permutation_of_jobs(ctx.current_sequence));
+    EXPECT_EQ(ctx.current.flowtime(), start_value);
+    EXPECT_TRUE(block_insertion_testing::is_permutation_of_jobs(ctx.current.sequence()));
     EXPECT_EQ(ctx.clock.best_found_tick(), 1.0);  // the tick read when the search started
     EXPECT_EQ(ctx.reference_sequence, start);
 }
@@ -56,14 +55,14 @@ TEST(BlockInsertionSearch, ReferenceFollowsOnlyStrictImprovements) {
     const std::vector<job_t> start = identity_start(20);
     start_from(same, start);
     block_insertion_pass(same, temperature_of(same));
-    EXPECT_NE(same.current_sequence, start);  // equal candidates were accepted
+    EXPECT_NE(same.current.sequence(), start);  // equal candidates were accepted
     EXPECT_EQ(same.reference_sequence, start);
 
     const instance first = instance::benchmark(0);
     tosken_context ctx(first, tosken_parameters{}, settings_with(100, 0));
     const std::vector<job_t> shuffled = shuffled_jobs(5, first.jobs());
     start_from(ctx, shuffled);
-    const flowtime_t start_value = ctx.current_flowtime;
+    const flowtime_t start_value = ctx.current.flowtime();
     block_insertion_pass(ctx, temperature_of(ctx));
     EXPECT_NE(ctx.reference_sequence, shuffled);
     EXPECT_TRUE(block_insertion_testing::is_permutation_of_jobs(ctx.reference_sequence));
@@ -80,7 +79,7 @@ TEST(BlockInsertionSearch, BlocksStayBelowTheNumberOfJobs) {
         tosken_context ctx(inst, params, settings_with(100, 0));
         start_from(ctx, shuffled_jobs(3, 5));
         block_insertion_pass(ctx, temperature_of(ctx));
-        return std::pair{ctx.current_sequence, ctx.rng.state()};
+        return std::pair{ctx.current.sequence(), ctx.rng.state()};
     };
     EXPECT_EQ(pass_with(16), pass_with(4));
     EXPECT_NE(pass_with(16).second, pass_with(3).second);
@@ -91,8 +90,8 @@ TEST(BlockInsertionSearch, BlocksStayBelowTheNumberOfJobs) {
     start_from(ctx, {0});
     block_insertion_pass(ctx, temperature_of(ctx));
     EXPECT_EQ(ctx.rng.state(), 100u);
-    EXPECT_EQ(ctx.current_sequence, std::vector<job_t>{0});
-    EXPECT_EQ(ctx.current_flowtime, 7);
+    EXPECT_EQ(ctx.current.sequence(), std::vector<job_t>{0});
+    EXPECT_EQ(ctx.current.flowtime(), 7);
 }
 
 // Result of a whole search from a shuffled start of instance 0.
@@ -106,7 +105,7 @@ search_outcome search_from(const instance& inst, std::uint32_t start_seed, std::
     tosken_context ctx(inst, tosken_parameters{}, settings_with(100, iterations));
     start_from(ctx, shuffled_jobs(start_seed, inst.jobs()));
     block_insertion_search(ctx);
-    return {ctx.current_sequence, ctx.current_flowtime, ctx.rng.state()};
+    return {ctx.current.sequence(), ctx.current.flowtime(), ctx.rng.state()};
 }
 
 TEST(BlockInsertionSearch, SpentBudgetRunsExactlyOnePass) {
@@ -143,22 +142,22 @@ TEST(BlockInsertionSearch, EndsWithTheBestEndOfPassSolution) {
         tosken_context by_hand(inst, tosken_parameters{}, settings_with(seed, 0));
         const double temperature = temperature_of(by_hand);
         start_from(by_hand, shuffled_jobs(seed, 20));
-        std::vector<job_t> incumbent = by_hand.current_sequence;
-        flowtime_t incumbent_value = by_hand.current_flowtime;
+        std::vector<job_t> incumbent = by_hand.current.sequence();
+        flowtime_t incumbent_value = by_hand.current.flowtime();
         for (int passes = 1; passes <= 30; ++passes) {
             block_insertion_pass(by_hand, temperature);
-            if (by_hand.current_flowtime < incumbent_value) {
-                incumbent_value = by_hand.current_flowtime;
-                incumbent = by_hand.current_sequence;
-            } else if (by_hand.current_flowtime > incumbent_value) {
+            if (by_hand.current.flowtime() < incumbent_value) {
+                incumbent_value = by_hand.current.flowtime();
+                incumbent = by_hand.current.sequence();
+            } else if (by_hand.current.flowtime() > incumbent_value) {
                 tosken_context ctx(inst, tosken_parameters{}, settings_with(seed, passes));
                 start_from(ctx, shuffled_jobs(seed, 20));
-                const flowtime_t start_value = ctx.current_flowtime;
+                const flowtime_t start_value = ctx.current.flowtime();
                 block_insertion_search(ctx);
-                EXPECT_EQ(ctx.current_flowtime, incumbent_value);
-                EXPECT_EQ(ctx.current_sequence, incumbent);
-                EXPECT_EQ(total_flowtime(ctx.cache, ctx.current_sequence.data()), ctx.current_flowtime);
-                EXPECT_LE(ctx.current_flowtime, start_value);
+                EXPECT_EQ(ctx.current.flowtime(), incumbent_value);
+                EXPECT_EQ(ctx.current.sequence(), incumbent);
+                EXPECT_EQ(total_flowtime(ctx.cache, ctx.current.jobs()), ctx.current.flowtime());
+                EXPECT_LE(ctx.current.flowtime(), start_value);
                 return;
             }
         }

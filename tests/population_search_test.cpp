@@ -75,15 +75,15 @@ TEST(PopulationReplacement, OfferEntersOnlyWhenStrictlyBetter) {
             std::fill(members.member(k), members.member(k) + inst.jobs(), static_cast<job_t>(k));
             members.flowtime(k) = 500 + 100 * k;
         }
-        ctx.best_flowtime = 450;
-        std::fill(ctx.best_sequence.begin(), ctx.best_sequence.end(), job_t{9});
+        const std::vector<job_t> nines(static_cast<std::size_t>(inst.jobs()), job_t{9});
+        ctx.best.assign(nines.data(), 450);
         offer_to_member(ctx, candidate.data(), c.value, c.slot);
         EXPECT_EQ((std::vector<flowtime_t>{members.flowtime(0), members.flowtime(1), members.flowtime(2)}), c.flowtimes)
             << c.what;
         EXPECT_EQ((std::vector<job_t>{members.member(0)[0], members.member(1)[0], members.member(2)[0]}), c.first_entries)
             << c.what;
-        EXPECT_EQ(ctx.best_flowtime, c.best) << c.what;
-        EXPECT_EQ(ctx.best_sequence[0], c.best_first_entry) << c.what;
+        EXPECT_EQ(ctx.best.flowtime(), c.best) << c.what;
+        EXPECT_EQ(ctx.best.sequence()[0], c.best_first_entry) << c.what;
     }
 }
 
@@ -99,7 +99,7 @@ struct search_outcome {
 search_outcome outcome(const varnel_context& ctx) {
     std::vector<flowtime_t> flowtimes;
     for (position_t k = 0; k < ctx.members.size(); ++k) flowtimes.push_back(ctx.members.flowtime(k));
-    return {ctx.rng.state(), ctx.best_flowtime, ctx.best_sequence, flowtimes};
+    return {ctx.rng.state(), ctx.best.flowtime(), ctx.best.sequence(), flowtimes};
 }
 
 TEST(PopulationSearch, RunsOneIterationPerBudgetUnit) {
@@ -134,15 +134,15 @@ TEST(PopulationSearch, NoImprovementKeepsTheStartStamp) {
     varnel_context ctx(inst, with_members(6), settings_with(101, 4, clock.source()));
     std::vector<job_t> perm(6);
     std::iota(perm.begin(), perm.end(), 0);
-    ctx.best_flowtime = NO_VALUE;
+    flowtime_t optimal = NO_VALUE;
     do {
         const flowtime_t value = total_flowtime(ctx.cache, perm.data());
-        if (value < ctx.best_flowtime) {
-            ctx.best_flowtime = value;
-            ctx.best_sequence = perm;
+        if (value < optimal) {
+            optimal = value;
+            ctx.best.assign(perm.data(), value);
         }
     } while (std::next_permutation(perm.begin(), perm.end()));
-    const std::vector<job_t> optimum = ctx.best_sequence;
+    const std::vector<job_t> optimum = ctx.best.sequence();
     population& members = ctx.members;
     for (position_t k = 0; k < 6; ++k) {
         std::iota(members.member(k), members.member(k) + 6, 0);
@@ -152,7 +152,7 @@ TEST(PopulationSearch, NoImprovementKeepsTheStartStamp) {
     clock.reads = 0;  // the search starts at 1000
     population_search(ctx);
     EXPECT_EQ(ctx.clock.best_found_tick(), 1000.0);
-    EXPECT_EQ(ctx.best_sequence, optimum);
+    EXPECT_EQ(ctx.best.sequence(), optimum);
     for (position_t k = 0; k < 6; ++k) EXPECT_EQ(members.flowtime(k), total_flowtime(ctx.cache, members.member(k)));
 }
 
@@ -169,13 +169,12 @@ TEST(PopulationSearch, OneStampAfterAnImprovingIteration) {
         std::reverse(members.member(k), members.member(k) + n);
         members.flowtime(k) = total_flowtime(ctx.cache, members.member(k));
     }
-    std::copy(members.member(0), members.member(0) + n, ctx.best_sequence.begin());
-    ctx.best_flowtime = members.flowtime(0);
-    const flowtime_t start = ctx.best_flowtime;
+    ctx.best.assign(members.member(0), members.flowtime(0));
+    const flowtime_t start = ctx.best.flowtime();
     clock.reads = 0;  // the search starts at 1000
     population_search(ctx);
-    EXPECT_LT(ctx.best_flowtime, start);
-    EXPECT_EQ(ctx.best_flowtime, total_flowtime(ctx.cache, ctx.best_sequence.data()));
+    EXPECT_LT(ctx.best.flowtime(), start);
+    EXPECT_EQ(ctx.best.flowtime(), total_flowtime(ctx.cache, ctx.best.jobs()));
     // The start stamp and one stamp at the end of the iteration.
     EXPECT_EQ(clock.reads, 2u);
     EXPECT_EQ(ctx.clock.best_found_tick(), 1001.0);
@@ -186,10 +185,10 @@ TEST(PopulationSearch, KeepsThePopulationInvariants) {
     for (position_t size : {6, 1}) {
         varnel_context ctx(inst, with_members(size), settings_with(100, 3));
         varnel_replication(ctx);
-        EXPECT_EQ(ctx.best_flowtime, total_flowtime(ctx.cache, ctx.best_sequence.data())) << size << " members";
+        EXPECT_EQ(ctx.best.flowtime(), total_flowtime(ctx.cache, ctx.best.jobs())) << size << " members";
         for (position_t k = 0; k < size; ++k) {
             EXPECT_EQ(ctx.members.flowtime(k), total_flowtime(ctx.cache, ctx.members.member(k))) << size << " members";
-            EXPECT_LE(ctx.best_flowtime, ctx.members.flowtime(k)) << size << " members";
+            EXPECT_LE(ctx.best.flowtime(), ctx.members.flowtime(k)) << size << " members";
             std::vector<job_t> jobs = first_jobs(ctx.members.member(k), inst.jobs());
             std::sort(jobs.begin(), jobs.end());
             for (int j = 0; j < inst.jobs(); ++j) ASSERT_EQ(jobs[j], j);

@@ -63,8 +63,8 @@ TEST(InitPopulation, ConstructedMemberAndKeySortedRandomMembers) {
         EXPECT_EQ(members.flowtime(k), total_flowtime(cache, members.member(k))) << "member " << k;
         if (members.flowtime(k) < members.flowtime(chosen)) chosen = k;
     }
-    EXPECT_EQ(ctx.best_flowtime, members.flowtime(chosen));
-    EXPECT_EQ(ctx.best_sequence, first_jobs(members.member(chosen), n));
+    EXPECT_EQ(ctx.best.flowtime(), members.flowtime(chosen));
+    EXPECT_EQ(ctx.best.sequence(), first_jobs(members.member(chosen), n));
 }
 
 TEST(InitPopulation, TiesGoToTheConstructedMember) {
@@ -74,7 +74,7 @@ TEST(InitPopulation, TiesGoToTheConstructedMember) {
     init_population(ctx);
     const population& members = ctx.members;
     for (int k = 1; k < 6; ++k) ASSERT_EQ(members.flowtime(k), members.flowtime(0));
-    EXPECT_EQ(ctx.best_sequence, first_jobs(members.member(0), 6));
+    EXPECT_EQ(ctx.best.sequence(), first_jobs(members.member(0), 6));
     // A random member that differs from member 0 shows the copy came from 0.
     bool some_member_differs = false;
     for (int k = 1; k < 6; ++k) some_member_differs |= first_jobs(members.member(k), 6) != first_jobs(members.member(0), 6);
@@ -86,8 +86,8 @@ TEST(InitPopulation, SingleMemberDrawsNothing) {
     varnel_context ctx(inst, with_members(1), settings_with(5, 0));
     init_population(ctx);
     EXPECT_EQ(ctx.rng.state(), 5u);
-    EXPECT_EQ(ctx.best_flowtime, ctx.members.flowtime(0));
-    EXPECT_EQ(ctx.best_sequence, first_jobs(ctx.members.member(0), inst.jobs()));
+    EXPECT_EQ(ctx.best.flowtime(), ctx.members.flowtime(0));
+    EXPECT_EQ(ctx.best.sequence(), first_jobs(ctx.members.member(0), inst.jobs()));
 }
 
 }  // namespace

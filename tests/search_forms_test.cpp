@@ -119,7 +119,7 @@ TEST(SearchForms, PopulationSearchIsTheSame) {
         auto run = [&inst](evaluation_form form) {
             varnel_context ctx(inst, varnel_parameters{}, settings_in(form, 2));
             varnel_replication(ctx);
-            run_outcome outcome{ctx.best_sequence, ctx.best_flowtime, {}, ctx.rng.draw()};
+            run_outcome outcome{ctx.best.sequence(), ctx.best.flowtime(), {}, ctx.rng.draw()};
             for (position_t k = 0; k < ctx.members.size(); ++k)
                 outcome.members.emplace_back(ctx.members.member(k), ctx.members.member(k) + inst.jobs());
             return outcome;
@@ -139,7 +139,7 @@ TEST(SearchForms, BlockInsertionSearchIsTheSame) {
         auto run = [&inst](evaluation_form form) {
             tosken_context ctx(inst, tosken_parameters{}, settings_in(form, 1));
             tosken_replication(ctx);
-            return run_outcome{ctx.current_sequence, ctx.current_flowtime, {ctx.reference_sequence}, ctx.rng.draw()};
+            return run_outcome{ctx.current.sequence(), ctx.current.flowtime(), {ctx.reference_sequence}, ctx.rng.draw()};
         };
         expect_same_in_every_form(run, "instance " + std::to_string(id));
         const solve_result solved = solve(inst, tosken_parameters{}, settings_in(evaluation_form::fast, 1));
@@ -156,21 +156,20 @@ TEST(SearchForms, BlockMovesAndReferencedSearchOnLargerSizes) {
         const instance inst = instance::benchmark(id);
         auto step = [&inst](evaluation_form form) {
             tosken_context ctx(inst, tosken_parameters{}, settings_in(form, 1));
-            ctx.current_flowtime = multi_start_construction(ctx.cache, ctx.workspace, ctx.params.greedy_weight,
-                                                            ctx.current_sequence.data());
-            std::copy(ctx.current_sequence.begin(), ctx.current_sequence.end(), ctx.reference_sequence.begin());
+            std::vector<job_t> current = sequence_storage(inst);
+            flowtime_t value =
+                multi_start_construction(ctx.cache, ctx.workspace, ctx.params.greedy_weight, current.data());
+            std::copy(current.begin(), current.end(), ctx.reference_sequence.begin());
             for (int block_size = 1; block_size <= 16; block_size += 5) {
                 const flowtime_t moved = block_move(ctx.cache, ctx.rng, ctx.params.block_trial_fraction,
-                                                    ctx.current_sequence.data(), block_size,
-                                                    ctx.candidate_sequence.data());
-                if (moved < ctx.current_flowtime) {
-                    ctx.current_sequence = ctx.candidate_sequence;
-                    ctx.current_flowtime = moved;
+                                                    current.data(), block_size, ctx.candidate_sequence.data());
+                if (moved < value) {
+                    current = ctx.candidate_sequence;
+                    value = moved;
                 }
             }
-            ctx.current_flowtime =
-                referenced_local_search(ctx.local_search, ctx.rng, ctx.current_sequence.data(), ctx.current_flowtime);
-            return run_outcome{ctx.current_sequence, ctx.current_flowtime, {}, ctx.rng.draw()};
+            value = referenced_local_search(ctx.local_search, ctx.rng, current.data(), value);
+            return run_outcome{current, value, {}, ctx.rng.draw()};
         };
         expect_same_in_every_form(step, "instance " + std::to_string(id));
     }

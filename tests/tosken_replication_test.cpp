@@ -26,9 +26,9 @@ TEST(ToskenReplication, NeverWorseThanTheStartSolution) {
         for (std::uint32_t seed : {100u, 101u}) {
             tosken_context ctx(inst, params, settings_with(seed, 2));
             tosken_replication(ctx);
-            EXPECT_LE(ctx.current_flowtime, start_value) << "instance " << id;
-            EXPECT_EQ(total_flowtime(cache, ctx.current_sequence.data()), ctx.current_flowtime) << "instance " << id;
-            EXPECT_TRUE(block_insertion_testing::is_permutation_of_jobs(ctx.current_sequence));
+            EXPECT_LE(ctx.current.flowtime(), start_value) << "instance " << id;
+            EXPECT_EQ(total_flowtime(cache, ctx.current.jobs()), ctx.current.flowtime()) << "instance " << id;
+            EXPECT_TRUE(block_insertion_testing::is_permutation_of_jobs(ctx.current.sequence()));
             EXPECT_TRUE(block_insertion_testing::is_permutation_of_jobs(ctx.reference_sequence));
         }
     }

@@ -15,29 +15,25 @@ void block_insertion_pass(tosken_context& ctx, double temperature) {
     position_t block_size = 1;
     while (block_size <= largest_block) {
         flowtime_t candidate_flowtime = block_move(ctx.cache, ctx.rng, ctx.params.block_trial_fraction,
-                                                   ctx.current_sequence.data(), block_size, candidate);
+                                                   ctx.current.jobs(), block_size, candidate);
         candidate_flowtime = referenced_local_search(ctx.local_search, ctx.rng, candidate, candidate_flowtime);
-        if (candidate_flowtime < ctx.current_flowtime) {
-            std::copy(ctx.candidate_sequence.begin(), ctx.candidate_sequence.end(), ctx.current_sequence.begin());
+        if (candidate_flowtime < ctx.current.flowtime()) {
+            ctx.current.assign(candidate, candidate_flowtime);
             std::copy(ctx.candidate_sequence.begin(), ctx.candidate_sequence.end(), ctx.reference_sequence.begin());
-            ctx.current_flowtime = candidate_flowtime;
         } else {
             ++block_size;
             // Drawn whatever the threshold, so every non-improving iteration
             // consumes exactly one number here; the visiting order stays.
-            if (accepts_candidate(ctx.rng, ctx.current_flowtime, candidate_flowtime, temperature)) {
-                std::copy(ctx.candidate_sequence.begin(), ctx.candidate_sequence.end(), ctx.current_sequence.begin());
-                ctx.current_flowtime = candidate_flowtime;
-            }
+            if (accepts_candidate(ctx.rng, ctx.current.flowtime(), candidate_flowtime, temperature))
+                ctx.current.assign(candidate, candidate_flowtime);
         }
     }
 }
 
 void block_insertion_search(tosken_context& ctx) {
     const double temperature = acceptance_temperature(ctx.inst, ctx.params.temperature_factor);
-    std::copy(ctx.current_sequence.begin(), ctx.current_sequence.end(), ctx.incumbent_sequence.begin());
-    ctx.incumbent_flowtime = ctx.current_flowtime;
-    ctx.clock.record_best(0, ctx.incumbent_flowtime);
+    ctx.incumbent.assign(ctx.current);
+    ctx.clock.record_best(0, ctx.incumbent.flowtime());
 
     std::int64_t passes = 0;
     do {
@@ -45,17 +41,13 @@ void block_insertion_search(tosken_context& ctx) {
         ++passes;
         // Only the current solution at the end of a pass is recorded: a better
         // one replaced within the pass by an accepted worse candidate is lost.
-        if (ctx.current_flowtime < ctx.incumbent_flowtime) {
-            ctx.incumbent_flowtime = ctx.current_flowtime;
-            std::copy(ctx.current_sequence.begin(), ctx.current_sequence.end(), ctx.incumbent_sequence.begin());
-            ctx.clock.record_best(passes, ctx.incumbent_flowtime);
+        if (ctx.current.flowtime() < ctx.incumbent.flowtime()) {
+            ctx.incumbent.assign(ctx.current);
+            ctx.clock.record_best(passes, ctx.incumbent.flowtime());
         }
     } while (ctx.clock.allows_another_pass(passes));
 
-    if (ctx.incumbent_flowtime < ctx.current_flowtime) {
-        std::copy(ctx.incumbent_sequence.begin(), ctx.incumbent_sequence.end(), ctx.current_sequence.begin());
-        ctx.current_flowtime = ctx.incumbent_flowtime;
-    }
+    if (ctx.incumbent.flowtime() < ctx.current.flowtime()) ctx.current.assign(ctx.incumbent);
 }
 
 }  // namespace fsb

@@ -18,8 +18,8 @@ tosken_context::tosken_context(const instance& inst, const tosken_parameters& pa
       params(checked(params)),
       reference_sequence(sequence_storage(inst)),
       local_search(cache, reference_sequence.data()),
-      current_sequence(sequence_storage(inst)),
-      incumbent_sequence(sequence_storage(inst)),
+      current(inst),
+      incumbent(inst),
       candidate_sequence(sequence_storage(inst)) {}
 
 }  // namespace fsb

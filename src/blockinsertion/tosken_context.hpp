@@ -10,6 +10,7 @@
 #include "blockinsertion/referenced_local_search.hpp"
 #include "blockinsertion/tosken_parameters.hpp"
 #include "search/replication_objects.hpp"
+#include "search/solution.hpp"
 #include "search/solve.hpp"
 #include "instances/instance.hpp"
 #include "types.hpp"
@@ -31,11 +32,9 @@ struct tosken_context : replication_objects {
 
     // The solution the search moves from, which an accepted worse candidate
     // can make worse; when the search returns it holds the result.
-    std::vector<job_t> current_sequence;
-    flowtime_t current_flowtime = NO_VALUE;
+    solution current;
     // The best current solution seen at the end of a pass (or the start one).
-    std::vector<job_t> incumbent_sequence;
-    flowtime_t incumbent_flowtime = NO_VALUE;
+    solution incumbent;
     // One iteration's block move and local search result.
     std::vector<job_t> candidate_sequence;
 };

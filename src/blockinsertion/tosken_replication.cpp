@@ -9,16 +9,17 @@
 namespace fsb {
 
 void tosken_replication(tosken_context& ctx) {
-    ctx.current_flowtime =
-        multi_start_construction(ctx.cache, ctx.workspace, ctx.params.greedy_weight, ctx.current_sequence.data());
-    std::copy(ctx.current_sequence.begin(), ctx.current_sequence.end(), ctx.reference_sequence.begin());
+    ctx.current.build([&ctx](job_t* out) {
+        return multi_start_construction(ctx.cache, ctx.workspace, ctx.params.greedy_weight, out);
+    });
+    std::copy(ctx.current.sequence().begin(), ctx.current.sequence().end(), ctx.reference_sequence.begin());
     block_insertion_search(ctx);
 }
 
 solve_result solve(const instance& inst, const tosken_parameters& params, const solve_settings& settings) {
     tosken_context ctx(inst, params, settings);
     tosken_replication(ctx);
-    return finished_search(std::move(ctx.current_sequence), ctx.current_flowtime, ctx.clock);
+    return finished_search(std::move(ctx.current), ctx.clock);
 }
 
 }  // namespace fsb

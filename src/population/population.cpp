@@ -29,8 +29,7 @@ void init_population(varnel_context& ctx) {
     position_t chosen = 0;
     for (position_t k = 1; k < members.size(); ++k)
         if (members.flowtime(k) < members.flowtime(chosen)) chosen = k;
-    ctx.best_flowtime = members.flowtime(chosen);
-    std::copy(members.member(chosen), members.member(chosen) + n, ctx.best_sequence.begin());
+    ctx.best.assign(members.member(chosen), members.flowtime(chosen));
 }
 
 }  // namespace fsb

@@ -44,10 +44,7 @@ void offer_to_member(varnel_context& ctx, const job_t* candidate, flowtime_t val
     const position_t n = ctx.inst.jobs();
     std::copy(candidate, candidate + n, ctx.members.member(k));
     ctx.members.flowtime(k) = value;
-    if (value < ctx.best_flowtime) {
-        ctx.best_flowtime = value;
-        std::copy(candidate, candidate + n, ctx.best_sequence.begin());
-    }
+    if (value < ctx.best.flowtime()) ctx.best.assign(candidate, value);
 }
 
 void population_iteration(varnel_context& ctx) {
@@ -61,7 +58,7 @@ void population_iteration(varnel_context& ctx) {
     // new best is made only when the phase ends.
     flowtime_t trial_best = NO_VALUE;
     for (position_t t = 0; t < trials; ++t) {
-        std::copy(ctx.best_sequence.begin(), ctx.best_sequence.end(), trial);
+        std::copy(ctx.best.sequence().begin(), ctx.best.sequence().end(), trial);
         run_trial(ctx, trial, chosen, trial_best);
     }
     finish_phase(ctx, chosen, trial_best);
@@ -79,7 +76,7 @@ void population_iteration(varnel_context& ctx) {
     // Relinking competes with the member it started from, not the worst one.
     const position_t k = ctx.rng.draw() % members.size();
     const flowtime_t relinked =
-        relink_toward_best(ctx.cache, ctx.rng, ctx.relinking, ctx.best_sequence.data(), members.member(k), chosen);
+        relink_toward_best(ctx.cache, ctx.rng, ctx.relinking, ctx.best.jobs(), members.member(k), chosen);
     offer_to_member(ctx, chosen, relinked, k);
 
     const flowtime_t built = random_construction(ctx.cache, ctx.workspace, ctx.rng, ctx.constructed.data());
@@ -87,7 +84,7 @@ void population_iteration(varnel_context& ctx) {
 }
 
 void population_search(varnel_context& ctx) {
-    flowtime_t recorded = ctx.best_flowtime;
+    flowtime_t recorded = ctx.best.flowtime();
     ctx.clock.record_best(0, recorded);
     std::int64_t iterations = 0;
     do {
@@ -95,8 +92,8 @@ void population_search(varnel_context& ctx) {
         ++iterations;
         // One record per iteration, after all four steps, so it carries the
         // iteration's final best.
-        if (recorded > ctx.best_flowtime) {
-            recorded = ctx.best_flowtime;
+        if (recorded > ctx.best.flowtime()) {
+            recorded = ctx.best.flowtime();
             ctx.clock.record_best(iterations, recorded);
         }
     } while (ctx.clock.allows_another_pass(iterations));

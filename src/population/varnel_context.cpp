@@ -21,7 +21,7 @@ varnel_context::varnel_context(const instance& inst, const varnel_parameters& pa
       relinking(inst.jobs()),
       members(params.population_size, inst.jobs()),
       member_keys(static_cast<std::size_t>(inst.jobs())),
-      best_sequence(sequence_storage(inst)),
+      best(inst),
       trial(sequence_storage(inst)),
       chosen(sequence_storage(inst)),
       constructed(sequence_storage(inst)) {}

@@ -9,6 +9,7 @@
 
 #include "construction/key_sort.hpp"
 #include "search/replication_objects.hpp"
+#include "search/solution.hpp"
 #include "search/solve.hpp"
 #include "instances/instance.hpp"
 #include "population/population.hpp"
@@ -32,8 +33,7 @@ struct varnel_context : replication_objects {
     std::vector<sort_key> member_keys;  // the draws that order a random member
 
     // The best sequence met in the replication and its flowtime.
-    std::vector<job_t> best_sequence;
-    flowtime_t best_flowtime = NO_VALUE;
+    solution best;
 
     // An iteration's candidates: the perturbed trial, the chosen one (the
     // best trial of a phase, also the relinking's result) and the

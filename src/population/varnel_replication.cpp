@@ -15,7 +15,7 @@ void varnel_replication(varnel_context& ctx) {
 solve_result solve(const instance& inst, const varnel_parameters& params, const solve_settings& settings) {
     varnel_context ctx(inst, params, settings);
     varnel_replication(ctx);
-    return finished_search(std::move(ctx.best_sequence), ctx.best_flowtime, ctx.clock);
+    return finished_search(std::move(ctx.best), ctx.clock);
 }
 
 }  // namespace fsb

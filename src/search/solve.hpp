@@ -14,6 +14,7 @@
 
 #include "evaluation/evaluation_form.hpp"
 #include "search/search_clock.hpp"
+#include "search/solution.hpp"
 #include "types.hpp"
 
 namespace fsb {
@@ -35,11 +36,11 @@ struct solve_result {
     bool cancelled = false;        // the cancellation token ended the search
 };
 
-// The result of a search that has just ended with sequence and flowtime,
-// timed by its clock.
-inline solve_result finished_search(std::vector<job_t> sequence, flowtime_t flowtime, const search_clock& clock) {
-    return {std::move(sequence), flowtime, clock.best_found_tick() - clock.start_tick(), clock.now() - clock.start_tick(),
-            clock.cancelled()};
+// The result of a search that has just ended with best, timed by its clock.
+inline solve_result finished_search(solution&& best, const search_clock& clock) {
+    const flowtime_t flowtime = best.flowtime();
+    return {std::move(best).release(), flowtime, clock.best_found_tick() - clock.start_tick(),
+            clock.now() - clock.start_tick(), clock.cancelled()};
 }
 
 }  // namespace fsb
