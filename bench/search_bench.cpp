@@ -94,7 +94,7 @@ void register_search_operations() {
                           referenced_search_context search(cache, seq.data());
                           time_visits(state, seq, total_flowtime(cache, seq.data()),
                                       [&search](const job_t* s, position_t p, flowtime_t value) {
-                                          return best_job_insertion(search, s, p, value);
+                                          return visit_insertion_scan(search, s, p, value);
                                       });
                       });
         register_pair("referenced_swap_visit", size, [](benchmark::State& state, const instance& inst, evaluation_form form) {
@@ -102,7 +102,7 @@ void register_search_operations() {
             const std::vector<job_t>& seq = good_sequence(inst.benchmark_id());
             time_visits(state, seq, total_flowtime(cache, seq.data()),
                         [&cache](const job_t* s, position_t p, flowtime_t value) {
-                            return best_job_exchange(cache, s, p, value);
+                            return visit_exchange_scan(cache, s, p, value);
                         });
         });
         register_pair("block_move", size, [](benchmark::State& state, const instance& inst, evaluation_form form) {

@@ -47,9 +47,9 @@ TEST_P(DepartureCacheDeathTest, ReadersOfRowsOfAnotherSequenceStop) {
     EXPECT_DEATH(flowtime_from_position(cache, other.data(), 20, 5), "another sequence");
     EXPECT_DEATH(flowtime_from_position(cache, seq.data(), 20, 11), "fewer rows");
     EXPECT_DEATH(insertion_flowtime(cache, other.data(), 10, block, 1, 4, NO_VALUE), "another sequence");
-    EXPECT_DEATH(best_insertion(cache, seq.data(), 11, block, 1, -1, -1, NO_VALUE), "fewer rows");
+    EXPECT_DEATH(prefix_insertion_scan(cache, seq.data(), 11, block, 1, -1, -1, NO_VALUE), "fewer rows");
     EXPECT_DEATH(exchange_flowtime(cache, other.data(), 10, 0, 5, NO_VALUE), "another sequence");
-    EXPECT_DEATH(best_exchange(cache, other.data(), 10, 0, NO_VALUE), "another sequence");
+    EXPECT_DEATH(prefix_exchange_scan(cache, other.data(), 10, 0, NO_VALUE), "another sequence");
     EXPECT_DEATH(refresh_departure_prefix(cache, other.data(), 5, 20), "another sequence");
     EXPECT_DEATH(prepare_prefix_lanes(cache, seq.data(), 12), "fewer rows");
 }
@@ -65,10 +65,10 @@ TEST(DepartureCacheDeathTestFast, NeighboursOfAnotherPreparationStop) {
     std::swap(other[2], other[3]);
     prepare_moves(cache, seq.data(), 4);
     EXPECT_DEATH(moved_job_flowtime(cache, seq.data(), 5, 0, NO_VALUE), "another position");
-    EXPECT_DEATH(best_moved_job(cache, other.data(), 4, 4, 3, NO_VALUE), "another position");
+    EXPECT_DEATH(prepared_insertion_scan(cache, other.data(), 4, 4, 3, NO_VALUE), "another position");
     prepare_exchanges(cache, seq.data());
     EXPECT_DEATH(exchanged_jobs_flowtime(cache, other.data(), 0, 5, NO_VALUE), "another sequence");
-    EXPECT_DEATH(best_exchanged_jobs(cache, other.data(), 0, NO_VALUE), "another sequence");
+    EXPECT_DEATH(prepared_exchange_scan(cache, other.data(), 0, NO_VALUE), "another sequence");
     EXPECT_DEATH(reprepare_from(cache, other.data(), 5), "another sequence");
 }
 

@@ -208,13 +208,13 @@ void expect_same_exchange_scans(form_caches& c, const job_t* seq, int p, const c
     }
     for (flowtime_t bound : bounds) {
         c.build(seq, n);
-        const scan_choice plain = best_exchange(c.plain, seq, n, p, bound);
-        const scan_choice fast = best_exchange(c.fast, seq, n, p, bound);
+        const scan_choice plain = prefix_exchange_scan(c.plain, seq, n, p, bound);
+        const scan_choice fast = prefix_exchange_scan(c.fast, seq, n, p, bound);
         ASSERT_EQ(fast.position, plain.position) << what << " p " << p << " bound " << bound;
         ASSERT_EQ(fast.flowtime, plain.flowtime) << what << " p " << p << " bound " << bound;
-        const scan_choice plain_jobs = best_exchanged_jobs(c.plain, seq, p, bound);
+        const scan_choice plain_jobs = prepared_exchange_scan(c.plain, seq, p, bound);
         prepare_exchanges(c.fast, seq);
-        const scan_choice fast_jobs = best_exchanged_jobs(c.fast, seq, p, bound);
+        const scan_choice fast_jobs = prepared_exchange_scan(c.fast, seq, p, bound);
         ASSERT_EQ(plain_jobs.position, plain.position) << what << " p " << p << " bound " << bound;
         ASSERT_EQ(plain_jobs.flowtime, plain.flowtime) << what << " p " << p << " bound " << bound;
         ASSERT_EQ(fast_jobs.position, plain.position) << what << " p " << p << " bound " << bound;
@@ -236,8 +236,8 @@ void expect_same_insertion_scans(form_caches& c, const job_t* partial, int lengt
     std::sort(values.begin(), values.end());
     const flowtime_t low = values.front();
     for (flowtime_t bound : {NO_VALUE, low + 1, low, low - 1, values[values.size() / 2]}) {
-        const scan_choice plain = best_insertion(c.plain, partial, length, block, count, skip, also_skip, bound);
-        const scan_choice fast = best_insertion(c.fast, partial, length, block, count, skip, also_skip, bound);
+        const scan_choice plain = prefix_insertion_scan(c.plain, partial, length, block, count, skip, also_skip, bound);
+        const scan_choice fast = prefix_insertion_scan(c.fast, partial, length, block, count, skip, also_skip, bound);
         ASSERT_EQ(fast.position, plain.position) << what << " block of " << count << " skip " << skip << " bound " << bound;
         ASSERT_EQ(fast.flowtime, plain.flowtime) << what << " block of " << count << " skip " << skip << " bound " << bound;
     }
@@ -252,9 +252,9 @@ void expect_same_move_scans(form_caches& c, const job_t* seq, int from, const ch
     std::sort(values.begin(), values.end());
     const flowtime_t low = values.front();
     for (flowtime_t bound : {NO_VALUE, low + 1, low, low - 1, values[values.size() / 2]}) {
-        const scan_choice plain = best_moved_job(c.plain, seq, from, from, from - 1, bound);
+        const scan_choice plain = prepared_insertion_scan(c.plain, seq, from, from, from - 1, bound);
         prepare_moves(c.fast, seq, from);
-        const scan_choice fast = best_moved_job(c.fast, seq, from, from, from - 1, bound);
+        const scan_choice fast = prepared_insertion_scan(c.fast, seq, from, from, from - 1, bound);
         ASSERT_EQ(fast.position, plain.position) << what << " from " << from << " bound " << bound;
         ASSERT_EQ(fast.flowtime, plain.flowtime) << what << " from " << from << " bound " << bound;
     }
@@ -377,32 +377,32 @@ TEST_P(EvaluationForms, ScansAfterPartialRefreshes) {
     std::vector<job_t> seq(n);
     random_sequence(n, rng(), seq.data());
     prepare_exchanges(c.fast, seq.data());
-    best_exchanged_jobs(c.fast, seq.data(), 0, NO_VALUE);
+    prepared_exchange_scan(c.fast, seq.data(), 0, NO_VALUE);
     for (int step = 0; step < 6; ++step) {
         const int a = rng().draw() % n;
         const int b = a + rng().draw() % (n - a);
         std::swap(seq[a], seq[b]);
         reprepare_from(c.fast, seq.data(), a);
         const int p = rng().draw() % n;
-        const scan_choice plain = best_exchanged_jobs(c.plain, seq.data(), p, NO_VALUE);
-        const scan_choice fast = best_exchanged_jobs(c.fast, seq.data(), p, NO_VALUE);
+        const scan_choice plain = prepared_exchange_scan(c.plain, seq.data(), p, NO_VALUE);
+        const scan_choice fast = prepared_exchange_scan(c.fast, seq.data(), p, NO_VALUE);
         ASSERT_EQ(fast.position, plain.position) << "step " << step;
         ASSERT_EQ(fast.flowtime, plain.flowtime) << "step " << step;
         if (n < 3) continue;
         // A shorter prefix of the same sequence: its scan sees only its rows.
         c.build(seq.data(), n - 1);
         const job_t last = seq[n - 1];
-        const scan_choice plain_short = best_insertion(c.plain, seq.data(), n - 1, &last, 1, -1, -1, NO_VALUE);
-        const scan_choice fast_short = best_insertion(c.fast, seq.data(), n - 1, &last, 1, -1, -1, NO_VALUE);
+        const scan_choice plain_short = prefix_insertion_scan(c.plain, seq.data(), n - 1, &last, 1, -1, -1, NO_VALUE);
+        const scan_choice fast_short = prefix_insertion_scan(c.fast, seq.data(), n - 1, &last, 1, -1, -1, NO_VALUE);
         ASSERT_EQ(fast_short.position, plain_short.position) << "step " << step;
         ASSERT_EQ(fast_short.flowtime, plain_short.flowtime) << "step " << step;
         // The moves of one position over the rows kept from another's.
         const int f = rng().draw() % n;
         const int from = rng().draw() % n;
-        const scan_choice plain_moves = best_moved_job(c.plain, seq.data(), from, from, from - 1, NO_VALUE);
+        const scan_choice plain_moves = prepared_insertion_scan(c.plain, seq.data(), from, from, from - 1, NO_VALUE);
         prepare_moves(c.fast, seq.data(), f);
         prepare_moves(c.fast, seq.data(), from, std::min(f, from));
-        const scan_choice fast_moves = best_moved_job(c.fast, seq.data(), from, from, from - 1, NO_VALUE);
+        const scan_choice fast_moves = prepared_insertion_scan(c.fast, seq.data(), from, from, from - 1, NO_VALUE);
         ASSERT_EQ(fast_moves.position, plain_moves.position) << "step " << step;
         ASSERT_EQ(fast_moves.flowtime, plain_moves.flowtime) << "step " << step;
         prepare_exchanges(c.fast, seq.data());

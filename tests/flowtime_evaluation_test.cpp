@@ -98,12 +98,12 @@ TEST(FlowtimeEvaluation, OneMachineRunsTheJobsBackToBack) {
         EXPECT_EQ(total_flowtime(cache, seq), 4 + 5 + 7);
         // Job 2 into 0, 1: at the front 2 + 6 + 7, between 4 + 6 + 7, behind 4 + 5 + 7.
         build_departure_prefix(cache, seq, 2);
-        const scan_choice insertion = best_insertion(cache, seq, 2, &seq[2], 1, -1, -1, NO_VALUE);
+        const scan_choice insertion = prefix_insertion_scan(cache, seq, 2, &seq[2], 1, -1, -1, NO_VALUE);
         EXPECT_EQ(insertion.position, 0);
         EXPECT_EQ(insertion.flowtime, 15);
         // Job 0 exchanged: with 1 gives 1 + 5 + 7, with 2 gives 2 + 3 + 7.
         build_departure_prefix(cache, seq, 3);
-        const scan_choice exchange = best_exchange(cache, seq, 3, 0, NO_VALUE);
+        const scan_choice exchange = prefix_exchange_scan(cache, seq, 3, 0, NO_VALUE);
         EXPECT_EQ(exchange.position, 2);
         EXPECT_EQ(exchange.flowtime, 12);
         prepare_moves(cache, seq, 0);

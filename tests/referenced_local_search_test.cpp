@@ -119,7 +119,7 @@ TEST(ReferencedLocalSearch, LowestOfEquallyGoodPositionsAndNoEqualMove) {
 
     // Later visits of the long jobs only meet equal trials, which stay unapplied.
     referenced_search_context search(cache, start.data());
-    const scan_choice found = best_job_insertion(search, start.data(), 0, 66);
+    const scan_choice found = visit_insertion_scan(search, start.data(), 0, 66);
     EXPECT_EQ(found.flowtime, 50);
     EXPECT_EQ(found.position, 1);
 
@@ -151,11 +151,11 @@ TEST(ReferencedLocalSearch, OneStepTowardTheFrontIsATrial) {
     referenced_search_context search(cache, seq.data());
     const flowtime_t value = total_flowtime(cache, seq.data());
     const std::vector<job_t> front = {0, 1, 2};
-    const scan_choice found = best_job_insertion(search, seq.data(), 1, value);
+    const scan_choice found = visit_insertion_scan(search, seq.data(), 1, value);
     EXPECT_EQ(found.position, 0);
     EXPECT_EQ(found.flowtime, total_flowtime(cache, front.data()));
     // A job with no strictly better place reports none and keeps the value.
-    const scan_choice none = best_job_insertion(search, front.data(), 0, total_flowtime(cache, front.data()));
+    const scan_choice none = visit_insertion_scan(search, front.data(), 0, total_flowtime(cache, front.data()));
     EXPECT_EQ(none.position, -1);
     EXPECT_EQ(none.flowtime, total_flowtime(cache, front.data()));
 }

@@ -13,7 +13,7 @@ namespace fsb {
 
 namespace {
 
-// best_job_insertion with kept_rows leading rows of the cache taken as
+// visit_insertion_scan with kept_rows leading rows of the cache taken as
 // those of seq without its job at p (see referenced_insertion_search).
 scan_choice job_insertion_scan(referenced_search_context& search, const job_t* seq, position_t p,
                                flowtime_t running_best, position_t kept_rows) {
@@ -26,7 +26,7 @@ scan_choice job_insertion_scan(referenced_search_context& search, const job_t* s
     // Inserting the job back into the sequence without it at position i is
     // the move from p to i. Position p would give back seq itself; p - 1 and
     // p + 1 are real moves.
-    return best_insertion(search.cache, partial, n - 1, &job, 1, p, -1, running_best);
+    return prefix_insertion_scan(search.cache, partial, n - 1, &job, 1, p, -1, running_best);
 }
 
 // The frame both searches share. scan finds the visited job's best strictly
@@ -62,16 +62,16 @@ void exchange_jobs(job_t* seq, position_t p, position_t i) { std::swap(seq[p], s
 
 }  // namespace
 
-scan_choice best_job_insertion(referenced_search_context& search, const job_t* seq, position_t p,
+scan_choice visit_insertion_scan(referenced_search_context& search, const job_t* seq, position_t p,
                                flowtime_t running_best) {
     return job_insertion_scan(search, seq, p, running_best, 0);
 }
 
-scan_choice best_job_exchange(departure_cache& cache, const job_t* seq, position_t p, flowtime_t running_best) {
+scan_choice visit_exchange_scan(departure_cache& cache, const job_t* seq, position_t p, flowtime_t running_best) {
     const position_t n = cache.inst().jobs();
     // seq stays unchanged during the scan, so it is the base of every trial.
     build_departure_prefix(cache, seq, n);
-    return best_exchange(cache, seq, n, p, running_best);
+    return prefix_exchange_scan(cache, seq, n, p, running_best);
 }
 
 flowtime_t referenced_insertion_search(referenced_search_context& search, job_t* seq, flowtime_t flowtime) {
@@ -94,7 +94,7 @@ flowtime_t referenced_swap_search(referenced_search_context& search, job_t* seq,
     position_t kept = 0;  // leading rows of the cache that are seq's
     const auto scan = [&cache, &kept, n](const job_t* s, position_t p, flowtime_t running_best) {
         if (kept < n) refresh_departure_prefix(cache, s, kept, n);
-        const scan_choice found = best_exchange(cache, s, n, p, running_best);
+        const scan_choice found = prefix_exchange_scan(cache, s, n, p, running_best);
         kept = rows_kept_after_visit(p, found.position, n);
         return found;
     };

@@ -21,10 +21,10 @@ std::int32_t truncate_to_int32(double x) {
 
 }  // namespace
 
-void position_weights(const instance& inst, std::int32_t q, double* weights) {
-    const std::int32_t m = inst.machines();
+void position_weights(const instance& inst, position_t q, double* weights) {
+    const position_t m = inst.machines();
     const double remaining = static_cast<double>(inst.jobs() - 2);
-    for (std::int32_t k = 0; k < m; ++k) {
+    for (position_t k = 0; k < m; ++k) {
         const double a = static_cast<double>((q - 1) * (m - 1 - k));
         const double d = a / remaining + (k + 1);
         weights[k] = m / d;
@@ -32,11 +32,11 @@ void position_weights(const instance& inst, std::int32_t q, double* weights) {
 }
 
 std::int32_t weighted_departure_sum(const double* weights, const time_value* departures,
-                                    std::int32_t machines) {
+                                    position_t machines) {
     std::int32_t acc = 0;
     // Truncating after every machine, not once at the end, is part of the
     // index: it decides ties between candidates.
-    for (std::int32_t k = 0; k < machines; ++k) acc = truncate_to_int32(weights[k] * departures[k] + acc);
+    for (position_t k = 0; k < machines; ++k) acc = truncate_to_int32(weights[k] * departures[k] + acc);
     return acc;
 }
 
@@ -49,14 +49,14 @@ double greedy_index(std::int32_t weighted_sum, double idle_blocking, double gree
 namespace {
 
 flowtime_t plain_greedy_from_first_job(const instance& inst, construction_workspace& workspace, double greedy_weight,
-                                       const job_t* ordering, job_t* out, std::int32_t start) {
-    const std::int32_t m = inst.machines();
+                                       const job_t* ordering, job_t* out, position_t start) {
+    const position_t m = inst.machines();
     const proc_time_t* const times = inst.times(0);
     // The weights depend on the position alone; computing them once per
     // position gives the same doubles as computing them per candidate.
     double* const weights = workspace.weights();
     return look_ahead_greedy(
-        inst, workspace, ordering, out, start, [&](std::int32_t q) { position_weights(inst, q, weights); },
+        inst, workspace, ordering, out, start, [&](position_t q) { position_weights(inst, q, weights); },
         [&](job_t j, const time_value* previous, const time_value* departures) {
             const std::int32_t w = weighted_departure_sum(weights, departures, m);
             const double i = idle_blocking_sum(previous, times + std::ptrdiff_t{j} * m, departures, m);
@@ -76,9 +76,9 @@ constexpr int LANES = construction_workspace::GREEDY_LANES;
 __attribute__((target("avx2"))) flowtime_t lane_greedy_from_first_job(const instance& inst,
                                                                        construction_workspace& workspace,
                                                                        double greedy_weight, const job_t* ordering,
-                                                                       job_t* out, std::int32_t start) {
-    const std::int32_t n = inst.jobs();
-    const std::int32_t m = inst.machines();
+                                                                       job_t* out, position_t start) {
+    const position_t n = inst.jobs();
+    const position_t m = inst.machines();
     const proc_time_t* const job_times = inst.times(0);
     // The unscheduled jobs by increasing index, with their times machine by
     // machine so that neighbouring candidates sit in neighbouring lanes.
@@ -90,28 +90,28 @@ __attribute__((target("avx2"))) flowtime_t lane_greedy_from_first_job(const inst
     time_value* const previous = workspace.previous_row();
 
     const job_t first = ordering[start];
-    std::int32_t count = 0;
-    for (std::int32_t j = 0; j < n; ++j) {
+    position_t count = 0;
+    for (position_t j = 0; j < n; ++j) {
         if (j == first) continue;
         open[count] = static_cast<job_t>(j);
-        for (std::int32_t k = 0; k < m; ++k) times[k * stride + count] = job_times[std::ptrdiff_t{j} * m + k];
+        for (position_t k = 0; k < m; ++k) times[k * stride + count] = job_times[std::ptrdiff_t{j} * m + k];
         ++count;
     }
-    for (std::int32_t k = 0; k < m; ++k)
-        for (std::int32_t c = count; c < count + LANES; ++c) times[k * stride + c] = 0;
+    for (position_t k = 0; k < m; ++k)
+        for (position_t c = count; c < count + LANES; ++c) times[k * stride + c] = 0;
     out[0] = first;
     first_departure_row(job_times + std::ptrdiff_t{first} * m, m, previous);
     flowtime_t flowtime = previous[m - 1];
 
     const __m256d share = _mm256_set1_pd(greedy_weight);
     const __m256d rest_share = _mm256_set1_pd(1.0 - greedy_weight);
-    for (std::int32_t q = 1; q < n; ++q) {
+    for (position_t q = 1; q < n; ++q) {
         position_weights(inst, q, weights);
-        for (std::int32_t c = 0; c < count; c += LANES) {
+        for (position_t c = 0; c < count; c += LANES) {
             __m128i t = _mm_add_epi32(_mm_set1_epi32(previous[0]), _mm_load_si128(reinterpret_cast<const __m128i*>(&times[c])));
             __m128i acc = _mm_setzero_si128();
             __m256d idle = _mm256_setzero_pd();
-            for (std::int32_t k = 0; k < m; ++k) {
+            for (position_t k = 0; k < m; ++k) {
                 const __m128i p = _mm_load_si128(reinterpret_cast<const __m128i*>(&times[k * stride + c]));
                 if (k > 0) t = _mm_add_epi32(t, p);
                 if (k < m - 1) t = _mm_max_epi32(t, _mm_set1_epi32(previous[k + 1]));
@@ -125,17 +125,17 @@ __attribute__((target("avx2"))) flowtime_t lane_greedy_from_first_job(const inst
             _mm256_store_pd(&scores[c], score);
         }
         lowest_score_choice choice;
-        for (std::int32_t c = 0; c < count; ++c) choice.offer(c, scores[c]);
-        const std::int32_t chosen = choice.chosen();
+        for (position_t c = 0; c < count; ++c) choice.offer(c, scores[c]);
+        const position_t chosen = choice.chosen();
         const job_t placed = open[chosen];
         out[q] = placed;
         next_departure_row(previous, job_times + std::ptrdiff_t{placed} * m, m, previous);
         flowtime += previous[m - 1];
         --count;
-        for (std::int32_t c = chosen; c < count; ++c) open[c] = open[c + 1];
-        for (std::int32_t k = 0; k < m; ++k) {
+        for (position_t c = chosen; c < count; ++c) open[c] = open[c + 1];
+        for (position_t k = 0; k < m; ++k) {
             std::int32_t* const machine_times = times + k * stride;
-            for (std::int32_t c = chosen; c < count; ++c) machine_times[c] = machine_times[c + 1];
+            for (position_t c = chosen; c < count; ++c) machine_times[c] = machine_times[c + 1];
             machine_times[count] = 0;
         }
     }
@@ -145,7 +145,7 @@ __attribute__((target("avx2"))) flowtime_t lane_greedy_from_first_job(const inst
 }  // namespace
 
 flowtime_t greedy_from_first_job(departure_cache& cache, construction_workspace& workspace, double greedy_weight,
-                                 const job_t* ordering, job_t* out, std::int32_t start) {
+                                 const job_t* ordering, job_t* out, position_t start) {
     if (!cache.lanes_usable())
         return plain_greedy_from_first_job(cache.inst(), workspace, greedy_weight, ordering, out, start);
     return lane_greedy_from_first_job(cache.inst(), workspace, greedy_weight, ordering, out, start);

@@ -17,7 +17,7 @@ namespace fsb {
 // varnel, 0.55 in tosken). Only the cache's instance and form are used
 // (the lane form where its lanes are usable); its rows are left alone.
 flowtime_t greedy_from_first_job(departure_cache& cache, construction_workspace& workspace, double greedy_weight,
-                                 const job_t* ordering, job_t* out, std::int32_t start);
+                                 const job_t* ordering, job_t* out, position_t start);
 
 // The parts of the greedy index, exposed so that their exact arithmetic can
 // be checked on its own.
@@ -25,12 +25,12 @@ flowtime_t greedy_from_first_job(departure_cache& cache, construction_workspace&
 // weights[k] of position q (the number of jobs already placed):
 // m / ((q - 1)(m - 1 - k) / (n - 2) + (k + 1)), from m / (k + 1) at q = 1
 // down to 1 on every machine at q = n - 1. With two jobs this is 0 / 0.
-void position_weights(const instance& inst, std::int32_t q, double* weights);
+void position_weights(const instance& inst, position_t q, double* weights);
 
 // The accumulator over machines 0..machines-1, truncated to int32 after
 // every machine.
 std::int32_t weighted_departure_sum(const double* weights, const time_value* departures,
-                                    std::int32_t machines);
+                                    position_t machines);
 
 // weighted_sum * greedy_weight + idle_blocking * (1 - greedy_weight).
 double greedy_index(std::int32_t weighted_sum, double idle_blocking, double greedy_weight);

@@ -3,11 +3,11 @@
 namespace fsb {
 
 sort_key ordering_key(const instance& inst, ordering_variant variant, job_t j) {
-    const std::int32_t m = inst.machines();
+    const position_t m = inst.machines();
     const proc_time_t* p = inst.times(j);
     std::int32_t total = 0;
     std::int32_t early_weighted = 0;
-    for (std::int32_t k = 0; k < m; ++k) {
+    for (position_t k = 0; k < m; ++k) {
         total += p[k];
         early_weighted += (m - 1 - k) * p[k];
     }
@@ -27,8 +27,8 @@ sort_key ordering_key(const instance& inst, ordering_variant variant, job_t j) {
 void build_job_ordering(const instance& inst, construction_workspace& workspace, ordering_variant variant,
                         job_t* job_ordering) {
     sort_key* keys = workspace.keys();
-    const std::int32_t n = inst.jobs();
-    for (std::int32_t j = 0; j < n; ++j) {
+    const position_t n = inst.jobs();
+    for (position_t j = 0; j < n; ++j) {
         keys[j] = ordering_key(inst, variant, static_cast<job_t>(j));
         job_ordering[j] = static_cast<job_t>(j);
     }

@@ -13,6 +13,6 @@ using sort_key = std::uint16_t;
 
 // Rearranges positions lo..hi (inclusive) of keys and jobs together so that
 // the keys are non-increasing. Does nothing when lo >= hi.
-void sort_by_key(sort_key* keys, job_t* jobs, std::int32_t lo, std::int32_t hi);
+void sort_by_key(sort_key* keys, job_t* jobs, position_t lo, position_t hi);
 
 }  // namespace fsb

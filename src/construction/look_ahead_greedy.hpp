@@ -17,9 +17,9 @@ namespace fsb {
 // time the candidate blocks it afterwards, summed in machine order: for
 // machine k, departure(k) - p(k) - previous(k).
 inline double idle_blocking_sum(const time_value* previous, const proc_time_t* times,
-                                const time_value* departures, std::int32_t machines) {
+                                const time_value* departures, position_t machines) {
     double sum = 0.0;
-    for (std::int32_t k = 0; k < machines; ++k) sum += departures[k] - times[k] - previous[k];
+    for (position_t k = 0; k < machines; ++k) sum += departures[k] - times[k] - previous[k];
     return sum;
 }
 
@@ -30,7 +30,7 @@ inline double idle_blocking_sum(const time_value* previous, const proc_time_t* t
 // position empty or repeat an earlier job.
 class lowest_score_choice {
 public:
-    void offer(std::int32_t candidate, double score) {
+    void offer(position_t candidate, double score) {
         if (score < best_) {
             best_ = score;
             chosen_ = candidate;
@@ -39,11 +39,11 @@ public:
         }
     }
     // -1 while nothing was offered.
-    std::int32_t chosen() const { return chosen_; }
+    position_t chosen() const { return chosen_; }
 
 private:
     double best_ = NO_VALUE_DOUBLE;
-    std::int32_t chosen_ = -1;
+    position_t chosen_ = -1;
 };
 
 // Places ordering[start] at position 0, then for q = 1..jobs()-1 calls
@@ -52,13 +52,13 @@ private:
 // Writes out[0..jobs()-1]; returns its flowtime.
 template <class position_setup, class candidate_score>
 flowtime_t look_ahead_greedy(const instance& inst, construction_workspace& workspace, const job_t* ordering,
-                             job_t* out, std::int32_t start, position_setup begin_position,
+                             job_t* out, position_t start, position_setup begin_position,
                              candidate_score score) {
-    const std::int32_t n = inst.jobs();
-    const std::int32_t m = inst.machines();
+    const position_t n = inst.jobs();
+    const position_t m = inst.machines();
     const proc_time_t* const times = inst.times(0);
     std::uint8_t* const scheduled = workspace.scheduled();
-    for (std::int32_t j = 0; j < n; ++j) scheduled[j] = 0;
+    for (position_t j = 0; j < n; ++j) scheduled[j] = 0;
     // Only the row of the last placed job is needed to score the next one.
     time_value* const previous = workspace.previous_row();
     time_value* const candidate = workspace.candidate_row();
@@ -69,19 +69,19 @@ flowtime_t look_ahead_greedy(const instance& inst, construction_workspace& works
     first_departure_row(times + std::ptrdiff_t{first} * m, m, previous);
     flowtime_t flowtime = previous[m - 1];
 
-    for (std::int32_t q = 1; q < n; ++q) {
+    for (position_t q = 1; q < n; ++q) {
         begin_position(q);
         lowest_score_choice choice;
-        for (std::int32_t j = 0; j < n; ++j) {
+        for (position_t j = 0; j < n; ++j) {
             if (scheduled[j]) continue;
             next_departure_row(previous, times + std::ptrdiff_t{j} * m, m, candidate);
             choice.offer(j, score(static_cast<job_t>(j), previous, candidate));
         }
-        const std::int32_t chosen = choice.chosen();
+        const position_t chosen = choice.chosen();
         out[q] = static_cast<job_t>(chosen);
         scheduled[chosen] = 1;
         next_departure_row(previous, times + std::ptrdiff_t{chosen} * m, m, candidate);
-        for (std::int32_t k = 0; k < m; ++k) previous[k] = candidate[k];
+        for (position_t k = 0; k < m; ++k) previous[k] = candidate[k];
         flowtime += previous[m - 1];
     }
     return flowtime;

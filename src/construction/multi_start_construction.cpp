@@ -11,22 +11,22 @@ namespace fsb {
 namespace {
 
 // Sequences longer than this keep their head and re-insert only the tail.
-constexpr std::int32_t FULL_REINSERTION_MAX_JOBS = 50;
-constexpr std::int32_t TAIL_LENGTH = 15;
+constexpr position_t FULL_REINSERTION_MAX_JOBS = 50;
+constexpr position_t TAIL_LENGTH = 15;
 // Up to this many jobs every job starts one greedy; beyond it, the first
 // STARTS_FOR_LARGE_INSTANCES jobs of the ordering do.
-constexpr std::int32_t ALL_STARTS_MAX_JOBS = 200;
-constexpr std::int32_t STARTS_FOR_LARGE_INSTANCES = 20;
+constexpr position_t ALL_STARTS_MAX_JOBS = 200;
+constexpr position_t STARTS_FOR_LARGE_INSTANCES = 20;
 
-void copy_sequence(const job_t* from, job_t* to, std::int32_t length) {
-    for (std::int32_t i = 0; i < length; ++i) to[i] = from[i];
+void copy_sequence(const job_t* from, job_t* to, position_t length) {
+    for (position_t i = 0; i < length; ++i) to[i] = from[i];
 }
 
 }  // namespace
 
 flowtime_t reinsert_tail(departure_cache& cache, const job_t* src, job_t* dst) {
-    const std::int32_t n = cache.inst().jobs();
-    std::int32_t k = 1;
+    const position_t n = cache.inst().jobs();
+    position_t k = 1;
     if (n > FULL_REINSERTION_MAX_JOBS) k = n - TAIL_LENGTH;
     copy_sequence(src, dst, k);
     // A single job leaves nothing to insert; its value is still that of dst.
@@ -45,7 +45,7 @@ flowtime_t reinsert_tail(departure_cache& cache, const job_t* src, job_t* dst) {
         // The trial dst[0..i-1], x, dst[i..k-1] shares its first i jobs with
         // dst, whose rows the prefix holds; only a trial below best matters.
         const flowtime_t appended = insertion_flowtime(cache, dst, k, &x, 1, k, NO_VALUE);
-        const scan_choice found = best_insertion(cache, dst, k, &x, 1, -1, -1, appended + 1);
+        const scan_choice found = prefix_insertion_scan(cache, dst, k, &x, 1, -1, -1, appended + 1);
         best = found.flowtime;
         // x appended, then moved from there to its place.
         dst[k] = x;
@@ -56,15 +56,15 @@ flowtime_t reinsert_tail(departure_cache& cache, const job_t* src, job_t* dst) {
 
 flowtime_t multi_start_construction(departure_cache& cache, construction_workspace& workspace, double greedy_weight,
                                     job_t* dest) {
-    const std::int32_t n = cache.inst().jobs();
+    const position_t n = cache.inst().jobs();
     job_t* const ordering = workspace.ordering();
     build_job_ordering(cache.inst(), workspace, ordering_variant::plain, ordering);
-    const std::int32_t starts = n <= ALL_STARTS_MAX_JOBS ? n : STARTS_FOR_LARGE_INSTANCES;
+    const position_t starts = n <= ALL_STARTS_MAX_JOBS ? n : STARTS_FOR_LARGE_INSTANCES;
 
     job_t* const greedy = workspace.built();
     job_t* const reinserted = workspace.reinserted();
     flowtime_t best = NO_VALUE;
-    for (std::int32_t s = 0; s < starts; ++s) {
+    for (position_t s = 0; s < starts; ++s) {
         const flowtime_t g = greedy_from_first_job(cache, workspace, greedy_weight, ordering, greedy, s);
         const flowtime_t r = reinsert_tail(cache, greedy, reinserted);
         // Re-insertion can make a sequence worse; on a tie it is kept.

@@ -8,9 +8,9 @@
 namespace fsb {
 
 flowtime_t random_greedy(const instance& inst, construction_workspace& workspace, random_stream& rng,
-                         const job_t* ordering, job_t* out, std::int32_t start) {
-    const std::int32_t n = inst.jobs();
-    const std::int32_t m = inst.machines();
+                         const job_t* ordering, job_t* out, position_t start) {
+    const position_t n = inst.jobs();
+    const position_t m = inst.machines();
     const proc_time_t* const times = inst.times(0);
     // Larger instances draw from narrower ranges. Only (0, 1) and (0.5, 1)
     // can hit the retried constants, so only there a draw may take more
@@ -24,7 +24,7 @@ flowtime_t random_greedy(const instance& inst, construction_workspace& workspace
         low = 0.5;
     }
     return look_ahead_greedy(
-        inst, workspace, ordering, out, start, [](std::int32_t) {},
+        inst, workspace, ordering, out, start, [](position_t) {},
         [&](job_t j, const time_value* previous, const time_value* departures) {
             const double idle = idle_blocking_sum(previous, times + std::ptrdiff_t{j} * m, departures, m);
             // One draw per evaluated candidate, in scan order: the count and
@@ -43,7 +43,7 @@ flowtime_t random_construction(departure_cache& cache, construction_workspace& w
     job_t* const built = workspace.built();
     const flowtime_t v = random_greedy(inst, workspace, rng, ordering, built, 0);
     if (v < NO_VALUE) {
-        for (std::int32_t i = 0; i < inst.jobs(); ++i) out[i] = built[i];
+        for (position_t i = 0; i < inst.jobs(); ++i) out[i] = built[i];
     }
     return v;
 }

@@ -16,7 +16,7 @@ namespace fsb {
 // drawn from rng per candidate; writes out[0..jobs()-1], returns its
 // flowtime.
 flowtime_t random_greedy(const instance& inst, construction_workspace& workspace, random_stream& rng,
-                         const job_t* ordering, job_t* out, std::int32_t start);
+                         const job_t* ordering, job_t* out, position_t start);
 
 // random_greedy from the first job of the blended ordering, into out. Only
 // the cache's instance is used.

@@ -325,25 +325,25 @@ __attribute__((target("avx2"))) unsigned surviving_insertions(const lane_layout 
 
 }  // namespace
 
-scan_choice coupled_exchange_scan(departure_cache& cache, const job_t* base, std::int32_t length, std::int32_t p,
+scan_choice exchange_scan(departure_cache& cache, const job_t* base, position_t length, position_t p,
                                   flowtime_t bound) {
     cache.expect_rows_of(base, length);
     const coupled_exchanges exchanges(cache, base, length);
     if (!cache.lanes_usable())
-        return scan_exchanges(length, p, bound, [&](std::int32_t i, flowtime_t best) { return exchanges.flowtime(p, i, best); });
+        return scan_exchanges(length, p, bound, [&](position_t i, flowtime_t best) { return exchanges.flowtime(p, i, best); });
     prepare_prefix_lanes(cache, base, length);
     const lane_layout layout = layout_of(cache);
     scan_choice best{bound, -1};
-    for (std::int32_t i0 = 0; i0 < length;) {
+    for (position_t i0 = 0; i0 < length;) {
         if (i0 == p) {
             ++i0;
             continue;
         }
-        const std::int32_t side_end = i0 < p ? p : length;
-        const std::int32_t end = i0 + LANES < side_end ? i0 + LANES : side_end;
+        const position_t side_end = i0 < p ? p : length;
+        const position_t end = i0 + LANES < side_end ? i0 + LANES : side_end;
         const unsigned alive = i0 > p ? surviving_lanes<true>(layout, p, i0, end - i0, length, best.flowtime)
                                       : surviving_lanes<false>(layout, p, i0, end - i0, length, best.flowtime);
-        for (std::int32_t i = i0; i < end; ++i) {
+        for (position_t i = i0; i < end; ++i) {
             if (!((alive >> (i - i0)) & 1u)) continue;
             const flowtime_t value = exchanges.flowtime(p, i, best.flowtime);
             if (value < best.flowtime) best = {value, i};
@@ -353,20 +353,20 @@ scan_choice coupled_exchange_scan(departure_cache& cache, const job_t* base, std
     return best;
 }
 
-scan_choice coupled_insertion_scan(departure_cache& cache, const job_t* partial, std::int32_t length,
-                                   const job_t* block, std::int32_t count, std::int32_t skip, std::int32_t also_skip,
+scan_choice insertion_scan(departure_cache& cache, const job_t* partial, position_t length,
+                                   const job_t* block, position_t count, position_t skip, position_t also_skip,
                                    flowtime_t bound) {
     cache.expect_rows_of(partial, length);
     const coupled_insertions insertions(cache, partial, length, block, count);
-    const auto trial = [&](std::int32_t i, flowtime_t best) { return insertions.flowtime(i, best); };
+    const auto trial = [&](position_t i, flowtime_t best) { return insertions.flowtime(i, best); };
     if (!cache.lanes_usable()) return scan_insertions(length, skip, also_skip, bound, trial);
     prepare_prefix_lanes(cache, partial, length);
     const lane_layout layout = layout_of(cache);
     scan_choice best{bound, -1};
-    for (std::int32_t i0 = 0; i0 <= length; i0 += LANES) {
-        const std::int32_t end = i0 + LANES < length + 1 ? i0 + LANES : length + 1;
+    for (position_t i0 = 0; i0 <= length; i0 += LANES) {
+        const position_t end = i0 + LANES < length + 1 ? i0 + LANES : length + 1;
         const unsigned alive = surviving_insertions(layout, block, count, i0, end - i0, length, best.flowtime);
-        for (std::int32_t i = i0; i < end; ++i) {
+        for (position_t i = i0; i < end; ++i) {
             if (!((alive >> (i - i0)) & 1u) || i == skip || i == also_skip) continue;
             const flowtime_t value = trial(i, best.flowtime);
             if (value < best.flowtime) best = {value, i};

@@ -18,15 +18,15 @@ namespace fsb {
 // is the value reached (the bound when none was).
 struct scan_choice {
     flowtime_t flowtime;
-    std::int32_t position;
+    position_t position;
 };
 
 // The exchange scan as written: trial(i, running_best) evaluates the exchange of p
 // with i, exact when below running_best. The plain forms run it as it stands.
 template <typename Trial>
-scan_choice scan_exchanges(std::int32_t length, std::int32_t p, flowtime_t bound, Trial trial) {
+scan_choice scan_exchanges(position_t length, position_t p, flowtime_t bound, Trial trial) {
     scan_choice best{bound, -1};
-    for (std::int32_t i = 0; i < length; ++i) {
+    for (position_t i = 0; i < length; ++i) {
         if (i == p) continue;
         const flowtime_t value = trial(i, best.flowtime);
         if (value < best.flowtime) best = {value, i};
@@ -37,10 +37,10 @@ scan_choice scan_exchanges(std::int32_t length, std::int32_t p, flowtime_t bound
 // The insertion scan as written: positions 0..last but skip and also_skip
 // (-1 for none), trial(i, running_best) evaluating the insertion at i.
 template <typename Trial>
-scan_choice scan_insertions(std::int32_t last, std::int32_t skip, std::int32_t also_skip, flowtime_t bound,
+scan_choice scan_insertions(position_t last, position_t skip, position_t also_skip, flowtime_t bound,
                             Trial trial) {
     scan_choice best{bound, -1};
-    for (std::int32_t i = 0; i <= last; ++i) {
+    for (position_t i = 0; i <= last; ++i) {
         if (i == skip || i == also_skip) continue;
         const flowtime_t value = trial(i, best.flowtime);
         if (value < best.flowtime) best = {value, i};
@@ -54,15 +54,15 @@ namespace coupling {
 // rows and prefix sums the cache holds. Returns what scan_exchanges with
 // coupled_exchanges returns; where the cache's lanes are usable, the
 // candidates are filtered in them first.
-scan_choice coupled_exchange_scan(departure_cache& cache, const job_t* base, std::int32_t length, std::int32_t p,
+scan_choice exchange_scan(departure_cache& cache, const job_t* base, position_t length, position_t p,
                                   flowtime_t bound);
 
 // The insertion scan in the fast form: block[0..count-1] into the first
 // length jobs of partial, whose rows and prefix sums the cache holds, at
 // positions 0..length. Returns what scan_insertions with
 // coupled_insertions returns.
-scan_choice coupled_insertion_scan(departure_cache& cache, const job_t* partial, std::int32_t length,
-                                   const job_t* block, std::int32_t count, std::int32_t skip, std::int32_t also_skip,
+scan_choice insertion_scan(departure_cache& cache, const job_t* partial, position_t length,
+                                   const job_t* block, position_t count, position_t skip, position_t also_skip,
                                    flowtime_t bound);
 
 }  // namespace coupling

@@ -44,7 +44,7 @@ void expect_moves_prepared([[maybe_unused]] departure_cache& cache, [[maybe_unus
 
 }  // namespace
 
-void prepare_moves(departure_cache& cache, const job_t* seq, std::int32_t from, std::int32_t kept_rows) {
+void prepare_moves(departure_cache& cache, const job_t* seq, position_t from, position_t kept_rows) {
     if (cache.plain()) return;
     const position_t n = cache.inst().jobs();
     job_t* reference = cache.moves_reference();
@@ -55,7 +55,7 @@ void prepare_moves(departure_cache& cache, const job_t* seq, std::int32_t from, 
 
 // Moving the job at from to position to is inserting it before element to
 // of the sequence without it.
-flowtime_t moved_job_flowtime(departure_cache& cache, const job_t* seq, std::int32_t from, std::int32_t to,
+flowtime_t moved_job_flowtime(departure_cache& cache, const job_t* seq, position_t from, position_t to,
                               flowtime_t bound) {
     if (cache.plain()) return plain_moved_job_flowtime(cache, seq, from, to);
     expect_moves_prepared(cache, seq, from);
@@ -63,39 +63,39 @@ flowtime_t moved_job_flowtime(departure_cache& cache, const job_t* seq, std::int
         .flowtime(to, bound);
 }
 
-scan_choice best_moved_job(departure_cache& cache, const job_t* seq, std::int32_t from, std::int32_t skip,
-                           std::int32_t also_skip, flowtime_t bound) {
+scan_choice prepared_insertion_scan(departure_cache& cache, const job_t* seq, position_t from, position_t skip,
+                           position_t also_skip, flowtime_t bound) {
     const position_t n = cache.inst().jobs();
     if (!cache.plain()) {
         expect_moves_prepared(cache, seq, from);
-        return coupling::coupled_insertion_scan(cache, cache.moves_reference(), n - 1, &seq[from], 1, skip, also_skip,
+        return coupling::insertion_scan(cache, cache.moves_reference(), n - 1, &seq[from], 1, skip, also_skip,
                                                 bound);
     }
     return scan_insertions(n - 1, skip, also_skip, bound,
-                           [&](std::int32_t i, flowtime_t) { return plain_moved_job_flowtime(cache, seq, from, i); });
+                           [&](position_t i, flowtime_t) { return plain_moved_job_flowtime(cache, seq, from, i); });
 }
 
-void prepare_exchanges(departure_cache& cache, const job_t* seq, std::int32_t kept_rows) {
+void prepare_exchanges(departure_cache& cache, const job_t* seq, position_t kept_rows) {
     const position_t n = cache.inst().jobs();
     // Row 0 is always written, as build_departure_prefix does.
     if (!cache.plain()) refresh_departure_prefix(cache, seq, kept_rows, n < 1 ? 1 : n);
 }
 
-flowtime_t exchanged_jobs_flowtime(departure_cache& cache, const job_t* seq, std::int32_t a, std::int32_t b,
+flowtime_t exchanged_jobs_flowtime(departure_cache& cache, const job_t* seq, position_t a, position_t b,
                                    flowtime_t bound) {
     if (cache.plain()) return plain_exchanged_jobs_flowtime(cache, seq, a, b);
     cache.expect_rows_of(seq, cache.inst().jobs());
     return coupling::coupled_exchanges(cache, seq, cache.inst().jobs()).flowtime(a, b, bound);
 }
 
-scan_choice best_exchanged_jobs(departure_cache& cache, const job_t* seq, std::int32_t p, flowtime_t bound) {
+scan_choice prepared_exchange_scan(departure_cache& cache, const job_t* seq, position_t p, flowtime_t bound) {
     const position_t n = cache.inst().jobs();
-    if (!cache.plain()) return coupling::coupled_exchange_scan(cache, seq, n, p, bound);
+    if (!cache.plain()) return coupling::exchange_scan(cache, seq, n, p, bound);
     return scan_exchanges(n, p, bound,
-                          [&](std::int32_t i, flowtime_t) { return plain_exchanged_jobs_flowtime(cache, seq, p, i); });
+                          [&](position_t i, flowtime_t) { return plain_exchanged_jobs_flowtime(cache, seq, p, i); });
 }
 
-flowtime_t reprepare_from(departure_cache& cache, const job_t* seq, std::int32_t position) {
+flowtime_t reprepare_from(departure_cache& cache, const job_t* seq, position_t position) {
     if (cache.plain()) return total_flowtime(cache, seq);
     const position_t n = cache.inst().jobs();
     refresh_departure_prefix(cache, seq, position, n);

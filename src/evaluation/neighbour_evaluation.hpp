@@ -24,16 +24,16 @@ namespace fsb {
 // taken as they are: after preparing the moves of another position f of the
 // same, unchanged seq (and no other write of the prefix), min(f, from) rows
 // are those of this reference too.
-void prepare_moves(departure_cache& cache, const job_t* seq, std::int32_t from, std::int32_t kept_rows = 0);
+void prepare_moves(departure_cache& cache, const job_t* seq, position_t from, position_t kept_rows = 0);
 
 // seq with the job at from (as prepared) moved to position to, the jobs
 // between moving one place towards from.
-flowtime_t moved_job_flowtime(departure_cache& cache, const job_t* seq, std::int32_t from, std::int32_t to, flowtime_t bound);
+flowtime_t moved_job_flowtime(departure_cache& cache, const job_t* seq, position_t from, position_t to, flowtime_t bound);
 
 // The moves of the job at from (as prepared) to every position 0..jobs()-1
 // but skip and also_skip (-1 for none), scanned as scan_insertions does with
 // moved_job_flowtime.
-scan_choice best_moved_job(departure_cache& cache, const job_t* seq, std::int32_t from, std::int32_t skip, std::int32_t also_skip,
+scan_choice prepared_insertion_scan(departure_cache& cache, const job_t* seq, position_t from, position_t skip, position_t also_skip,
                            flowtime_t bound);
 
 // Prepares the exchanges within seq; call before evaluating them and again
@@ -41,18 +41,18 @@ scan_choice best_moved_job(departure_cache& cache, const job_t* seq, std::int32_
 // kept_rows leading rows are taken as they are: after preparing another
 // sequence that starts with the same kept_rows jobs (and no other write of
 // the prefix), they are this sequence's rows too.
-void prepare_exchanges(departure_cache& cache, const job_t* seq, std::int32_t kept_rows = 0);
+void prepare_exchanges(departure_cache& cache, const job_t* seq, position_t kept_rows = 0);
 
 // seq (as prepared) with the jobs at a and b exchanged.
-flowtime_t exchanged_jobs_flowtime(departure_cache& cache, const job_t* seq, std::int32_t a, std::int32_t b, flowtime_t bound);
+flowtime_t exchanged_jobs_flowtime(departure_cache& cache, const job_t* seq, position_t a, position_t b, flowtime_t bound);
 
 // The exchanges of position p of seq (as prepared) with every other
 // position, scanned as scan_exchanges does with exchanged_jobs_flowtime.
-scan_choice best_exchanged_jobs(departure_cache& cache, const job_t* seq, std::int32_t p, flowtime_t bound);
+scan_choice prepared_exchange_scan(departure_cache& cache, const job_t* seq, position_t p, flowtime_t bound);
 
 // The exact total flowtime of seq, which differs from the sequence last
 // prepared (by prepare_exchanges or this call) only from position on; seq
 // becomes the prepared sequence. The fast form recomputes only those rows.
-flowtime_t reprepare_from(departure_cache& cache, const job_t* seq, std::int32_t position);
+flowtime_t reprepare_from(departure_cache& cache, const job_t* seq, position_t position);
 
 }  // namespace fsb

@@ -28,34 +28,34 @@ flowtime_t plain_exchange_flowtime(departure_cache& cache, const job_t* base, po
 
 }  // namespace
 
-flowtime_t insertion_flowtime(departure_cache& cache, const job_t* partial, std::int32_t length, const job_t* block,
-                              std::int32_t count, std::int32_t position, flowtime_t bound) {
+flowtime_t insertion_flowtime(departure_cache& cache, const job_t* partial, position_t length, const job_t* block,
+                              position_t count, position_t position, flowtime_t bound) {
     cache.expect_rows_of(partial, length);
     return cache.plain() ? plain_insertion_flowtime(cache, partial, length, block, count, position)
                          : coupling::coupled_insertions(cache, partial, length, block, count).flowtime(position, bound);
 }
 
-flowtime_t exchange_flowtime(departure_cache& cache, const job_t* base, std::int32_t length, std::int32_t a,
-                             std::int32_t b, flowtime_t bound) {
+flowtime_t exchange_flowtime(departure_cache& cache, const job_t* base, position_t length, position_t a,
+                             position_t b, flowtime_t bound) {
     cache.expect_rows_of(base, length);
     return cache.plain() ? plain_exchange_flowtime(cache, base, length, a, b)
                          : coupling::coupled_exchanges(cache, base, length).flowtime(a, b, bound);
 }
 
-scan_choice best_insertion(departure_cache& cache, const job_t* partial, std::int32_t length, const job_t* block,
-                           std::int32_t count, std::int32_t skip, std::int32_t also_skip, flowtime_t bound) {
-    if (!cache.plain()) return coupling::coupled_insertion_scan(cache, partial, length, block, count, skip, also_skip, bound);
+scan_choice prefix_insertion_scan(departure_cache& cache, const job_t* partial, position_t length, const job_t* block,
+                           position_t count, position_t skip, position_t also_skip, flowtime_t bound) {
+    if (!cache.plain()) return coupling::insertion_scan(cache, partial, length, block, count, skip, also_skip, bound);
     cache.expect_rows_of(partial, length);
-    return scan_insertions(length, skip, also_skip, bound, [&](std::int32_t i, flowtime_t) {
+    return scan_insertions(length, skip, also_skip, bound, [&](position_t i, flowtime_t) {
         return plain_insertion_flowtime(cache, partial, length, block, count, i);
     });
 }
 
-scan_choice best_exchange(departure_cache& cache, const job_t* base, std::int32_t length, std::int32_t p,
+scan_choice prefix_exchange_scan(departure_cache& cache, const job_t* base, position_t length, position_t p,
                           flowtime_t bound) {
-    if (!cache.plain()) return coupling::coupled_exchange_scan(cache, base, length, p, bound);
+    if (!cache.plain()) return coupling::exchange_scan(cache, base, length, p, bound);
     cache.expect_rows_of(base, length);
-    return scan_exchanges(length, p, bound, [&](std::int32_t i, flowtime_t) {
+    return scan_exchanges(length, p, bound, [&](position_t i, flowtime_t) {
         return plain_exchange_flowtime(cache, base, length, p, i);
     });
 }

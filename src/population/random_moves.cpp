@@ -16,8 +16,8 @@ void random_insertion_move(random_stream& rng, job_t* seq, position_t jobs) {
     std::uint16_t a = 0;
     std::uint16_t b = 0;
     draw_distinct_positions(rng, jobs, a, b);
-    const std::int32_t lo = a < b ? a : b;
-    const std::int32_t hi = a < b ? b : a;
+    const position_t lo = a < b ? a : b;
+    const position_t hi = a < b ? b : a;
     // The direction draw comes after the position draws, always.
     if (rng.draw() % 2 != 0) {
         move_job(seq, hi, lo);

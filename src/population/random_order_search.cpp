@@ -15,7 +15,7 @@ namespace {
 // the bound. Moving the job to pos gives seq back, and to pos - 1 is skipped
 // too.
 scan_choice apply_best_move(departure_cache& cache, job_t* seq, position_t pos, flowtime_t current) {
-    const scan_choice found = best_moved_job(cache, seq, pos, pos, pos - 1, current);
+    const scan_choice found = prepared_insertion_scan(cache, seq, pos, pos, pos - 1, current);
     if (found.position >= 0) move_job(seq, pos, found.position);
     return found;
 }
@@ -24,7 +24,7 @@ scan_choice apply_best_move(departure_cache& cache, job_t* seq, position_t pos, 
 // applied. Only a candidate below current can matter, so current is the
 // bound.
 scan_choice apply_best_exchange(departure_cache& cache, job_t* seq, position_t pos, flowtime_t current) {
-    const scan_choice found = best_exchanged_jobs(cache, seq, pos, current);
+    const scan_choice found = prepared_exchange_scan(cache, seq, pos, current);
     if (found.position >= 0) std::swap(seq[pos], seq[found.position]);
     return found;
 }
