@@ -1,0 +1,105 @@
+// The departure cache's bookkeeping of which sequence its rows hold. Debug
+// builds check every reader's precondition against it; release builds
+// compile the checks out, so these tests only run in debug builds.
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <utility>
+#include <vector>
+
+#include "evaluation/departure_cache.hpp"
+#include "evaluation/flowtime_evaluation.hpp"
+#include "evaluation/neighbour_evaluation.hpp"
+#include "evaluation/trial_evaluation.hpp"
+#include "instances/instance.hpp"
+
+#include "support/instance_fixtures.hpp"
+
+namespace fsb {
+namespace {
+
+#ifndef NDEBUG
+
+using testing_support::EVERY_FORM;
+
+std::vector<job_t> identity(int n) {
+    std::vector<job_t> seq(n);
+    std::iota(seq.begin(), seq.end(), 0);
+    return seq;
+}
+
+class DepartureCacheDeathTest : public ::testing::TestWithParam<evaluation_form> {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+// Readers of rows that belong to another sequence, or that were never
+// written, stop at their precondition in every form.
+TEST_P(DepartureCacheDeathTest, ReadersOfRowsOfAnotherSequenceStop) {
+    const instance inst = instance::benchmark(0);
+    departure_cache cache(inst, GetParam());
+    const std::vector<job_t> seq = identity(20);
+    std::vector<job_t> other = seq;
+    std::swap(other[2], other[3]);
+    const job_t block[] = {19};
+    build_departure_prefix(cache, seq.data(), 10);
+    EXPECT_DEATH(flowtime_from_position(cache, other.data(), 20, 5), "another sequence");
+    EXPECT_DEATH(flowtime_from_position(cache, seq.data(), 20, 11), "fewer rows");
+    EXPECT_DEATH(insertion_flowtime(cache, other.data(), 10, block, 1, 4, NO_VALUE), "another sequence");
+    EXPECT_DEATH(prefix_insertion_scan(cache, seq.data(), 11, block, 1, -1, -1, NO_VALUE), "fewer rows");
+    EXPECT_DEATH(exchange_flowtime(cache, other.data(), 10, 0, 5, NO_VALUE), "another sequence");
+    EXPECT_DEATH(prefix_exchange_scan(cache, other.data(), 10, 0, NO_VALUE), "another sequence");
+    EXPECT_DEATH(refresh_departure_prefix(cache, other.data(), 5, 20), "another sequence");
+    EXPECT_DEATH(prepare_prefix_lanes(cache, seq.data(), 12), "fewer rows");
+}
+
+// The fast neighbour evaluations read the rows prepare_moves and
+// prepare_exchanges wrote: those of another position or sequence stop them.
+TEST(DepartureCacheDeathTestFast, NeighboursOfAnotherPreparationStop) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const instance inst = instance::benchmark(0);
+    departure_cache cache(inst, evaluation_form::fast);
+    const std::vector<job_t> seq = identity(20);
+    std::vector<job_t> other = seq;
+    std::swap(other[2], other[3]);
+    prepare_moves(cache, seq.data(), 4);
+    EXPECT_DEATH(moved_job_flowtime(cache, seq.data(), 5, 0, NO_VALUE), "another position");
+    EXPECT_DEATH(prepared_insertion_scan(cache, other.data(), 4, 4, 3, NO_VALUE), "another position");
+    prepare_exchanges(cache, seq.data());
+    EXPECT_DEATH(exchanged_jobs_flowtime(cache, other.data(), 0, 5, NO_VALUE), "another sequence");
+    EXPECT_DEATH(prepared_exchange_scan(cache, other.data(), 0, NO_VALUE), "another sequence");
+    EXPECT_DEATH(reprepare_from(cache, other.data(), 5), "another sequence");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryForm, DepartureCacheDeathTest, ::testing::ValuesIn(EVERY_FORM));
+
+// What stays valid: rows rewritten with the jobs they had keep the rows
+// behind them, and a refresh from a position keeps the rows before it.
+TEST(DepartureCacheDeathTestFast, RewritesWithTheSameJobsKeepLaterRows) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const instance inst = instance::benchmark(0);
+    departure_cache cache(inst, evaluation_form::fast);
+    std::vector<job_t> seq = identity(20);
+    build_departure_prefix(cache, seq.data(), 20);
+    const flowtime_t full = total_flowtime(cache, seq.data());
+    build_departure_prefix(cache, seq.data(), 8);
+    EXPECT_EQ(flowtime_from_position(cache, seq.data(), 20, 20), full);
+    std::swap(seq[12], seq[15]);
+    refresh_departure_prefix(cache, seq.data(), 12, 20);
+    EXPECT_EQ(flowtime_from_position(cache, seq.data(), 20, 20), total_flowtime(cache, seq.data()));
+    std::swap(seq[1], seq[2]);
+    refresh_departure_prefix(cache, seq.data(), 0, 5);
+    EXPECT_DEATH(flowtime_from_position(cache, seq.data(), 20, 6), "fewer rows");
+}
+
+#else
+
+TEST(DepartureCache, PreconditionChecksNeedADebugBuild) {
+    GTEST_SKIP() << "release builds compile the cache's precondition checks out; a debug build runs them";
+}
+
+#endif
+
+}  // namespace
+}  // namespace fsb

@@ -1,0 +1,245 @@
+#include "experiment/command_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <numeric>
+
+#include "entry/program_entry.hpp"
+#include "search/solve.hpp"
+#include "instances/instance.hpp"
+#include "support/program_runner.hpp"
+#include "support/scratch_directory.hpp"
+
+namespace fsb {
+namespace {
+
+using testing_support::program_run;
+using testing_support::run_program_with;
+using testing_support::scratch_directory;
+
+struct argument_list {
+    std::vector<std::string> words;
+    std::vector<char*> pointers;
+    explicit argument_list(std::vector<std::string> given) : words(std::move(given)) {
+        words.insert(words.begin(), "tosken");
+        for (std::string& word : words) pointers.push_back(word.data());
+        pointers.push_back(nullptr);
+    }
+    int count() const { return static_cast<int>(words.size()); }
+    char** values() { return pointers.data(); }
+};
+
+// Runs the entry with a search that returns the identity claiming flowtime
+// 0 (wrong on purpose: every check fails), counting the searches run and
+// keeping the settings the last one was given.
+class CommandLine : public ::testing::Test {
+protected:
+    program_run run(std::vector<std::string> words) {
+        searches_run = 0;
+        return run_program_with("tosken", std::move(words), [this](const instance& inst, const solve_settings& settings) {
+            ++searches_run;
+            {
+                const std::lock_guard<std::mutex> lock(settings_mutex);
+                last_settings = settings;
+            }
+            solve_result result;
+            result.sequence.resize(static_cast<std::size_t>(inst.jobs()));
+            std::iota(result.sequence.begin(), result.sequence.end(), job_t{0});
+            result.flowtime = 0;
+            return result;
+        });
+    }
+    std::atomic<int> searches_run{0};
+    std::mutex settings_mutex;
+    solve_settings last_settings;
+};
+
+TEST_F(CommandLine, DefaultsAreTheFixedExperiment) {
+    argument_list arguments({});
+    experiment_options options;
+    const command_line_outcome outcome = parse_command_line(arguments.count(), arguments.values(), "tosken", options);
+    EXPECT_TRUE(outcome.run);
+    for (bool selected : options.instance_selected) EXPECT_TRUE(selected);
+    EXPECT_EQ(options.replications, 5);
+    EXPECT_EQ(options.time_factor, 100.0);
+    EXPECT_EQ(options.iterations, 0);
+    EXPECT_EQ(options.output_dir, ".");
+}
+
+TEST_F(CommandLine, OptionsFillTheStruct) {
+    argument_list arguments({"--instances", "3-4,140", "--replications", "20", "--time-factor", "0.5",
+                             "--iterations", "7", "--output-dir", "some/where", "--jobs", "3", "--results", "r.csv",
+                             "--progress"});
+    experiment_options options;
+    ASSERT_TRUE(parse_command_line(arguments.count(), arguments.values(), "tosken", options).run);
+    std::vector<int> ids;
+    for (int id = 0; id < INSTANCE_COUNT; ++id)
+        if (options.instance_selected[id]) ids.push_back(id);
+    EXPECT_EQ(ids, (std::vector<int>{3, 4, 140}));
+    EXPECT_EQ(options.replications, 20);
+    EXPECT_EQ(options.time_factor, 0.5);
+    EXPECT_EQ(options.iterations, 7);
+    EXPECT_EQ(options.output_dir, "some/where");
+    EXPECT_EQ(options.jobs, 3);
+    EXPECT_EQ(options.results_file, "r.csv");
+    EXPECT_TRUE(options.progress);
+    EXPECT_EQ(options.program_name, "tosken");
+
+    argument_list summary({"--summarize", "a.csv", "b.csv", "--output-dir", "merged"});
+    ASSERT_TRUE(parse_command_line(summary.count(), summary.values(), "tosken", options).run);
+    EXPECT_EQ(options.summarize_files, (std::vector<std::string>{"a.csv", "b.csv"}));
+    EXPECT_EQ(options.output_dir, "merged");
+}
+
+TEST_F(CommandLine, CountsAreReadInDecimal) {
+    // Zero-padded counts keep their decimal value; CLI11 alone reads them in
+    // octal, so "010" would give 8.
+    argument_list arguments({"--replications", "010", "--iterations", "0100", "--jobs", "+02"});
+    experiment_options options;
+    ASSERT_TRUE(parse_command_line(arguments.count(), arguments.values(), "tosken", options).run);
+    EXPECT_EQ(options.replications, 10);
+    EXPECT_EQ(options.iterations, 100);
+    EXPECT_EQ(options.jobs, 2);
+}
+
+TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
+    const program_run help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    for (const char* option : {"--instances", "--replications", "--time-factor", "--iterations", "--output-dir",
+                               "--jobs", "--results", "--summarize", "--progress"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    const program_run version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "tosken " FSB_VERSION "\n");
+    EXPECT_EQ(searches_run, 0);
+}
+
+TEST_F(CommandLine, BadArgumentsExitTwoWithOneLineAndTouchNothing) {
+    scratch_directory scratch;
+    const std::string target = (scratch.path / "out").string();
+    struct bad_case {
+        std::vector<std::string> words;
+        const char* names;  // the message names the problem
+    };
+    const bad_case cases[] = {
+        {{"--frobnicate"}, "--frobnicate"},
+        {{"extra"}, "extra"},
+        {{"--replications"}, "--replications"},
+        {{"--replications", "0"}, "--replications"},
+        {{"--replications", "21"}, "--replications"},
+        {{"--replications", "two"}, "--replications"},
+        {{"--time-factor", "0"}, "--time-factor"},
+        {{"--time-factor", "-3"}, "--time-factor"},
+        {{"--time-factor", "nan"}, "--time-factor"},
+        {{"--iterations", "0"}, "--iterations"},
+        {{"--iterations", "-1"}, "--iterations"},
+        {{"--iterations", "99999999999"}, "--iterations"},
+        {{"--iterations", "0x10"}, "decimal"},
+        {{"--replications", "1e1"}, "decimal"},
+        {{"--jobs", "2.0"}, "decimal"},
+        {{"--instances", "150"}, "'150'"},
+        {{"--instances", "-5"}, "'-5'"},
+        {{"--instances", "3,x"}, "'x'"},
+        {{"--instances", ""}, "empty"},
+        {{"--output-dir", ""}, "--output-dir"},
+        {{"--jobs", "0"}, "--jobs"},
+        {{"--jobs", "-2"}, "--jobs"},
+        {{"--summarize"}, "--summarize"},
+        {{"--summarize", "rows.csv", "--jobs", "2"}, "--jobs"},
+        {{"--summarize", "rows.csv", "--instances", "0"}, "--instances"},
+        {{"--clock", "sundial"}, "--clock"},
+        {{"--summarize", "rows.csv", "--clock", "cpu"}, "--clock"},
+        // Budgets of a year or more, or none at all, for the largest
+        // instance run (500 x 20, or 20 x 5 for instance 0).
+        {{"--results", ""}, "--results: the file name is empty"},
+        // The results file, checked before anything runs.
+        {{"--results", scratch.path.string()}, "cannot append to it: Is a directory"},
+        {{"--results", (scratch.path / "missing" / "rows.csv").string()}, "No such file or directory"},
+        {{"--time-factor", "1e308"}, "--time-factor"},
+        {{"--time-factor", "3153600"}, "--time-factor"},
+        {{"--instances", "0", "--time-factor", "315360000"}, "--time-factor"},
+    };
+    for (const bad_case& c : cases) {
+        std::vector<std::string> words = c.words;
+        words.insert(words.begin(), {"--output-dir", target});
+        SCOPED_TRACE(words.back());
+        const program_run result = run(words);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        ASSERT_FALSE(result.err.empty());
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+        EXPECT_EQ(result.err.rfind("tosken: ", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(c.names), std::string::npos) << result.err;
+        EXPECT_EQ(searches_run, 0);
+        EXPECT_FALSE(std::filesystem::exists(target));
+    }
+}
+
+TEST_F(CommandLine, RunWritesIntoTheOutputDirectoryItCreates) {
+    scratch_directory scratch;
+    const std::string target = (scratch.path / "a" / "b").string();
+    const program_run result = run({"--instances", "0", "--replications", "2", "--output-dir", target});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(searches_run, 2);
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 2);
+    for (const char* name : {"Permutation.txt", "error.txt", "Deviation.txt", "sta_prd.txt"})
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(target) / name)) << name;
+    EXPECT_EQ(last_settings.budget.iterations, 0);
+    EXPECT_EQ(last_settings.budget.time_limit_ms, 10000.0);
+    EXPECT_EQ(last_settings.seed, 101u);
+    EXPECT_EQ(last_settings.form, evaluation_form::fast);
+}
+
+TEST_F(CommandLine, UnwritableFilesLetTheRunFinishAndExitOne) {
+    scratch_directory scratch;
+    std::filesystem::create_directory(scratch.path / "error.txt");
+    std::filesystem::create_directory(scratch.path / "sta_prd.txt");
+    const program_run result =
+        run({"--instances", "0-1", "--replications", "3", "--output-dir", scratch.path.string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(searches_run, 6);
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 6);  // the console carries every result
+    EXPECT_EQ(result.err, "tosken: cannot write " + (scratch.path / "error.txt").string() + ": Is a directory\n" +
+                              "tosken: cannot write " + (scratch.path / "sta_prd.txt").string() + ": Is a directory\n");
+    EXPECT_NE(scratch.read("Permutation.txt"), "");
+    EXPECT_EQ(scratch.read("Deviation.txt"), "1\t -100.00\n2\t -100.00\n");  // flowtime 0: -100 %
+}
+
+TEST_F(CommandLine, LongButFiniteBudgetsAndTheClockReachTheSearchSettings) {
+    scratch_directory scratch;
+    using tick_function = std::uint64_t (*)();
+    // Under a year for instance 0 (20 x 5 x 3153600 ms), not for the
+    // largest instances.
+    program_run result = run({"--instances", "0", "--replications", "1", "--iterations", "1", "--time-factor",
+                              "3153600", "--output-dir", scratch.path.string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(last_settings.budget.time_limit_ms, 315360000.0);
+    ASSERT_NE(last_settings.clock.target<tick_function>(), nullptr);
+    EXPECT_EQ(*last_settings.clock.target<tick_function>(), &steady_milliseconds);
+    result = run({"--instances", "0", "--replications", "1", "--clock", "cpu", "--output-dir", scratch.path.string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    ASSERT_NE(last_settings.clock.target<tick_function>(), nullptr);
+    EXPECT_EQ(*last_settings.clock.target<tick_function>(), &thread_cpu_milliseconds);
+}
+
+TEST_F(CommandLine, IterationsAndTheFormReachTheSearchSettings) {
+    scratch_directory scratch;
+    const program_run result = run({"--instances", "0", "--replications", "1", "--iterations", "42",
+                                    "--plain-evaluation", "--time-factor", "2", "--output-dir", scratch.path.string()});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(last_settings.budget.iterations, 42);
+    EXPECT_EQ(last_settings.budget.time_limit_ms, 200.0);
+    EXPECT_EQ(last_settings.seed, 100u);
+    EXPECT_EQ(last_settings.form, evaluation_form::plain);
+}
+
+}  // namespace
+}  // namespace fsb

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "results/results_table.hpp"
+#include "instances/benchmark_tables.hpp"
+#include "support/program_runner.hpp"
+#include "support/scratch_directory.hpp"
+#include "support/test_replication_searches.hpp"
+
+namespace fsb {
+namespace {
+
+using namespace testing_support;
+
+class ResultsSummary : public ::testing::Test {
+protected:
+    program_run run(const char* program, const char* sub, std::vector<std::string> words) {
+        words.insert(words.end(), {"--output-dir", dir(sub)});
+        return run_program_with(program, words, with_clock(shuffled_search, quarter_second_per_reading()));
+    }
+    std::string dir(const char* sub) const { return (scratch.path / sub).string(); }
+    std::string file(const char* name) const { return (scratch.path / name).string(); }
+    std::string read(const char* sub, const char* name) const { return read_file(scratch.path / sub / name); }
+    void write(const char* name, const std::string& text) const {
+        std::ofstream(scratch.path / name, std::ios::binary) << text;
+    }
+    scratch_directory scratch;
+};
+
+TEST_F(ResultsSummary, SlicesSummarizedEqualOneRun) {
+    const std::vector<std::string> budget = {"--replications", "3", "--iterations", "2"};
+    auto with = [&budget](std::vector<std::string> words) {
+        words.insert(words.end(), budget.begin(), budget.end());
+        return words;
+    };
+    ASSERT_EQ(run("tosken", "whole", with({"--instances", "0-12,140", "--results", file("whole.csv")})).status, 0);
+    // The slices split groups 0 and 1 and run in the other order.
+    ASSERT_EQ(run("tosken", "b", with({"--instances", "5-9,11-12", "--results", file("b.csv"), "--jobs", "3"})).status, 0);
+    ASSERT_EQ(run("tosken", "a", with({"--instances", "0-4,10,140", "--results", file("a.csv")})).status, 0);
+
+    const program_run merged = run("tosken", "merged", {"--summarize", file("a.csv"), file("b.csv")});
+    EXPECT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(merged.out, "");  // the console lines are not repeated
+    EXPECT_EQ(merged.err, "");
+    EXPECT_EQ(read("merged", "Permutation.txt"), read("whole", "Permutation.txt"));
+    EXPECT_EQ(read("merged", "Deviation.txt"), read("whole", "Deviation.txt"));
+    // The per-reading clock makes every replication's times independent of
+    // what ran before it, so even the time statistics agree.
+    EXPECT_EQ(read("merged", "sta_prd.txt"), read("whole", "sta_prd.txt"));
+    EXPECT_FALSE(std::filesystem::exists(scratch.path / "merged" / "error.txt"));
+    EXPECT_NE(read("whole", "error.txt"), "");
+
+    const std::string rows = read_file(file("whole.csv"));
+    EXPECT_EQ(rows.rfind(std::string(RESULTS_HEADER) + "\n", 0), 0u);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1 + 14 * 3);
+}
+
+TEST_F(ResultsSummary, AppendingToATableKeepsOneHeader) {
+    ASSERT_EQ(run("tosken", "one", {"--instances", "0", "--replications", "2", "--results", file("t.csv")}).status, 0);
+    ASSERT_EQ(run("tosken", "two", {"--instances", "1", "--replications", "2", "--results", file("t.csv")}).status, 0);
+    const std::string rows = read_file(file("t.csv"));
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1 + 4);
+    EXPECT_EQ(rows.find(RESULTS_HEADER, 1), std::string::npos);
+    EXPECT_EQ(rows.substr(rows.find('\n') + 1, 17), "tosken,0,ta001,0,");
+}
+
+// Found before anything runs: a run that could keep no row is refused, so
+// that no long run ends with nothing to summarize or resume from.
+TEST_F(ResultsSummary, AnUnwritableTableIsABadArgument) {
+    std::filesystem::create_directory(scratch.path / "t.csv");
+    const program_run result = run("tosken", "out", {"--instances", "0", "--replications", "1", "--results", file("t.csv")});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "tosken: --results " + file("t.csv") + ": cannot append to it: Is a directory\n");
+    EXPECT_FALSE(std::filesystem::exists(dir("out")));
+}
+
+TEST_F(ResultsSummary, BadInputIsRejectedWithFileAndLineAndNothingWritten) {
+    ASSERT_EQ(run("tosken", "source", {"--instances", "0-1", "--replications", "3", "--results", file("good.csv")}).status, 0);
+    ASSERT_EQ(run("varnel", "other", {"--instances", "2", "--replications", "3", "--results", file("varnel.csv")}).status, 0);
+    // Instance 2 under other budgets: slices of one summary must share theirs.
+    ASSERT_EQ(run("tosken", "slower", {"--instances", "2", "--replications", "3", "--time-factor", "50", "--results",
+                                       file("slower.csv")}).status, 0);
+    ASSERT_EQ(run("tosken", "counted", {"--instances", "2", "--replications", "3", "--iterations", "3", "--results",
+                                        file("counted.csv")}).status, 0);
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(file("good.csv"));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 7u);  // header, instance 0 replications 0-2, instance 1 replications 0-2
+    const std::string header = lines[0] + "\n";
+    auto rows = [&lines](std::initializer_list<int> picks) {
+        std::string text;
+        for (int k : picks) text += lines[k] + "\n";
+        return text;
+    };
+    write("duplicate.csv", header + rows({1, 2, 3, 2}));
+    write("garbage.csv", header + rows({1, 2}) + "not,a,row\n" + rows({3}));
+    write("fewer.csv", header + rows({1, 2, 3, 4, 5}));
+    write("gap.csv", rows({1, 3}));
+    write("empty.csv", header);
+
+    struct rejected_case {
+        std::vector<std::string> files;
+        std::string message;
+    };
+    const rejected_case cases[] = {
+        {{file("good.csv"), file("varnel.csv")}, file("varnel.csv") + ":2: a row of 'varnel', not of tosken"},
+        {{file("duplicate.csv")}, file("duplicate.csv") + ":5: instance 0 replication 1 again, first at " +
+                                      file("duplicate.csv") + ":3"},
+        {{file("good.csv"), file("good.csv")}, file("good.csv") + ":2: instance 0 replication 0 again, first at " +
+                                                   file("good.csv") + ":2"},
+        {{file("garbage.csv")}, file("garbage.csv") + ":4: expected 17 fields, found 3"},
+        // A run stopped before its end: what is missing, and how to finish it.
+        {{file("fewer.csv")}, "incomplete: 1 replication missing (of 0-2 per instance): instance 1: 2; finish the run "
+                              "that wrote " + file("fewer.csv") + " with its options and --resume, then summarize"},
+        {{file("gap.csv"), file("fewer.csv")},
+         file("fewer.csv") + ":2: instance 0 replication 0 again, first at " + file("gap.csv") + ":1"},
+        {{file("gap.csv")}, "incomplete: 1 replication missing (of 0-2 per instance): instance 0: 1; finish the run "
+                            "that wrote " + file("gap.csv") + " with its options and --resume, then summarize"},
+        {{file("good.csv"), file("slower.csv")}, file("slower.csv") + ":2: run with --time-factor 50, but " +
+                                                     file("good.csv") + ":2 with --time-factor 100"},
+        {{file("good.csv"), file("counted.csv")}, file("counted.csv") + ":2: run with --time-factor 100 --iterations 3, but " +
+                                                      file("good.csv") + ":2 with --time-factor 100"},
+        {{file("empty.csv")}, "no result rows to summarize"},
+        {{file("missing.csv")}, "cannot read " + file("missing.csv") + ": No such file or directory"},
+    };
+    for (const rejected_case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> words = {"--summarize"};
+        words.insert(words.end(), c.files.begin(), c.files.end());
+        const program_run result = run("tosken", "summary", words);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "tosken: " + c.message + "\n");
+        EXPECT_FALSE(std::filesystem::exists(dir("summary")));
+    }
+}
+
+// A file begun before the rows named their instance, clock and check goes on
+// in its own layout when a run appends to it, and summarizes, alone or with
+// files of the current layout, as one run.
+TEST_F(ResultsSummary, IncompleteRunsAreListedAndATornLastRowIsSkipped) {
+    ASSERT_EQ(run("tosken", "whole", {"--instances", "0-11", "--replications", "2", "--results", file("whole.csv")}).status,
+              0);
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(file("whole.csv"));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 1u + 24u);
+    // All of instance 0, the first replication of the others: eleven
+    // instances lack their second, ten of them listed.
+    std::string halves = lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n";
+    for (std::size_t k = 3; k < lines.size(); k += 2) halves += lines[k] + "\n";
+    write("halves.csv", halves);
+    program_run result = run("tosken", "summary", {"--summarize", file("halves.csv")});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "tosken: incomplete: 11 replications missing (of 0-1 per instance): instance 1: 1; instance "
+                          "2: 1; instance 3: 1; instance 4: 1; instance 5: 1; instance 6: 1; instance 7: 1; instance 8: "
+                          "1; instance 9: 1; instance 10: 1; and 1 more; finish the run that wrote " +
+                              file("halves.csv") + " with its options and --resume, then summarize\n");
+
+    // A row cut short by a crash is the last one: skipped, and the rows
+    // before it summarized.
+    const std::string whole_rows = read_file(file("whole.csv"));
+    write("torn.csv", whole_rows + lines[5].substr(0, 30));
+    result = run("tosken", "summary", {"--summarize", file("torn.csv")});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "tosken: warning: " + file("torn.csv") +
+                              ":26: the last row has no line break (a write cut short); skipped\n");
+    for (const char* name : {"Permutation.txt", "Deviation.txt", "sta_prd.txt"})
+        EXPECT_EQ(read("summary", name), read("whole", name)) << name;
+}
+
+TEST_F(ResultsSummary, ARowOfNoResultWritesItsOwnPermutationField) {
+    // A search that found nothing: the empty-value flowtime, a sequence of
+    // zeros, a failed check. It is the best of its instance, so its record
+    // is the one written: the zeros of the row, nothing else.
+    replication_record record{};
+    record.instance_id = 0;
+    record.instance_name = benchmark_name(0);
+    record.replication = 0;
+    record.job_count = 20;
+    record.machine_count = 5;
+    record.reference = REFERENCE_FLOWTIMES[0];
+    record.budget_ms = 10000.0;
+    record.best_flowtime = NO_VALUE;
+    record.check_passed = false;
+    record.best_sequence.assign(20, 0);
+    write("none.csv", std::string(RESULTS_HEADER) + "\n" + results_row(record, "tosken", "wall", 0));
+    const program_run result = run("tosken", "summary", {"--summarize", file("none.csv")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::string zeros;
+    for (int j = 0; j < 20; ++j) zeros += "  0,";
+    EXPECT_EQ(read("summary", "Permutation.txt"), "\n 20, 5,2147483647,\t" + zeros);
+}
+
+TEST_F(ResultsSummary, FilesOfTheOlderLayoutAreContinuedAndSummarized) {
+    const std::vector<std::string> budget = {"--replications", "3", "--iterations", "2"};
+    auto with = [&budget](std::vector<std::string> words) {
+        words.insert(words.end(), budget.begin(), budget.end());
+        return words;
+    };
+    ASSERT_EQ(run("tosken", "whole", with({"--instances", "0-2,140"})).status, 0);
+    write("older.csv", std::string(OLDER_RESULTS_HEADER) + "\n");
+    ASSERT_EQ(run("tosken", "a", with({"--instances", "0", "--results", file("older.csv")})).status, 0);
+    ASSERT_EQ(run("tosken", "b", with({"--instances", "1", "--results", file("older.csv")})).status, 0);
+    ASSERT_EQ(run("tosken", "c", with({"--instances", "2,140", "--results", file("current.csv")})).status, 0);
+
+    std::ifstream in(file("older.csv"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u + 2 * 3);
+    EXPECT_EQ(lines[0], OLDER_RESULTS_HEADER);
+    for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), ','), 13);
+
+    const program_run merged = run("tosken", "merged", {"--summarize", file("current.csv"), file("older.csv")});
+    EXPECT_EQ(merged.status, 0) << merged.err;
+    for (const char* name : {"Permutation.txt", "Deviation.txt", "sta_prd.txt"})
+        EXPECT_EQ(read("merged", name), read("whole", name)) << name;
+}
+
+}  // namespace
+}  // namespace fsb

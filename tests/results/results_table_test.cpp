@@ -1,0 +1,199 @@
+#include "results/results_table.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <numeric>
+#include <string>
+
+#include "experiment/experiment_driver.hpp"
+#include "instances/benchmark_tables.hpp"
+#include "support/scratch_directory.hpp"
+
+namespace fsb {
+namespace {
+
+using testing_support::scratch_directory;
+
+replication_record instance_zero_record() {
+    replication_record record{};
+    record.instance_id = 0;
+    record.instance_name = "ta001";
+    record.replication = 2;
+    record.job_count = 20;
+    record.machine_count = 5;
+    record.reference = REFERENCE_FLOWTIMES[0];
+    record.budget_ms = 10000.0;
+    record.best_flowtime = 15001;
+    record.check_passed = true;
+    record.time_to_best = 1.234;
+    record.total_time = 10.001;
+    record.best_sequence.resize(20);
+    std::iota(record.best_sequence.begin(), record.best_sequence.end(), job_t{0});
+    std::reverse(record.best_sequence.begin(), record.best_sequence.end());
+    return record;
+}
+
+TEST(ResultsTable, RowFieldsInHeaderOrder) {
+    replication_record record = instance_zero_record();
+    record.job_count = 3;
+    record.reference = 15001 * 2;
+    record.budget_ms = 250.0;
+    record.total_time = 2.0;
+    record.best_sequence[0] = 2;
+    record.best_sequence[1] = 0;
+    record.best_sequence[2] = 1;
+    EXPECT_EQ(results_row(record, "tosken", "wall", 7),
+              "tosken,0,ta001,2,102,3,5,wall,250,7,15001,30002,-50,pass,1.234,2,2 0 1\n");
+    record.check_passed = false;
+    EXPECT_EQ(results_row(record, "varnel", "cpu", 0),
+              "varnel,0,ta001,2,102,3,5,cpu,250,,15001,30002,-50,fail,1.234,2,2 0 1\n");
+    // Without a reference the deviation is left to the reader, who knows
+    // the best of all the instance's rows.
+    record.reference.reset();
+    record.instance_id = 7;
+    record.instance_name = "VFR10_5_1_Gap";
+    EXPECT_EQ(results_row(record, "tosken", "wall", 0),
+              "tosken,7,VFR10_5_1_Gap,2,102,3,5,wall,250,,15001,,,fail,1.234,2,2 0 1\n");
+    // The older layout, continued in a file begun with it: no name, clock or check.
+    record = instance_zero_record();
+    record.job_count = 3;
+    record.reference = 30002;
+    EXPECT_EQ(results_row(record, "tosken", "wall", 7, results_layout::older),
+              "tosken,0,2,102,3,5,10000,7,15001,30002,-50,1.234,10.001,19 18 17\n");
+}
+
+TEST(ResultsTable, RowsReadBackToTheSameRecord) {
+    replication_record without_reference = instance_zero_record();
+    without_reference.reference.reset();
+    without_reference.check_passed = false;
+    for (const replication_record& record : {instance_zero_record(), without_reference}) {
+        for (const results_layout layout : {results_layout::current, results_layout::older}) {
+            if (layout == results_layout::older && !record.reference) continue;
+            std::string row = results_row(record, "tosken", "wall", 0, layout);
+            row.pop_back();
+            SCOPED_TRACE(row);
+            for (const std::optional<results_layout> told : {std::optional<results_layout>(layout),
+                                                             std::optional<results_layout>()}) {
+                results_row_values back;
+                std::string problem;
+                ASSERT_TRUE(parse_results_row(row, "tosken", told, back, problem)) << problem;
+                EXPECT_EQ(back.iterations, 0);
+                EXPECT_EQ(back.clock, "wall");
+                EXPECT_EQ(back.check_given, layout == results_layout::current);
+                EXPECT_EQ(back.record.instance_id, record.instance_id);
+                EXPECT_EQ(back.record.instance_name, record.instance_name);
+                EXPECT_EQ(back.record.replication, record.replication);
+                EXPECT_EQ(back.record.job_count, record.job_count);
+                EXPECT_EQ(back.record.machine_count, record.machine_count);
+                EXPECT_EQ(back.record.reference, record.reference);
+                EXPECT_EQ(back.record.budget_ms, record.budget_ms);
+                EXPECT_EQ(back.record.best_flowtime, record.best_flowtime);
+                // The older layout kept no check: the reader recomputes it.
+                EXPECT_EQ(back.record.check_passed, layout == results_layout::older || record.check_passed);
+                // Exactly the same doubles, so a summary's statistics equal the run's.
+                EXPECT_EQ(back.record.time_to_best, record.time_to_best);
+                EXPECT_EQ(back.record.total_time, record.total_time);
+                EXPECT_EQ(back.record.best_sequence, record.best_sequence);
+            }
+        }
+    }
+}
+
+// Replaces field k (0-based) of row.
+std::string with_field(const std::string& row, int k, const std::string& value) {
+    std::size_t start = 0;
+    for (int i = 0; i < k; ++i) start = row.find(',', start) + 1;
+    const std::size_t end = row.find(',', start);
+    return row.substr(0, start) + value + (end == std::string::npos ? "" : row.substr(end));
+}
+
+TEST(ResultsTable, MalformedRowsAreNamed) {
+    std::string valid = results_row(instance_zero_record(), "tosken", "wall", 5);
+    valid.pop_back();
+    std::string older = results_row(instance_zero_record(), "tosken", "wall", 5, results_layout::older);
+    older.pop_back();
+    const std::string permutation = valid.substr(valid.rfind(',') + 1);
+    struct malformed_case {
+        std::string row;
+        std::optional<results_layout> layout;
+        const char* problem;
+    };
+    const std::optional<results_layout> current = results_layout::current;
+    const malformed_case cases[] = {
+        {"", current, "expected 17 fields, found 1"},
+        {valid + ",", current, "expected 17 fields, found 18"},
+        {"not,a,row", std::nullopt, "expected 17 fields (or the 14 of the older header), found 3"},
+        {valid, results_layout::older, "expected 14 fields, found 17"},
+        {with_field(valid, 0, "varnel"), current, "a row of 'varnel', not of tosken"},
+        {with_field(valid, 1, "-1"), current, "instance is not a number 0 or above"},
+        {with_field(valid, 1, "x"), current, "instance is not a number 0 or above"},
+        {with_field(valid, 2, ""), current, "instance_name is empty"},
+        {with_field(valid, 3, "20"), current, "replication is not a number 0-19"},
+        {with_field(valid, 4, "100"), current, "seed is not 100 + replication"},
+        {with_field(valid, 5, "0"), current, "jobs or machines is not a count of at least 1"},
+        {with_field(valid, 6, "x"), current, "jobs or machines is not a count of at least 1"},
+        {with_field(valid, 7, "gpu"), current, "clock is neither wall nor cpu"},
+        {with_field(valid, 8, "0"), current, "budget_ms is not positive"},
+        {with_field(valid, 9, "0"), current, "iterations is neither empty nor a positive count"},
+        {with_field(valid, 10, "1.5"), current, "flowtime is not a number"},
+        {with_field(valid, 11, "-3"), current, "reference is neither empty nor a flowtime"},
+        // The deviation must be the one of the flowtime and the reference,
+        // so that a hand-edited flowtime or reference does not go unseen.
+        {with_field(valid, 11, "14954"), current, "rpd is not the deviation of flowtime from reference"},
+        {with_field(valid, 12, "nan"), current, "rpd is not the deviation of flowtime from reference"},
+        {with_field(with_field(valid, 11, ""), 12, "0.3"), current, "rpd is given without a reference"},
+        {with_field(valid, 13, "ok"), current, "check is neither pass nor fail"},
+        {with_field(valid, 15, ""), current, "time_to_best_s or total_time_s is not a number"},
+        {with_field(valid, 16, "1 2 3"), current, "permutation does not hold one job index per job"},
+        {with_field(valid, 16, permutation + " 4"), current, "permutation does not hold one job index per job"},
+        {with_field(valid, 16, permutation + " "), current, "permutation does not hold one job index per job"},
+        {with_field(valid, 16, "x" + permutation.substr(1)), current, "permutation does not hold one job index per job"},
+        // The older layout holds benchmark instances only.
+        {with_field(older, 1, "150"), std::nullopt, "instance is not an id 0-149"},
+        {with_field(older, 10, "0.5"), results_layout::older, "rpd is not the deviation of flowtime from reference"},
+    };
+    for (const malformed_case& c : cases) {
+        SCOPED_TRACE(c.row);
+        results_row_values row;
+        std::string problem;
+        EXPECT_FALSE(parse_results_row(c.row, "tosken", c.layout, row, problem));
+        EXPECT_EQ(problem, c.problem);
+    }
+    results_row_values row;
+    std::string problem;
+    EXPECT_TRUE(parse_results_row(valid, "tosken", current, row, problem)) << problem;
+    EXPECT_EQ(row.iterations, 5);
+    EXPECT_TRUE(parse_results_row(with_field(valid, 9, ""), "tosken", current, row, problem)) << problem;
+    EXPECT_EQ(row.iterations, 0);
+    EXPECT_TRUE(parse_results_row(with_field(valid, 7, "cpu"), "tosken", current, row, problem)) << problem;
+    EXPECT_EQ(row.clock, "cpu");
+}
+
+TEST(ResultsTable, AFileBegunWithTheOlderHeaderIsContinuedInItsLayout) {
+    const scratch_directory scratch;
+    const std::string older = (scratch.path / "older.csv").string();
+    const std::string fresh = (scratch.path / "fresh.csv").string();
+    {
+        std::ofstream(older, std::ios::binary) << OLDER_RESULTS_HEADER << "\r\n";
+    }
+    EXPECT_EQ(appended_layout(older), results_layout::older);
+    EXPECT_EQ(appended_layout(fresh), results_layout::current);  // missing
+    result_files files(scratch.path.string(), "");
+    {
+        results_table table(older, "tosken", "wall", 0, files);
+        results_table new_table(fresh, "tosken", "wall", 0, files);
+        table.write_row(instance_zero_record());
+        new_table.write_row(instance_zero_record());
+    }
+    EXPECT_FALSE(files.output_failed());
+    EXPECT_EQ(scratch.read("older.csv"), std::string(OLDER_RESULTS_HEADER) + "\r\n" +
+                                             results_row(instance_zero_record(), "tosken", "wall", 0,
+                                                         results_layout::older));
+    EXPECT_EQ(scratch.read("fresh.csv"),
+              std::string(RESULTS_HEADER) + "\n" + results_row(instance_zero_record(), "tosken", "wall", 0));
+}
+
+}  // namespace
+}  // namespace fsb

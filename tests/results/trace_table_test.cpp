@@ -1,0 +1,202 @@
+// The trace: what the searches report, how a run writes it, and that a
+// trace's last row is always the replication's result.
+
+#include "results/trace_table.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "blockinsertion/tosken_parameters.hpp"
+#include "blockinsertion/tosken_replication.hpp"
+#include "results/results_table.hpp"
+#include "support/instance_fixtures.hpp"
+#include "population/varnel_parameters.hpp"
+#include "population/varnel_replication.hpp"
+#include "support/program_binary.hpp"
+#include "support/program_runner.hpp"
+#include "support/scratch_directory.hpp"
+#include "support/test_replication_searches.hpp"
+
+namespace fsb {
+namespace {
+
+using namespace testing_support;
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> fields_of(const std::string& line) {
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+    return fields;
+}
+
+TEST(TraceTable, RowsOfOneReplication) {
+    replication_record record{};
+    record.instance_id = 3;
+    record.instance_name = "VFR10_5_1_Gap";
+    record.replication = 4;
+    const std::vector<improvement> improvements = {{0.0, 0, 900}, {12.5, 3, 870}, {1234.0, 1234567890123, 860}};
+    EXPECT_EQ(trace_rows(improvements, record, "varnel"),
+              "varnel,3,VFR10_5_1_Gap,4,0,0,900\n"
+              "varnel,3,VFR10_5_1_Gap,4,12.5,3,870\n"
+              "varnel,3,VFR10_5_1_Gap,4,1234,1234567890123,860\n");
+    EXPECT_EQ(trace_rows({}, record, "varnel"), "");
+}
+
+// Both searches tell the observer once when they start and then at every
+// improvement of the best they report; the last thing they tell is their
+// result. A search whose result differs from its last report is a bug.
+TEST(TraceTable, EverySearchReportsItsResultLast) {
+    std::vector<instance> instances = {instance::benchmark(0), instance::benchmark(41), fixture_instance(1, 1, {5}),
+                                       fixture_instance(3, 1, {4, 1, 3}), fixture_instance(4, 3, std::vector<int>(12, 0)),
+                                       random_fixture_instance(17, 4, 7), random_fixture_instance(2, 9, 8)};
+    const varnel_parameters varnel;
+    const tosken_parameters tosken;
+    for (const instance& inst : instances) {
+        for (int iterations : {1, 4}) {
+            for (const bool population : {true, false}) {
+                SCOPED_TRACE(inst.name() + " " + std::to_string(inst.jobs()) + "x" + std::to_string(inst.machines()) +
+                             (population ? " varnel " : " tosken ") + std::to_string(iterations));
+                std::vector<improvement> told;
+                solve_settings settings;
+                settings.seed = 101;
+                settings.budget.iterations = iterations;
+                settings.on_improvement = [&told](const improvement& found) { told.push_back(found); };
+                const solve_result result = population ? solve(inst, varnel, settings) : solve(inst, tosken, settings);
+                ASSERT_FALSE(told.empty());
+                EXPECT_EQ(told.front().step, 0);
+                EXPECT_EQ(told.back().flowtime, result.flowtime);
+                EXPECT_EQ(told.back().elapsed_ms, result.time_to_best_ms);
+                for (std::size_t k = 1; k < told.size(); ++k) {
+                    EXPECT_LT(told[k].flowtime, told[k - 1].flowtime);
+                    EXPECT_GT(told[k].step, told[k - 1].step);
+                    EXPECT_GE(told[k].elapsed_ms, told[k - 1].elapsed_ms);
+                }
+                EXPECT_LE(told.back().step, iterations);
+            }
+        }
+    }
+}
+
+// A search that records one best and returns another.
+solve_result misreporting_search(const instance& inst, const solve_settings& settings) {
+    search_clock clock(settings.clock, settings.budget, settings.cancel, settings.on_improvement);
+    std::vector<job_t> sequence(static_cast<std::size_t>(inst.jobs()));
+    std::iota(sequence.begin(), sequence.end(), job_t{0});
+    const flowtime_t flowtime = flowtime_of(inst, sequence);
+    clock.record_best(0, flowtime + 1);
+    return result_of(clock, std::move(sequence), flowtime);
+}
+
+TEST(TraceTable, ARunWritesEachReplicationsRowsAndReportsFaults) {
+    const scratch_directory scratch;
+    const std::string trace = (scratch.path / "trace.csv").string();
+    const auto run = [&](const char* sub, const std::string& file, const replication_search& search) {
+        return run_program_with("tosken",
+                                {"--instances", "0,1", "--replications", "2", "--trace", file, "--output-dir",
+                                 (scratch.path / sub).string()},
+                                with_clock(search, quarter_second_per_reading()));
+    };
+    const program_run good = run("good", trace, shuffled_search);
+    EXPECT_EQ(good.status, 0) << good.err;
+    const std::vector<std::string> lines = lines_of(read_file(trace));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], TRACE_HEADER);
+    // shuffled_search records its one value 1 to 3 times, 250 ms apart.
+    std::map<std::pair<std::string, std::string>, int> rows_per_replication;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> fields = fields_of(lines[i]);
+        ASSERT_EQ(fields.size(), 7u) << lines[i];
+        EXPECT_EQ(fields[0], "tosken");
+        EXPECT_EQ(fields[2], fields[1] == "0" ? "ta001" : "ta002");
+        const int k = rows_per_replication[{fields[1], fields[3]}]++;
+        EXPECT_EQ(fields[4], std::to_string(250 * (k + 1)));
+        EXPECT_EQ(fields[5], std::to_string(k));
+    }
+    EXPECT_EQ(rows_per_replication.size(), 4u);
+
+    // A trace whose writes fail, and a search whose result is not its last
+    // report: both reported, the run finished, exit status 1.
+    if (std::filesystem::exists("/dev/full")) {
+        const program_run unwritable = run("unwritable", "/dev/full", shuffled_search);
+        EXPECT_EQ(unwritable.status, 1);
+        EXPECT_EQ(unwritable.err, "tosken: cannot write /dev/full: No space left on device\n");
+        EXPECT_EQ(std::count(unwritable.out.begin(), unwritable.out.end(), '\n'), 4);
+    }
+    const program_run misreported = run("misreported", (scratch.path / "other.csv").string(), misreporting_search);
+    EXPECT_EQ(misreported.status, 1);
+    const flowtime_t identity = flowtime_of(instance::benchmark(0), [] {
+        std::vector<job_t> sequence(20);
+        std::iota(sequence.begin(), sequence.end(), job_t{0});
+        return sequence;
+    }());
+    EXPECT_NE(misreported.err.find("tosken: instance ta001 replication 0: the search returned flowtime " +
+                                   std::to_string(identity) + " but last reported " + std::to_string(identity + 1) +
+                                   "; its trace ends there\n"),
+              std::string::npos)
+        << misreported.err;
+    EXPECT_EQ(std::count(misreported.out.begin(), misreported.out.end(), '\n'), 4);
+}
+
+// With an iteration budget a replication's rows are fixed but for their
+// times, whichever worker runs it; only their order in the file depends on
+// which replication ends first. Each replication's last row is its result.
+class TracedPrograms : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(TracedPrograms, RowsButTheirTimesDoNotDependOnTheWorkers) {
+    const std::string program = GetParam();
+    using row = std::tuple<std::string, std::string, std::string, std::string, std::string>;  // all but elapsed_ms
+    std::multiset<row> sets[2];
+    std::map<std::pair<std::string, std::string>, std::string> results[2];  // (instance, replication): flowtime
+    std::map<std::pair<std::string, std::string>, std::string> last_rows[2];
+    const char* jobs[] = {"1", "3"};
+    for (int k = 0; k < 2; ++k) {
+        const scratch_directory out;
+        const std::string trace = (out.path / "trace.csv").string();
+        const std::string rows = (out.path / "rows.csv").string();
+        ASSERT_EQ(run_program_binary(program,
+                                     "--instances 0,1,30 --replications 3 --iterations 4 --jobs " + std::string(jobs[k]) +
+                                         " --trace \"" + trace + "\" --results \"" + rows + "\"",
+                                     out.path),
+                  0)
+            << out.read("stderr.txt");
+        const std::vector<std::string> lines = lines_of(read_file(trace));
+        ASSERT_GT(lines.size(), 9u);
+        EXPECT_EQ(lines[0], TRACE_HEADER);
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            const std::vector<std::string> f = fields_of(lines[i]);
+            ASSERT_EQ(f.size(), 7u);
+            sets[k].insert({f[0], f[1], f[2], f[3], f[5] + "," + f[6]});
+            last_rows[k][{f[1], f[3]}] = f[6];
+        }
+        const std::vector<std::string> result_lines = lines_of(read_file(rows));
+        for (std::size_t i = 1; i < result_lines.size(); ++i) {
+            const std::vector<std::string> f = fields_of(result_lines[i]);
+            results[k][{f[1], f[3]}] = f[10];
+        }
+        EXPECT_EQ(results[k].size(), 9u);
+        EXPECT_EQ(last_rows[k], results[k]);
+    }
+    EXPECT_EQ(sets[0], sets[1]);
+    EXPECT_EQ(results[0], results[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProgram, TracedPrograms, ::testing::ValuesIn(table_program_names()));
+
+}  // namespace
+}  // namespace fsb
