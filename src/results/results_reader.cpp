@@ -1,13 +1,10 @@
 #include "results/results_reader.hpp"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include "experiment/result_check.hpp"
 #include "experiment/text_format.hpp"
+#include "results/results_file.hpp"
 
 namespace fsb {
 
@@ -97,9 +94,9 @@ const replication_record* results_rows::record(std::size_t instance, int replica
     return index < 0 ? nullptr : &records[static_cast<std::size_t>(index)];
 }
 
-std::string read_results_rows(const std::vector<std::string>& files, const std::string& program,
-                              const experiment_instances& instances, const row_rule& rule, bool missing_is_empty,
-                              results_rows& rows, std::vector<std::string>& warnings) {
+void read_results_rows(const std::vector<std::string>& files, const std::string& program,
+                       const experiment_instances& instances, const row_rule& rule, bool missing_is_empty,
+                       results_rows& rows, std::vector<std::string>& warnings) {
     rows.files = files;
     rows.records.clear();
     rows.instances.assign(instances.entries().size(), instance_rows{});
@@ -107,54 +104,34 @@ std::string read_results_rows(const std::vector<std::string>& files, const std::
         for (int& index : entry_rows.record_index) index = -1;
 
     for (std::size_t f = 0; f < files.size(); ++f) {
-        std::ifstream in(files[f], std::ios::binary);
-        if (!in) {
-            if (missing_is_empty && errno == ENOENT) continue;
-            return "cannot read " + files[f] + ": " + std::strerror(errno);
-        }
-        std::stringstream whole;
-        whole << in.rdbuf();
-        if (in.bad()) return "cannot read " + files[f] + ": " + std::strerror(errno);
-        const std::string text = whole.str();
-        std::optional<results_layout> layout;  // the file's header's; none: told row by row
-        int number = 0;
-        for (std::size_t start = 0; start < text.size();) {
-            const std::size_t end = text.find('\n', start);
-            ++number;
-            const row_origin at{f, number};
-            if (end == std::string::npos) {
-                warnings.push_back(rows.where(at) + ": the last row has no line break (a write cut short); skipped");
-                break;
-            }
-            std::string line = text.substr(start, end - start);
-            start = end + 1;
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (const std::optional<results_layout> header = header_layout(line)) {
-                layout = header;
-                continue;
-            }
-            results_row_values row;
+        const results_file file = read_results_file(files[f], missing_is_empty);
+        warnings.insert(warnings.end(), file.warnings.begin(), file.warnings.end());
+        for (const results_line& line : file.rows) {
+            const row_origin at{f, line.number};
+            results_row_values row = parse_results_row(file, line, program);
             std::string problem;
-            const auto fault = [&] { return rows.where(at) + ": " + problem; };
-            if (!parse_results_row(line, program, layout, row, problem)) return fault();
+            const auto fault = [&] { return results_error(files[f], line.number, problem); };
             const std::optional<std::size_t> index = entry_of(instances, row.record, problem);
-            if (!index) return fault();
+            if (!index) throw fault();
             const numbered_instance& entry = instances.entries()[*index];
-            if (!check_against(entry, row, problem)) return fault();
+            if (!check_against(entry, row, problem)) throw fault();
             problem = rule(row, entry, at);
-            if (!problem.empty()) return fault();
+            if (!problem.empty()) throw fault();
             instance_rows& entry_rows = rows.instances[*index];
             const int r = row.record.replication;
-            if (entry_rows.record_index[r] >= 0)
-                return rows.where(at) + ": " + instance_label(entry) + " replication " + std::to_string(r) +
-                       " again, first at " + rows.where(entry_rows.origin[r]);
+            if (entry_rows.record_index[r] >= 0) {
+                problem = instance_label(entry) + " replication " + std::to_string(r) + " again, first at " +
+                          rows.where(entry_rows.origin[r]);
+                throw fault();
+            }
             if (entry_rows.replication_mask == 0) {
                 entry_rows.first_row = at;
                 entry_rows.reference = row.record.reference;
             } else if (entry_rows.reference != row.record.reference) {
-                return rows.where(at) + ": reference " + optional_text(row.record.reference) + " of " +
-                       instance_label(entry) + " differs from " + optional_text(entry_rows.reference) + " at " +
-                       rows.where(entry_rows.first_row);
+                problem = "reference " + optional_text(row.record.reference) + " of " + instance_label(entry) +
+                          " differs from " + optional_text(entry_rows.reference) + " at " +
+                          rows.where(entry_rows.first_row);
+                throw fault();
             }
             entry_rows.replication_mask |= 1u << r;
             entry_rows.record_index[r] = static_cast<int>(rows.records.size());
@@ -162,7 +139,6 @@ std::string read_results_rows(const std::vector<std::string>& files, const std::
             rows.records.push_back(std::move(row.record));
         }
     }
-    return {};
 }
 
 }  // namespace fsb

@@ -1,13 +1,11 @@
 #pragma once
-// Reading results files back, for a summary of them or for a run that
-// resumes one. Every row is checked on its own (its fields, its seed, its
+// Reading the rows of results files back as records, for a summary of them
+// or for a run that resumes one. Every row is checked on its own (its fields, its seed, its
 // deviation against its flowtime and reference), against its instance (its
 // size, its reference, and the flowtime its permutation gives, as its check
 // says) and against the reader's own rule (the budget it must have been run
 // under); an (instance, replication) may have one row only, and an
-// instance's rows one reference. A last line without its line break was cut
-// short while it was written (a crash, a full disk): it is skipped with a
-// warning, as a run appending to the file cuts it off.
+// instance's rows one reference.
 
 #include <cstddef>
 #include <cstdint>
@@ -72,11 +70,11 @@ using row_rule =
 // A benchmark instance by its id, as runs print it; a file instance by name.
 std::string instance_label(const numbered_instance& entry);
 
-// Reads files (a missing one as empty when missing_is_empty) into rows.
-// Returns the first fault in one line, "FILE:LINE: what" (or "cannot read
-// FILE: reason"), or empty; a torn last line adds a warning instead.
-std::string read_results_rows(const std::vector<std::string>& files, const std::string& program,
-                              const experiment_instances& instances, const row_rule& rule, bool missing_is_empty,
-                              results_rows& rows, std::vector<std::string>& warnings);
+// Reads files (a missing one as empty when missing_is_empty) into rows
+// through the results file reader. Throws results_error at the first fault;
+// a torn last line adds a warning instead.
+void read_results_rows(const std::vector<std::string>& files, const std::string& program,
+                       const experiment_instances& instances, const row_rule& rule, bool missing_is_empty,
+                       results_rows& rows, std::vector<std::string>& warnings);
 
 }  // namespace fsb

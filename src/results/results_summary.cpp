@@ -7,6 +7,7 @@
 #include "experiment/command_line.hpp"
 #include "experiment/progress_line.hpp"
 #include "experiment/result_report.hpp"
+#include "results/results_file.hpp"
 #include "results/results_reader.hpp"
 
 namespace fsb {
@@ -89,7 +90,12 @@ int summarize_results(const std::vector<std::string>& inputs, const std::string&
         return "run with " + budget_text(budget) + ", but " + first_row + " with " + budget_text(*first_budget);
     };
     std::vector<std::string> warnings;
-    const std::string fault = read_results_rows(inputs, program_name, instances, same_as_first, false, rows, warnings);
+    std::string fault;
+    try {
+        read_results_rows(inputs, program_name, instances, same_as_first, false, rows, warnings);
+    } catch (const results_error& error) {
+        fault = error.what();
+    }
     for (const std::string& warning : warnings) outputs.report_warning(warning);
     if (!fault.empty()) return reject_input(program_name, fault);
 

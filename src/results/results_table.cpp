@@ -14,17 +14,6 @@ namespace fsb {
 
 namespace {
 
-// Where each column sits in a layout; NONE: the layout has no such column.
-struct column_places {
-    int count;
-    int program, instance, name, replication, seed, jobs, machines, clock, budget, iterations, flowtime, reference,
-        rpd, check, time_to_best, total_time, permutation;
-};
-
-constexpr int NONE = -1;
-constexpr column_places CURRENT_COLUMNS{17, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-constexpr column_places OLDER_COLUMNS{14, 0, 1, NONE, 2, 3, 4, 5, NONE, 6, 7, 8, 9, 10, NONE, 11, 12, 13};
-
 template <typename number>
 bool parse_number(std::string_view field, number& value) {
     if (field.empty()) return false;
@@ -80,87 +69,90 @@ std::string results_row(const replication_record& record, std::string_view progr
     return row;
 }
 
-bool parse_results_row(std::string_view line, std::string_view program, std::optional<results_layout> layout,
-                       results_row_values& row, std::string& problem) {
-    std::vector<std::string_view> fields;
-    for (std::size_t start = 0;;) {
-        const std::size_t comma = line.find(',', start);
-        fields.push_back(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-        if (comma == std::string_view::npos) break;
-        start = comma + 1;
-    }
-    const int count = static_cast<int>(fields.size());
-    if (!layout && count == OLDER_COLUMNS.count) layout = results_layout::older;
-    const column_places& at = layout == results_layout::older ? OLDER_COLUMNS : CURRENT_COLUMNS;
-    if (count != at.count) {
-        problem = "expected " + std::to_string(at.count) + " fields" +
-                  (layout ? "" : " (or the " + std::to_string(OLDER_COLUMNS.count) + " of the older header)") +
-                  ", found " + std::to_string(count);
-        return false;
-    }
-    if (fields[at.program] != program) {
-        problem = "a row of '" + std::string(fields[at.program]) + "', not of " + std::string(program);
-        return false;
-    }
-    auto fail = [&problem](const char* what) {
-        problem = what;
-        return false;
+namespace {
+
+// The layout a row's columns hold: every column of the current layout, or
+// else every one of the older layout (other columns are not read). Throws,
+// at the header, naming a column of the current layout it lacks.
+results_layout layout_of(const results_file& file, const results_line& line) {
+    const auto first_missing = [&line](std::string_view header) -> std::string {
+        for (std::size_t start = 0;;) {
+            const std::size_t comma = header.find(',', start);
+            const std::string_view name =
+                header.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+            if (!line.has(name)) return std::string(name);
+            if (comma == std::string_view::npos) return {};
+            start = comma + 1;
+        }
     };
-    const bool older = at.name == NONE;
+    const std::string missing = first_missing(RESULTS_HEADER);
+    if (missing.empty()) return results_layout::current;
+    if (first_missing(OLDER_RESULTS_HEADER).empty()) return results_layout::older;
+    throw results_error(file.path, line.columns->line(), "the header has no column named " + missing);
+}
+
+}  // namespace
+
+results_row_values parse_results_row(const results_file& file, const results_line& line, std::string_view program) {
+    const auto fail = [&](const std::string& what) { return results_error(file.path, line.number, what); };
+    const bool older = layout_of(file, line) == results_layout::older;
+    if (line["program"] != program)
+        throw fail("a row of '" + std::string(line["program"]) + "', not of " + std::string(program));
+    results_row_values row;
     replication_record& record = row.record;
     if (older) {
-        if (!parse_number(fields[at.instance], record.instance_id) || record.instance_id < 0 ||
+        if (!parse_number(line["instance"], record.instance_id) || record.instance_id < 0 ||
             record.instance_id >= INSTANCE_COUNT)
-            return fail("instance is not an id 0-149");
+            throw fail("instance is not an id 0-149");
         record.instance_name = benchmark_name(record.instance_id);
     } else {
-        if (!parse_number(fields[at.instance], record.instance_id) || record.instance_id < 0)
-            return fail("instance is not a number 0 or above");
-        if (fields[at.name].empty()) return fail("instance_name is empty");
-        record.instance_name = fields[at.name];
+        if (!parse_number(line["instance"], record.instance_id) || record.instance_id < 0)
+            throw fail("instance is not a number 0 or above");
+        if (line["instance_name"].empty()) throw fail("instance_name is empty");
+        record.instance_name = line["instance_name"];
     }
     int seed = 0;
-    if (!parse_number(fields[at.replication], record.replication) || record.replication < 0 ||
+    if (!parse_number(line["replication"], record.replication) || record.replication < 0 ||
         record.replication >= MAX_REPLICATIONS)
-        return fail("replication is not a number 0-19");
-    if (!parse_number(fields[at.seed], seed) || seed != FIRST_SEED + record.replication)
-        return fail("seed is not 100 + replication");
-    if (!parse_number(fields[at.jobs], record.job_count) || record.job_count < 1 ||
-        record.job_count > MAX_INSTANCE_JOBS || !parse_number(fields[at.machines], record.machine_count) ||
+        throw fail("replication is not a number 0-19");
+    if (!parse_number(line["seed"], seed) || seed != FIRST_SEED + record.replication)
+        throw fail("seed is not 100 + replication");
+    if (!parse_number(line["jobs"], record.job_count) || record.job_count < 1 ||
+        record.job_count > MAX_INSTANCE_JOBS || !parse_number(line["machines"], record.machine_count) ||
         record.machine_count < 1)
-        return fail("jobs or machines is not a count of at least 1");
-    row.clock = older ? "wall" : std::string(fields[at.clock]);
-    if (row.clock != "wall" && row.clock != "cpu") return fail("clock is neither wall nor cpu");
-    if (!parse_finite(fields[at.budget], record.budget_ms) || record.budget_ms <= 0.0)
-        return fail("budget_ms is not positive");
+        throw fail("jobs or machines is not a count of at least 1");
+    row.clock = older ? "wall" : std::string(line["clock"]);
+    if (row.clock != "wall" && row.clock != "cpu") throw fail("clock is neither wall nor cpu");
+    if (!parse_finite(line["budget_ms"], record.budget_ms) || record.budget_ms <= 0.0)
+        throw fail("budget_ms is not positive");
     row.iterations = 0;
-    if (!fields[at.iterations].empty() && (!parse_number(fields[at.iterations], row.iterations) || row.iterations < 1))
-        return fail("iterations is neither empty nor a positive count");
-    if (!parse_number(fields[at.flowtime], record.best_flowtime)) return fail("flowtime is not a number");
+    if (!line["iterations"].empty() && (!parse_number(line["iterations"], row.iterations) || row.iterations < 1))
+        throw fail("iterations is neither empty nor a positive count");
+    if (!parse_number(line["flowtime"], record.best_flowtime)) throw fail("flowtime is not a number");
     record.reference.reset();
-    if (!fields[at.reference].empty()) {
+    if (!line["reference"].empty()) {
         flowtime_t reference = 0;
-        if (!parse_number(fields[at.reference], reference) || reference < 0)
-            return fail("reference is neither empty nor a flowtime");
+        if (!parse_number(line["reference"], reference) || reference < 0)
+            throw fail("reference is neither empty nor a flowtime");
         record.reference = reference;
     }
     if (record.reference) {
         double rpd = 0.0;
-        if (!parse_finite(fields[at.rpd], rpd) || rpd != relative_percent_deviation(record.best_flowtime, *record.reference))
-            return fail("rpd is not the deviation of flowtime from reference");
-    } else if (!fields[at.rpd].empty()) {
-        return fail("rpd is given without a reference");
+        if (!parse_finite(line["rpd"], rpd) || rpd != relative_percent_deviation(record.best_flowtime, *record.reference))
+            throw fail("rpd is not the deviation of flowtime from reference");
+    } else if (!line["rpd"].empty()) {
+        throw fail("rpd is given without a reference");
     }
     row.check_given = !older;
     record.check_passed = true;
     if (!older) {
-        if (fields[at.check] != "pass" && fields[at.check] != "fail") return fail("check is neither pass nor fail");
-        record.check_passed = fields[at.check] == "pass";
+        if (line["check"] != "pass" && line["check"] != "fail") throw fail("check is neither pass nor fail");
+        record.check_passed = line["check"] == "pass";
     }
-    if (!parse_finite(fields[at.time_to_best], record.time_to_best) ||
-        !parse_finite(fields[at.total_time], record.total_time))
-        return fail("time_to_best_s or total_time_s is not a number");
-    const std::string_view permutation = fields[at.permutation];
+    if (!parse_finite(line["time_to_best_s"], record.time_to_best) ||
+        !parse_finite(line["total_time_s"], record.total_time))
+        throw fail("time_to_best_s or total_time_s is not a number");
+    const std::string_view permutation = line["permutation"];
     record.best_sequence.assign(static_cast<std::size_t>(record.job_count), 0);
     position_t placed = 0;
     for (std::size_t start = 0; start <= permutation.size();) {
@@ -168,12 +160,12 @@ bool parse_results_row(std::string_view line, std::string_view program, std::opt
         if (space == std::string_view::npos) space = permutation.size();
         if (placed == record.job_count ||
             !parse_number(permutation.substr(start, space - start), record.best_sequence[placed]))
-            return fail("permutation does not hold one job index per job");
+            throw fail("permutation does not hold one job index per job");
         ++placed;
         start = space + 1;
     }
-    if (placed != record.job_count) return fail("permutation does not hold one job index per job");
-    return true;
+    if (placed != record.job_count) throw fail("permutation does not hold one job index per job");
+    return row;
 }
 
 results_table::results_table(const std::string& path, std::string program, std::string clock,

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "results/appended_table.hpp"
+#include "results/results_file.hpp"
 #include "experiment/result_files.hpp"
 #include "experiment/result_report.hpp"
 
@@ -58,13 +59,13 @@ struct results_row_values {
     bool check_given = true;
 };
 
-// Reads a row (without its line break) of the given program in the given
-// layout (none: told by its count of fields). Checks what the row alone
-// can show: field syntax, the seed, and the deviation against the flowtime
-// and the reference; the instance itself is the reader's to check. On a
-// fault returns false with problem naming it.
-bool parse_results_row(std::string_view line, std::string_view program, std::optional<results_layout> layout,
-                       results_row_values& row, std::string& problem);
+// Reads a row of the given program by column name, in the layout its
+// header's columns hold (see results_file.hpp; columns of neither layout
+// are not read). Checks what the row alone can show: field syntax, the
+// seed, and the deviation against the flowtime and the reference; the
+// instance itself is the reader's to check. Throws results_error naming
+// the row's file and line, or the header's when it lacks a column.
+results_row_values parse_results_row(const results_file& file, const results_line& line, std::string_view program);
 
 // The results file of one run. Rows come from every worker.
 class results_table {

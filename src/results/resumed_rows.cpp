@@ -1,6 +1,7 @@
 #include "results/resumed_rows.hpp"
 
 #include "experiment/replication_budget.hpp"
+#include "results/results_file.hpp"
 #include "results/results_reader.hpp"
 
 namespace fsb {
@@ -25,10 +26,13 @@ std::string read_resumed_rows(const experiment_options& options, const experimen
         return {};
     };
     results_rows rows;
-    const std::string fault = read_results_rows({options.results_file}, options.program_name, instances, of_this_run,
-                                                true, rows, warnings);
+    try {
+        read_results_rows({options.results_file}, options.program_name, instances, of_this_run, true, rows, warnings);
+    } catch (const results_error& fault) {
+        return fault.what();
+    }
     kept = std::move(rows.records);
-    return fault;
+    return {};
 }
 
 }  // namespace fsb

@@ -1,6 +1,6 @@
 #pragma once
 // The best sequence a results file records for one instance. The file is
-// read by the names in its header line, so that every layout of the results
+// read by the names in its header lines, so that every layout of the results
 // rows that has the columns instance, flowtime and permutation is read the
 // same way; a row names its instance by its instance_name column, or, in
 // files without one, by the benchmark id in its instance column. Flowtimes
@@ -25,11 +25,12 @@ struct recorded_sequence {
     std::vector<std::string> warnings;  // one line each, naming FILE:LINE
 };
 
-// The row of inst with the lowest flowtime, the earliest on ties. Throws
-// bad_input naming the file (and line) when it cannot be read, its header
-// lacks a column, a row has another count of fields than the header, a row
-// of inst does not hold a permutation of its jobs, or no row is of inst.
-// Rows of other instances are not read beyond their instance.
+// The row of inst with the lowest flowtime, the earliest on ties, read
+// through the results file reader. Throws results_error naming the file
+// (and line) when it cannot be read, a header lacks a column, a row has
+// another count of fields than its header, a row of inst does not hold a
+// permutation of its jobs, or no row is of inst. Rows of other instances
+// are not read beyond their instance.
 recorded_sequence best_recorded_sequence(const std::string& path, const instance& inst);
 
 }  // namespace fsb

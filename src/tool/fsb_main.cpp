@@ -9,6 +9,7 @@
 #include <exception>
 #include <string>
 
+#include "results/results_file.hpp"
 #include "tool/command_failure.hpp"
 #include "experiment/command_line.hpp"
 #include "tool/evaluate_command.hpp"
@@ -56,6 +57,8 @@ int run(int argc, char** argv) {
         if (evaluate_command->parsed()) return fsb::run_evaluate(evaluate_options);
         return fsb::run_gantt(gantt_options);
     } catch (const fsb::bad_input& e) {
+        return fsb::reject_input(PROGRAM, e.what());
+    } catch (const fsb::results_error& e) {  // a results file given as input
         return fsb::reject_input(PROGRAM, e.what());
     } catch (const fsb::output_failure& e) {
         std::fprintf(stderr, "%s: %s\n", PROGRAM, e.what());

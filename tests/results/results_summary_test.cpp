@@ -115,7 +115,7 @@ TEST_F(ResultsSummary, BadInputIsRejectedWithFileAndLineAndNothingWritten) {
                                       file("duplicate.csv") + ":3"},
         {{file("good.csv"), file("good.csv")}, file("good.csv") + ":2: instance 0 replication 0 again, first at " +
                                                    file("good.csv") + ":2"},
-        {{file("garbage.csv")}, file("garbage.csv") + ":4: expected 17 fields, found 3"},
+        {{file("garbage.csv")}, file("garbage.csv") + ":4: expected 17 fields as in the header, found 3"},
         // A run stopped before its end: what is missing, and how to finish it.
         {{file("fewer.csv")}, "incomplete: 1 replication missing (of 0-2 per instance): instance 1: 2; finish the run "
                               "that wrote " + file("fewer.csv") + " with its options and --resume, then summarize"},
@@ -128,7 +128,7 @@ TEST_F(ResultsSummary, BadInputIsRejectedWithFileAndLineAndNothingWritten) {
         {{file("good.csv"), file("counted.csv")}, file("counted.csv") + ":2: run with --time-factor 100 --iterations 3, but " +
                                                       file("good.csv") + ":2 with --time-factor 100"},
         {{file("empty.csv")}, "no result rows to summarize"},
-        {{file("missing.csv")}, "cannot read " + file("missing.csv") + ": No such file or directory"},
+        {{file("missing.csv")}, file("missing.csv") + ": cannot be read: No such file or directory"},
     };
     for (const rejected_case& c : cases) {
         SCOPED_TRACE(c.message);

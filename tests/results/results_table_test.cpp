@@ -1,5 +1,6 @@
 #include "results/results_table.hpp"
 
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "experiment/experiment_driver.hpp"
 #include "instances/benchmark_tables.hpp"
+#include "results/results_file.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace fsb {
@@ -64,6 +66,27 @@ TEST(ResultsTable, RowFieldsInHeaderOrder) {
               "tosken,0,2,102,3,5,10000,7,15001,30002,-50,1.234,10.001,19 18 17\n");
 }
 
+// A row read through the results file reader, under the header of layout
+// (none: a file of rows only). The row's values, or the problem the reader
+// names at it.
+struct read_back {
+    std::optional<results_row_values> values;
+    std::string problem;
+};
+
+read_back read_row(const std::string& row, std::optional<results_layout> layout) {
+    std::string text;
+    if (layout) text = std::string(*layout == results_layout::older ? OLDER_RESULTS_HEADER : RESULTS_HEADER) + "\n";
+    text += row + "\n";
+    try {
+        const results_file file = results_of_text("rows.csv", text);
+        if (file.rows.size() != 1) return {std::nullopt, "no row read"};
+        return {parse_results_row(file, file.rows[0], "tosken"), {}};
+    } catch (const results_error& error) {
+        return {std::nullopt, error.what_differs()};
+    }
+}
+
 TEST(ResultsTable, RowsReadBackToTheSameRecord) {
     replication_record without_reference = instance_zero_record();
     without_reference.reference.reset();
@@ -76,9 +99,9 @@ TEST(ResultsTable, RowsReadBackToTheSameRecord) {
             SCOPED_TRACE(row);
             for (const std::optional<results_layout> told : {std::optional<results_layout>(layout),
                                                              std::optional<results_layout>()}) {
-                results_row_values back;
-                std::string problem;
-                ASSERT_TRUE(parse_results_row(row, "tosken", told, back, problem)) << problem;
+                const read_back read = read_row(row, told);
+                ASSERT_TRUE(read.values) << read.problem;
+                const results_row_values& back = *read.values;
                 EXPECT_EQ(back.iterations, 0);
                 EXPECT_EQ(back.clock, "wall");
                 EXPECT_EQ(back.check_given, layout == results_layout::current);
@@ -122,10 +145,10 @@ TEST(ResultsTable, MalformedRowsAreNamed) {
     };
     const std::optional<results_layout> current = results_layout::current;
     const malformed_case cases[] = {
-        {"", current, "expected 17 fields, found 1"},
-        {valid + ",", current, "expected 17 fields, found 18"},
-        {"not,a,row", std::nullopt, "expected 17 fields (or the 14 of the older header), found 3"},
-        {valid, results_layout::older, "expected 14 fields, found 17"},
+        {",", current, "expected 17 fields as in the header, found 2"},
+        {valid + ",", current, "expected 17 fields as in the header, found 18"},
+        {"not,1,row", std::nullopt, "expected 17 fields (or the 14 of the older header), found 3"},
+        {valid, results_layout::older, "expected 14 fields as in the header, found 17"},
         {with_field(valid, 0, "varnel"), current, "a row of 'varnel', not of tosken"},
         {with_field(valid, 1, "-1"), current, "instance is not a number 0 or above"},
         {with_field(valid, 1, "x"), current, "instance is not a number 0 or above"},
@@ -156,19 +179,49 @@ TEST(ResultsTable, MalformedRowsAreNamed) {
     };
     for (const malformed_case& c : cases) {
         SCOPED_TRACE(c.row);
-        results_row_values row;
-        std::string problem;
-        EXPECT_FALSE(parse_results_row(c.row, "tosken", c.layout, row, problem));
-        EXPECT_EQ(problem, c.problem);
+        const read_back read = read_row(c.row, c.layout);
+        EXPECT_FALSE(read.values);
+        EXPECT_EQ(read.problem, c.problem);
     }
-    results_row_values row;
-    std::string problem;
-    EXPECT_TRUE(parse_results_row(valid, "tosken", current, row, problem)) << problem;
-    EXPECT_EQ(row.iterations, 5);
-    EXPECT_TRUE(parse_results_row(with_field(valid, 9, ""), "tosken", current, row, problem)) << problem;
-    EXPECT_EQ(row.iterations, 0);
-    EXPECT_TRUE(parse_results_row(with_field(valid, 7, "cpu"), "tosken", current, row, problem)) << problem;
-    EXPECT_EQ(row.clock, "cpu");
+    EXPECT_EQ(read_row(valid, current).values->iterations, 5);
+    EXPECT_EQ(read_row(with_field(valid, 9, ""), current).values->iterations, 0);
+    EXPECT_EQ(read_row(with_field(valid, 7, "cpu"), current).values->clock, "cpu");
+}
+
+// The reader of every command: columns by name, headers wherever files were
+// joined, CR line ends, blank lines, quoted fields, and the torn last row.
+TEST(ResultsFile, ReadsRowsByTheColumnsOfTheirHeader) {
+    // A repeated header (files joined by cat) names the columns again; a
+    // later line of words that is no header met before is a row.
+    const results_file file = results_of_text(
+        "r.csv", "b,a\r\n1,2\n\n  \nb,a\n\"p,q\",\"say \"\"hi\"\"\"\nnot,words\n5,");
+    ASSERT_EQ(file.rows.size(), 3u);
+    EXPECT_TRUE(file.has_header);
+    EXPECT_EQ(file.rows[0].number, 2);
+    EXPECT_EQ(file.rows[0]["a"], "2");
+    EXPECT_EQ(file.rows[0]["b"], "1");
+    EXPECT_FALSE(file.rows[0].has("program"));
+    EXPECT_EQ(file.rows[0]["program"], "");
+    EXPECT_EQ(file.rows[1]["b"], "p,q");
+    EXPECT_EQ(file.rows[1]["a"], "say \"hi\"");
+    EXPECT_EQ(file.rows[2]["b"], "not");
+    EXPECT_EQ(file.rows[2].number, 7);
+    EXPECT_EQ(file.warnings, std::vector<std::string>{"r.csv:8: the last row has no line break (a write cut short); skipped"});
+    struct fault_case {
+        const char* text;
+        const char* what;
+    };
+    for (const fault_case& c : {fault_case{"a,b\n1,\"2\n", "r.csv:2: a quoted field is not closed"},
+                                fault_case{"a,b\n1,2,3\n", "r.csv:2: expected 2 fields as in the header, found 3"}}) {
+        try {
+            results_of_text("r.csv", c.text);
+            ADD_FAILURE() << c.text;
+        } catch (const results_error& error) {
+            EXPECT_EQ(std::string(error.what()), c.what);
+            EXPECT_EQ(error.file(), "r.csv");
+            EXPECT_EQ(error.line(), 2);
+        }
+    }
 }
 
 TEST(ResultsTable, AFileBegunWithTheOlderHeaderIsContinuedInItsLayout) {
