@@ -18,7 +18,7 @@ namespace {
 // would not take it either. Every other candidate is evaluated by
 // coupled_exchanges against the running best of its own turn, in position
 // order, so the scan takes the same decisions as scan_exchanges.
-constexpr int LANES = departure_cache::FILTER_LANES;
+constexpr int LANES = evaluation_scratch::FILTER_LANES;
 // Rows between the two exchanged positions that the filter computes at most
 // (its check at the first changed row and after each of them). A batch runs
 // as long as one lane lives, so a few good candidates far from p would make
@@ -29,7 +29,7 @@ constexpr int FILTER_ROWS = 20;
 constexpr int PADDING = LANES + FILTER_ROWS + TAIL_ROWS_AHEAD + 2;
 
 // The lane layout of the prefix, prepared by each scan.
-static_assert(PADDING <= departure_cache::LANE_PADDING);
+static_assert(PADDING <= departure_rows::LANE_PADDING);
 
 
 // A lane operand: the same value in every lane, or the values of eight
@@ -82,11 +82,11 @@ struct lane_layout {
 };
 
 lane_layout layout_of(departure_cache& cache) {
-    return {{cache.lane_times(0), cache.lane_stride()},
-            {cache.lane_rows(0), cache.lane_stride()},
-            cache.lane_sums(),
+    return {{cache.rows().lane_times(0), cache.rows().lane_stride()},
+            {cache.rows().lane_rows(0), cache.rows().lane_stride()},
+            cache.rows().lane_sums(),
             cache.inst().times(0),
-            reinterpret_cast<__m256i*>(cache.lane_filter_row()),
+            reinterpret_cast<__m256i*>(cache.scratch().lane_filter_row()),
             cache.inst().machines()};
 }
 
@@ -327,7 +327,7 @@ __attribute__((target("avx2"))) unsigned surviving_insertions(const lane_layout 
 
 scan_choice exchange_scan(departure_cache& cache, const job_t* base, position_t length, position_t p,
                                   flowtime_t bound) {
-    cache.expect_rows_of(base, length);
+    cache.rows().expect_rows_of(base, length);
     const coupled_exchanges exchanges(cache, base, length);
     if (!cache.lanes_usable())
         return scan_exchanges(length, p, bound, [&](position_t i, flowtime_t best) { return exchanges.flowtime(p, i, best); });
@@ -356,7 +356,7 @@ scan_choice exchange_scan(departure_cache& cache, const job_t* base, position_t 
 scan_choice insertion_scan(departure_cache& cache, const job_t* partial, position_t length,
                                    const job_t* block, position_t count, position_t skip, position_t also_skip,
                                    flowtime_t bound) {
-    cache.expect_rows_of(partial, length);
+    cache.rows().expect_rows_of(partial, length);
     const coupled_insertions insertions(cache, partial, length, block, count);
     const auto trial = [&](position_t i, flowtime_t best) { return insertions.flowtime(i, best); };
     if (!cache.lanes_usable()) return scan_insertions(length, skip, also_skip, bound, trial);

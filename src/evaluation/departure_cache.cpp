@@ -1,63 +1,13 @@
 #include "evaluation/departure_cache.hpp"
 
-#include <algorithm>
-#include <cassert>
-
 namespace fsb {
-
-namespace {
-
-std::size_t entries(position_t count, position_t width) {
-    return static_cast<std::size_t>(count) * static_cast<std::size_t>(width);
-}
-
-}  // namespace
 
 departure_cache::departure_cache(const instance& inst, evaluation_form form)
     : inst_(&inst),
       form_(form),
       plain_(form == evaluation_form::plain || inst.machines() < 2),
       lanes_usable_(form == evaluation_form::fast && inst.machines() >= 2 && cpu_has_avx2()),
-      stride_(inst.machines()),
-      lane_stride_(inst.jobs() + 1 + LANE_PADDING),
-      rows_(entries(inst.jobs(), inst.machines())),
-      sums_(static_cast<std::size_t>(inst.jobs()) + 1),
-      lane_times_(entries(inst.machines(), lane_stride_)),
-      lane_rows_(entries(inst.machines(), lane_stride_)),
-      lane_sums_(static_cast<std::size_t>(lane_stride_)),
-      scratch_sequence_(static_cast<std::size_t>(inst.jobs()) + 1),
-      scratch_rows_(entries(inst.jobs() + 1, inst.machines())),
-      moves_reference_(static_cast<std::size_t>(inst.jobs())),
-      rolling_row_(static_cast<std::size_t>(inst.machines())),
-      floor_row_(static_cast<std::size_t>(inst.machines())),
-      lane_filter_row_(entries(inst.machines(), FILTER_LANES)),
-      rows_sequence_(static_cast<std::size_t>(inst.jobs())) {}
-
-// Rows are a function of the jobs before them, so rewriting rows with the
-// jobs they already had leaves the rows behind them valid; any other write
-// ends the valid rows at its last row.
-void departure_cache::note_rows_written(const job_t* seq, position_t from, position_t length) {
-    assert(0 <= from && from <= length && length <= inst_->jobs());
-    assert(from <= valid_rows_ && "rows before a write must be those of its sequence");
-    job_t* const stored = rows_sequence_.data();
-    if (length > valid_rows_ || !std::equal(seq + from, seq + length, stored + from)) valid_rows_ = length;
-    std::copy(seq + from, seq + length, stored + from);
-}
-
-position_t departure_cache::rows_in_common(const job_t* seq, position_t from, position_t length) const {
-    const position_t limit = std::min(length, valid_rows_);
-    position_t r = from;
-    while (r < limit && rows_sequence_[static_cast<std::size_t>(r)] == seq[r]) ++r;
-    return r;
-}
-
-#ifndef NDEBUG
-
-void departure_cache::expect_rows_of(const job_t* seq, position_t rows) const {
-    assert(0 <= rows && rows <= valid_rows_ && "the cache holds fewer rows than the reader needs");
-    assert(std::equal(seq, seq + rows, rows_sequence_.begin()) && "the cache holds the rows of another sequence");
-}
-
-#endif
+      rows_(inst),
+      scratch_(inst) {}
 
 }  // namespace fsb

@@ -34,7 +34,7 @@ flowtime_t last_machine_sum(const time_value* rows, position_t m, position_t len
 
 flowtime_t plain_total_flowtime(departure_cache& cache, const job_t* seq) {
     const instance& inst = cache.inst();
-    time_value* d = cache.scratch_row(0);
+    time_value* d = cache.scratch().row(0);
     fill_rows(inst, seq, 0, inst.jobs(), d);
     return last_machine_sum(d, inst.machines(), inst.jobs());
 }
@@ -43,9 +43,9 @@ flowtime_t plain_flowtime_from_position(departure_cache& cache, const job_t* seq
                                         position_t position) {
     const instance& inst = cache.inst();
     const position_t m = inst.machines();
-    time_value* d = cache.scratch_row(0);
+    time_value* d = cache.scratch().row(0);
     const position_t copied = position < length ? position : length;
-    const time_value* prefix = cache.row(0);
+    const time_value* prefix = cache.rows().row(0);
     std::copy(prefix, prefix + std::ptrdiff_t{copied} * m, d);
     fill_rows(inst, seq, copied, length, d);
     return last_machine_sum(d, m, length);
@@ -70,7 +70,7 @@ flowtime_t rolling_flowtime_from_start(departure_cache& cache, const job_t* seq,
     if (length <= 0) return 0;
     const instance& inst = cache.inst();
     const position_t m = inst.machines();
-    time_value* row = cache.rolling_row();
+    time_value* row = cache.scratch().rolling_row();
     first_departure_row(inst.times(seq[0]), m, row);
     return rolling_flowtime(inst, seq, 1, length, row, row[m - 1]);
 }
@@ -78,12 +78,12 @@ flowtime_t rolling_flowtime_from_start(departure_cache& cache, const job_t* seq,
 flowtime_t fast_flowtime_from_position(departure_cache& cache, const job_t* seq, position_t length,
                                        position_t position) {
     if (position == 0) return rolling_flowtime_from_start(cache, seq, length);
-    if (position >= length) return cache.prefix_sum(length);
+    if (position >= length) return cache.rows().prefix_sum(length);
     const position_t m = cache.inst().machines();
-    time_value* row = cache.rolling_row();
-    const time_value* before = cache.row(position - 1);
+    time_value* row = cache.scratch().rolling_row();
+    const time_value* before = cache.rows().row(position - 1);
     for (position_t k = 0; k < m; ++k) row[k] = before[k];
-    return rolling_flowtime(cache.inst(), seq, position, length, row, cache.prefix_sum(position));
+    return rolling_flowtime(cache.inst(), seq, position, length, row, cache.rows().prefix_sum(position));
 }
 
 }  // namespace
@@ -93,39 +93,38 @@ flowtime_t total_flowtime(departure_cache& cache, const job_t* seq) {
 }
 
 flowtime_t flowtime_from_position(departure_cache& cache, const job_t* seq, position_t length, position_t position) {
-    cache.expect_rows_of(seq, position < length ? position : length);
+    cache.rows().expect_rows_of(seq, position < length ? position : length);
     return cache.plain() ? plain_flowtime_from_position(cache, seq, length, position)
                          : fast_flowtime_from_position(cache, seq, length, position);
 }
 
 void refresh_departure_prefix(departure_cache& cache, const job_t* seq, position_t from, position_t length) {
-    cache.expect_rows_of(seq, from < 1 ? 0 : from);
+    cache.rows().expect_rows_of(seq, from < 1 ? 0 : from);
     // Rows are a function of the jobs up to them, so the rows the cache
     // already holds for the same leading jobs, whichever write left them,
     // are this sequence's rows too.
-    const position_t rewritten = cache.rows_in_common(seq, from < 1 ? 0 : from, length);
+    const position_t rewritten = cache.rows().rows_in_common(seq, from < 1 ? 0 : from, length);
     const position_t m = cache.inst().machines();
-    fill_rows(cache.inst(), seq, rewritten, length, cache.row(0));
+    fill_rows(cache.inst(), seq, rewritten, length, cache.rows().row(0));
     const position_t first = rewritten < 1 ? 1 : rewritten;
-    if (first == 1) cache.prefix_sum(0) = 0;
-    flowtime_t* sums = &cache.prefix_sum(0);
-    const time_value* last = cache.row(first - 1) + (m - 1);
+    if (first == 1) cache.rows().prefix_sum(0) = 0;
+    flowtime_t* sums = &cache.rows().prefix_sum(0);
+    const time_value* last = cache.rows().row(first - 1) + (m - 1);
     for (position_t i = first; i <= length; ++i, last += m) sums[i] = sums[i - 1] + *last;
-    if (rewritten < cache.lane_layout_rows()) cache.lane_layout_rows() = rewritten;
-    cache.note_rows_written(seq, rewritten, length);
+    cache.rows().note_rows_written(seq, rewritten, length);
 }
 
 void prepare_prefix_lanes(departure_cache& cache, const job_t* seq, position_t length) {
-    cache.expect_rows_of(seq, length);
+    cache.rows().expect_rows_of(seq, length);
     // Everything the copy reads is taken into locals first: its int32 stores
     // could alias the cache's own fields.
     const position_t m = cache.inst().machines();
     const proc_time_t* const times = cache.inst().times(0);
-    const std::ptrdiff_t lane_stride = cache.lane_stride();
-    std::int32_t* const lane_times = cache.lane_times(0);
-    time_value* const lane_rows = cache.lane_rows(0);
-    const position_t first = cache.lane_layout_rows();
-    const time_value* row = cache.row(0) + std::ptrdiff_t{first} * m;
+    const std::ptrdiff_t lane_stride = cache.rows().lane_stride();
+    std::int32_t* const lane_times = cache.rows().lane_times(0);
+    time_value* const lane_rows = cache.rows().lane_rows(0);
+    const position_t first = cache.rows().lane_layout_rows();
+    const time_value* row = cache.rows().row(0) + std::ptrdiff_t{first} * m;
     for (position_t r = first; r < length; ++r, row += m) {
         const proc_time_t* p = times + std::ptrdiff_t{seq[r]} * m;
         for (position_t k = 0; k < m; ++k) {
@@ -133,14 +132,14 @@ void prepare_prefix_lanes(departure_cache& cache, const job_t* seq, position_t l
             lane_rows[k * lane_stride + r + 1] = row[k];
         }
     }
-    if (length > first) cache.lane_layout_rows() = length;
+    cache.rows().note_lanes_written(length);
     for (position_t k = 0; k < m; ++k) lane_rows[k * lane_stride] = 0;
     // The sums are copied every time: their padding depends on length.
-    const flowtime_t* const sums = &cache.prefix_sum(0);
-    flowtime_t* const lane_sums = cache.lane_sums();
+    const flowtime_t* const sums = &cache.rows().prefix_sum(0);
+    flowtime_t* const lane_sums = cache.rows().lane_sums();
     for (position_t r = 0; r <= length; ++r) lane_sums[r] = sums[r];
     const flowtime_t last = sums[length];
-    for (position_t r = length + 1; r <= length + departure_cache::LANE_PADDING; ++r) lane_sums[r] = last;
+    for (position_t r = length + 1; r <= length + departure_rows::LANE_PADDING; ++r) lane_sums[r] = last;
 }
 
 void build_departure_prefix(departure_cache& cache, const job_t* seq, position_t k) {

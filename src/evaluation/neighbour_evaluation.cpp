@@ -14,7 +14,7 @@ namespace {
 
 flowtime_t plain_moved_job_flowtime(departure_cache& cache, const job_t* seq, position_t from, position_t to) {
     const position_t n = cache.inst().jobs();
-    job_t* trial = cache.scratch_sequence();
+    job_t* trial = cache.scratch().sequence();
     for (position_t i = 0; i < n; ++i) trial[i] = seq[i];
     move_job(trial, from, to);
     return total_flowtime(cache, trial);
@@ -22,7 +22,7 @@ flowtime_t plain_moved_job_flowtime(departure_cache& cache, const job_t* seq, po
 
 flowtime_t plain_exchanged_jobs_flowtime(departure_cache& cache, const job_t* seq, position_t a, position_t b) {
     const position_t n = cache.inst().jobs();
-    job_t* trial = cache.scratch_sequence();
+    job_t* trial = cache.scratch().sequence();
     for (position_t i = 0; i < n; ++i) trial[i] = seq[i];
     trial[a] = seq[b];
     trial[b] = seq[a];
@@ -35,10 +35,10 @@ void expect_moves_prepared([[maybe_unused]] departure_cache& cache, [[maybe_unus
                            [[maybe_unused]] position_t from) {
 #ifndef NDEBUG
     const position_t n = cache.inst().jobs();
-    const job_t* reference = cache.moves_reference();
+    const job_t* reference = cache.scratch().moves_reference();
     assert(std::equal(seq, seq + from, reference) && std::equal(seq + from + 1, seq + n, reference + from) &&
            "the moves of another position or sequence are prepared");
-    cache.expect_rows_of(reference, n - 1);
+    cache.rows().expect_rows_of(reference, n - 1);
 #endif
 }
 
@@ -47,7 +47,7 @@ void expect_moves_prepared([[maybe_unused]] departure_cache& cache, [[maybe_unus
 void prepare_moves(departure_cache& cache, const job_t* seq, position_t from, position_t kept_rows) {
     if (cache.plain()) return;
     const position_t n = cache.inst().jobs();
-    job_t* reference = cache.moves_reference();
+    job_t* reference = cache.scratch().moves_reference();
     sequence_without(seq, n, from, reference);
     // Row 0 is always written, as build_departure_prefix does.
     refresh_departure_prefix(cache, reference, kept_rows, n - 1 < 1 ? 1 : n - 1);
@@ -59,7 +59,7 @@ flowtime_t moved_job_flowtime(departure_cache& cache, const job_t* seq, position
                               flowtime_t bound) {
     if (cache.plain()) return plain_moved_job_flowtime(cache, seq, from, to);
     expect_moves_prepared(cache, seq, from);
-    return coupling::coupled_insertions(cache, cache.moves_reference(), cache.inst().jobs() - 1, &seq[from], 1)
+    return coupling::coupled_insertions(cache, cache.scratch().moves_reference(), cache.inst().jobs() - 1, &seq[from], 1)
         .flowtime(to, bound);
 }
 
@@ -68,7 +68,7 @@ scan_choice prepared_insertion_scan(departure_cache& cache, const job_t* seq, po
     const position_t n = cache.inst().jobs();
     if (!cache.plain()) {
         expect_moves_prepared(cache, seq, from);
-        return coupling::insertion_scan(cache, cache.moves_reference(), n - 1, &seq[from], 1, skip, also_skip,
+        return coupling::insertion_scan(cache, cache.scratch().moves_reference(), n - 1, &seq[from], 1, skip, also_skip,
                                                 bound);
     }
     return scan_insertions(n - 1, skip, also_skip, bound,
@@ -84,7 +84,7 @@ void prepare_exchanges(departure_cache& cache, const job_t* seq, position_t kept
 flowtime_t exchanged_jobs_flowtime(departure_cache& cache, const job_t* seq, position_t a, position_t b,
                                    flowtime_t bound) {
     if (cache.plain()) return plain_exchanged_jobs_flowtime(cache, seq, a, b);
-    cache.expect_rows_of(seq, cache.inst().jobs());
+    cache.rows().expect_rows_of(seq, cache.inst().jobs());
     return coupling::coupled_exchanges(cache, seq, cache.inst().jobs()).flowtime(a, b, bound);
 }
 
@@ -99,7 +99,7 @@ flowtime_t reprepare_from(departure_cache& cache, const job_t* seq, position_t p
     if (cache.plain()) return total_flowtime(cache, seq);
     const position_t n = cache.inst().jobs();
     refresh_departure_prefix(cache, seq, position, n);
-    return cache.prefix_sum(n);
+    return cache.rows().prefix_sum(n);
 }
 
 }  // namespace fsb

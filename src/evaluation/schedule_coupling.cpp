@@ -7,7 +7,7 @@
 namespace fsb::coupling {
 
 reference_rows::reference_rows(departure_cache& cache)
-    : rows(cache.row(0)), sums(&cache.prefix_sum(0)), times(cache.inst().times(0)), m(cache.inst().machines()) {}
+    : rows(cache.rows().row(0)), sums(&cache.rows().prefix_sum(0)), times(cache.inst().times(0)), m(cache.inst().machines()) {}
 
 namespace {
 
@@ -106,7 +106,7 @@ inline flowtime_t finish_shared_rows(const reference_rows& ref, time_value* row,
 
 coupled_insertions::coupled_insertions(departure_cache& cache, const job_t* partial, position_t length,
                                        const job_t* block, position_t count)
-    : ref_(cache), row_(cache.rolling_row()), partial_(partial), length_(length), block_(block), count_(count) {}
+    : ref_(cache), row_(cache.scratch().rolling_row()), partial_(partial), length_(length), block_(block), count_(count) {}
 
 // The block's rows differ from everything in the reference; the partial's
 // jobs behind it are the reference's own rows position..length-1.
@@ -126,7 +126,7 @@ flowtime_t coupled_insertions::flowtime(position_t position, flowtime_t bound) c
 }
 
 coupled_exchanges::coupled_exchanges(departure_cache& cache, const job_t* base, position_t length)
-    : ref_(cache), row_(cache.rolling_row()), floor_row_(cache.floor_row()), base_(base), length_(length) {}
+    : ref_(cache), row_(cache.scratch().rolling_row()), floor_row_(cache.scratch().floor_row()), base_(base), length_(length) {}
 
 // Between the two exchanged positions and behind the later one the trial
 // processes the reference's own jobs at their own rows, so it couples

@@ -10,7 +10,7 @@ namespace {
 
 flowtime_t plain_insertion_flowtime(departure_cache& cache, const job_t* partial, position_t length,
                                     const job_t* block, position_t count, position_t position) {
-    job_t* trial = cache.scratch_sequence();
+    job_t* trial = cache.scratch().sequence();
     for (position_t i = 0; i < position; ++i) trial[i] = partial[i];
     for (position_t i = 0; i < count; ++i) trial[position + i] = block[i];
     for (position_t i = position; i < length; ++i) trial[count + i] = partial[i];
@@ -19,7 +19,7 @@ flowtime_t plain_insertion_flowtime(departure_cache& cache, const job_t* partial
 
 flowtime_t plain_exchange_flowtime(departure_cache& cache, const job_t* base, position_t length, position_t a,
                                    position_t b) {
-    job_t* trial = cache.scratch_sequence();
+    job_t* trial = cache.scratch().sequence();
     for (position_t i = 0; i < length; ++i) trial[i] = base[i];
     trial[a] = base[b];
     trial[b] = base[a];
@@ -30,14 +30,14 @@ flowtime_t plain_exchange_flowtime(departure_cache& cache, const job_t* base, po
 
 flowtime_t insertion_flowtime(departure_cache& cache, const job_t* partial, position_t length, const job_t* block,
                               position_t count, position_t position, flowtime_t bound) {
-    cache.expect_rows_of(partial, length);
+    cache.rows().expect_rows_of(partial, length);
     return cache.plain() ? plain_insertion_flowtime(cache, partial, length, block, count, position)
                          : coupling::coupled_insertions(cache, partial, length, block, count).flowtime(position, bound);
 }
 
 flowtime_t exchange_flowtime(departure_cache& cache, const job_t* base, position_t length, position_t a,
                              position_t b, flowtime_t bound) {
-    cache.expect_rows_of(base, length);
+    cache.rows().expect_rows_of(base, length);
     return cache.plain() ? plain_exchange_flowtime(cache, base, length, a, b)
                          : coupling::coupled_exchanges(cache, base, length).flowtime(a, b, bound);
 }
@@ -45,7 +45,7 @@ flowtime_t exchange_flowtime(departure_cache& cache, const job_t* base, position
 scan_choice prefix_insertion_scan(departure_cache& cache, const job_t* partial, position_t length, const job_t* block,
                            position_t count, position_t skip, position_t also_skip, flowtime_t bound) {
     if (!cache.plain()) return coupling::insertion_scan(cache, partial, length, block, count, skip, also_skip, bound);
-    cache.expect_rows_of(partial, length);
+    cache.rows().expect_rows_of(partial, length);
     return scan_insertions(length, skip, also_skip, bound, [&](position_t i, flowtime_t) {
         return plain_insertion_flowtime(cache, partial, length, block, count, i);
     });
@@ -54,7 +54,7 @@ scan_choice prefix_insertion_scan(departure_cache& cache, const job_t* partial, 
 scan_choice prefix_exchange_scan(departure_cache& cache, const job_t* base, position_t length, position_t p,
                           flowtime_t bound) {
     if (!cache.plain()) return coupling::exchange_scan(cache, base, length, p, bound);
-    cache.expect_rows_of(base, length);
+    cache.rows().expect_rows_of(base, length);
     return scan_exchanges(length, p, bound, [&](position_t i, flowtime_t) {
         return plain_exchange_flowtime(cache, base, length, p, i);
     });

@@ -20,7 +20,7 @@ using testing_support::EVERY_FORM;
 using testing_support::fixture_instance;
 
 std::vector<time_value> prefix_row(const departure_cache& cache, int i) {
-    return std::vector<time_value>(cache.row(i), cache.row(i) + cache.inst().machines());
+    return std::vector<time_value>(cache.rows().row(i), cache.rows().row(i) + cache.inst().machines());
 }
 
 std::vector<job_t> identity(int n) {
@@ -123,7 +123,7 @@ TEST(FlowtimeEvaluation, PositionZeroIgnoresAStalePrefix) {
         const std::vector<job_t> seq = identity(20);
         const flowtime_t full = total_flowtime(cache, seq.data());
         for (int i = 0; i < 20; ++i)
-            for (int k = 0; k < 5; ++k) cache.row(i)[k] = 999999;
+            for (int k = 0; k < 5; ++k) cache.rows().row(i)[k] = 999999;
         EXPECT_EQ(flowtime_from_position(cache, seq.data(), 20, 0), full);
     }
 }
@@ -132,11 +132,11 @@ TEST(FlowtimeEvaluation, PrefixOfZeroStillWritesRowZero) {
     const instance inst = instance::benchmark(0);
     departure_cache cache(inst, evaluation_form::plain);
     const job_t seq[] = {3, 1};
-    cache.row(0)[0] = -1;
-    cache.row(1)[0] = -7;
+    cache.rows().row(0)[0] = -1;
+    cache.rows().row(1)[0] = -7;
     build_departure_prefix(cache, seq, 0);
-    EXPECT_EQ(cache.row(0)[0], inst.time(3, 0));
-    EXPECT_EQ(cache.row(1)[0], -7);
+    EXPECT_EQ(cache.rows().row(0)[0], inst.time(3, 0));
+    EXPECT_EQ(cache.rows().row(1)[0], -7);
 }
 
 // A refresh keeps the rows an earlier write left for the same leading jobs,
@@ -171,13 +171,13 @@ TEST(FlowtimeEvaluation, RowsKeptFromEarlierWritesMatchAFreshCache) {
         build_departure_prefix(fresh, last.data(), 20);
         prepare_prefix_lanes(fresh, last.data(), 20);
         for (int i = 0; i < 20; ++i) EXPECT_EQ(prefix_row(cache, i), prefix_row(fresh, i)) << i;
-        for (int i = 0; i <= 20; ++i) EXPECT_EQ(cache.prefix_sum(i), fresh.prefix_sum(i)) << i;
+        for (int i = 0; i <= 20; ++i) EXPECT_EQ(cache.rows().prefix_sum(i), fresh.rows().prefix_sum(i)) << i;
         for (int k = 0; k < inst.machines(); ++k)
             for (int r = 0; r <= 20; ++r) {
                 if (r < 20) {
-                    EXPECT_EQ(cache.lane_times(k)[r], fresh.lane_times(k)[r]) << k << " " << r;
+                    EXPECT_EQ(cache.rows().lane_times(k)[r], fresh.rows().lane_times(k)[r]) << k << " " << r;
                 }
-                EXPECT_EQ(cache.lane_rows(k)[r], fresh.lane_rows(k)[r]) << k << " " << r;
+                EXPECT_EQ(cache.rows().lane_rows(k)[r], fresh.rows().lane_rows(k)[r]) << k << " " << r;
             }
     }
 }
