@@ -5,10 +5,19 @@ import pathlib
 import subprocess
 import sys
 
+import pytest
+
 import fsb
 from shop_files import FILE_TIMES, write_taillard
 
 EXAMPLE = os.environ.get("FSB_EXAMPLE", str(pathlib.Path(__file__).resolve().parents[1] / "example.py"))
+
+
+def test_the_readme_shows_the_example_as_it_is():
+    readme = pathlib.Path(EXAMPLE).resolve().parents[1] / "README.md"
+    if not readme.exists():
+        pytest.skip("no source tree beside the example")
+    assert "```python\n" + pathlib.Path(EXAMPLE).read_text() + "```" in readme.read_text()
 
 
 def test_the_readme_example(tmp_path):
