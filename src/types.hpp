@@ -2,6 +2,7 @@
 // The integer widths every part of the system uses. Sizes come from the
 // instance: nothing here caps how many jobs or machines one may have.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace fsb {
@@ -17,5 +18,10 @@ using position_t = std::int32_t;   // a position in a sequence, a count of jobs 
 // below it.
 inline constexpr flowtime_t NO_VALUE = 2147483647;
 inline constexpr double NO_VALUE_DOUBLE = 2147483647.0;
+
+// The entries of a table of count rows of width entries each.
+inline constexpr std::size_t table_entries(position_t count, position_t width) {
+    return static_cast<std::size_t>(count) * static_cast<std::size_t>(width);
+}
 
 }  // namespace fsb

@@ -5,22 +5,14 @@
 
 namespace fsb {
 
-namespace {
-
-std::size_t entries(position_t count, position_t width) {
-    return static_cast<std::size_t>(count) * static_cast<std::size_t>(width);
-}
-
-}  // namespace
-
 departure_rows::departure_rows(const instance& inst)
     : jobs_(inst.jobs()),
       stride_(inst.machines()),
       lane_stride_(inst.jobs() + 1 + LANE_PADDING),
-      rows_(entries(inst.jobs(), inst.machines())),
+      rows_(table_entries(inst.jobs(), inst.machines())),
       sums_(static_cast<std::size_t>(inst.jobs()) + 1),
-      lane_times_(entries(inst.machines(), lane_stride_)),
-      lane_rows_(entries(inst.machines(), lane_stride_)),
+      lane_times_(table_entries(inst.machines(), lane_stride_)),
+      lane_rows_(table_entries(inst.machines(), lane_stride_)),
       lane_sums_(static_cast<std::size_t>(lane_stride_)),
       rows_sequence_(static_cast<std::size_t>(inst.jobs())) {}
 
