@@ -27,13 +27,13 @@ const program& tosken_program() {
         "pass",
         "passes",
         {
-            {"greedy-weight", defaults.greedy_weight, false,
+            {"greedy-weight", defaults.greedy_weight, false, 0.0, false, 1.0,
              "share of the weighted departure sum in the greedy index of the start solution"},
-            {"temperature-factor", defaults.temperature_factor, false,
+            {"temperature-factor", defaults.temperature_factor, false, 0.0, false, UNBOUNDED,
              "acceptance temperature over a tenth of the mean processing time"},
-            {"largest-block", static_cast<double>(defaults.largest_block), true,
+            {"largest-block", static_cast<double>(defaults.largest_block), true, 1.0, false, UNBOUNDED,
              "largest block a pass moves (at most jobs - 1)"},
-            {"trial-fraction", defaults.block_trial_fraction, false,
+            {"trial-fraction", defaults.block_trial_fraction, false, 0.0, true, 1.0,
              "a block move makes 1 + partial length x this trials"},
         },
         solve_values};

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -94,16 +95,17 @@ int run_experiment(experiment_run& run) {
     return run.files.output_failed() || outcome.threads_failed ? 1 : 0;
 }
 
-int run_program(int argc, char** argv, const program& prog) {
-    return run_program(argc, argv, prog, prog.search(prog.defaults()));
-}
+namespace {
 
-int run_program(int argc, char** argv, const program& prog, const replication_search& search) {
-    const std::string name(prog.name);
-    const char* const program_name = name.c_str();
+// The search of a run: the program's own with the parameters of the
+// command line, or a substitute that ignores them.
+using search_maker = std::function<replication_search(const experiment_options&)>;
+
+int run_with(int argc, char** argv, const program& prog, const search_maker& make_search) {
     experiment_options options;
-    const command_line_outcome outcome = parse_command_line(argc, argv, program_name, options);
+    const command_line_outcome outcome = parse_command_line(argc, argv, prog, options);
     if (!outcome.run) return outcome.exit_status;
+    const char* const program_name = options.program_name.c_str();
 
     // Every input is read and checked before any file is made or written.
     std::vector<std::string> warnings;
@@ -123,7 +125,7 @@ int run_program(int argc, char** argv, const program& prog, const replication_se
     if (!options.summarize_files.empty()) {
         result_files files(options.output_dir, options.program_name);
         // The results are checked whole before the directory or any file is made.
-        return summarize_results(options.summarize_files, options.program_name, *instances, files,
+        return summarize_results(options.summarize_files, options, *instances, files,
                                  [&options, &files] { make_output_directory(options.output_dir, files); });
     }
     // The results file is checked before anything runs, so that one that
@@ -137,6 +139,12 @@ int run_program(int argc, char** argv, const program& prog, const replication_se
         return reject_input(program_name, options.results_file +
                                               ": begun with the older header, whose rows hold only benchmark "
                                               "instances; give file instances a new results file");
+    if (!options.results_file.empty() && options.parameters_text != options.default_parameters_text &&
+        appended_layout(options.results_file) != results_layout::current)
+        return reject_input(program_name, options.results_file +
+                                              ": begun with a header without the parameters column, whose rows "
+                                              "ran with the default parameters; give a run with other parameters "
+                                              "a new results file");
 
     std::vector<replication_record> kept;
     if (options.resume) {
@@ -146,10 +154,21 @@ int run_program(int argc, char** argv, const program& prog, const replication_se
             return reject_input(program_name, fault);
     }
 
-    experiment_run run(options, std::move(*instances), search, options.progress || ::isatty(STDERR_FILENO) == 1);
+    experiment_run run(options, std::move(*instances), make_search(options),
+                       options.progress || ::isatty(STDERR_FILENO) == 1);
     run.command.assign(argv, argv + argc);
     run.kept = std::move(kept);
     return run_experiment(run);
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv, const program& prog) {
+    return run_with(argc, argv, prog, [&prog](const experiment_options& options) { return prog.search(options.parameters); });
+}
+
+int run_program(int argc, char** argv, const program& prog, const replication_search& search) {
+    return run_with(argc, argv, prog, [&search](const experiment_options&) { return search; });
 }
 
 }  // namespace fsb

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "experiment/instance_list.hpp"
+#include "experiment/text_format.hpp"
 #include "instances/instance_file.hpp"
 
 namespace fsb {
@@ -46,9 +47,12 @@ int reject_input(const std::string& program_name, std::string message) {
     return 2;
 }
 
-command_line_outcome parse_command_line(int argc, char** argv, const char* program_name, experiment_options& options) {
+command_line_outcome parse_command_line(int argc, char** argv, const program& prog, experiment_options& options) {
     options = default_options();
-    options.program_name = program_name;
+    options.program_name = prog.name;
+    options.parameters = prog.defaults();
+    options.default_parameters_text = prog.parameters_text(options.parameters);
+    const char* const program_name = options.program_name.c_str();
     std::string instance_list;
 
     CLI::App app{DESCRIPTION, program_name};
@@ -80,10 +84,15 @@ command_line_outcome parse_command_line(int argc, char** argv, const char* progr
                    "deviation marked with a * after it")
         ->type_name("FILE");
     app.add_option("--replications", options.replications,
-                   "Replications per instance, seeded 100, 101, ... (default 5)")
+                   "Replications per instance, seeded S, S + 1, ... from the first seed S (default 5)")
         ->transform(DECIMAL_COUNT)
         ->check(CLI::Range(1, MAX_REPLICATIONS))
         ->type_name("R");
+    app.add_option("--first-seed", options.first_seed,
+                   "The seed of replication 0; replication r is seeded S + r (default 100)")
+        ->transform(DECIMAL_COUNT)
+        ->check(CLI::Range(std::uint32_t{0}, std::numeric_limits<std::uint32_t>::max()))
+        ->type_name("S");
     app.add_option("--time-factor", options.time_factor,
                    "Time budget per replication: machines x jobs x F milliseconds (default 100)")
         ->check(CLI::Validator(
@@ -141,9 +150,28 @@ command_line_outcome parse_command_line(int argc, char** argv, const char* progr
                        "exactly as one run over their instances and replications")
             ->type_name("FILE...")
             ->expected(1, std::numeric_limits<int>::max());
-    for (const char* run_option : {"--instances", "--replications", "--time-factor", "--iterations", "--jobs", "--results",
-                                   "--trace", "--clock", "--resume"})
-        summarize->excludes(app.get_option(run_option));
+    std::vector<std::string> run_options = {"--instances", "--replications", "--time-factor", "--iterations", "--jobs",
+                                            "--results", "--trace", "--clock", "--resume", "--first-seed"};
+    for (std::size_t k = 0; k < prog.parameters.size(); ++k) {
+        const program_parameter& parameter = prog.parameters[k];
+        const std::string option = "--" + std::string(parameter.name);
+        std::string help = std::string(parameter.description) + " (default ";
+        append_shortest(help, parameter.default_value);
+        help += ", " + range_text(parameter) + (parameter.integral ? ", whole" : "") + ")";
+        app.add_option(option, options.parameters[k], help)
+            ->check(CLI::Validator(
+                [&parameter](std::string& text) {
+                    double value = 0.0;
+                    if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value))
+                        return "must be a number, not " + text;
+                    const std::string problem = value_problem(parameter, value);
+                    return problem.empty() ? problem : problem + ", not " + text;
+                },
+                "VALUE"))
+            ->type_name(parameter.integral ? "N" : "X");
+        run_options.push_back(option);
+    }
+    for (const std::string& run_option : run_options) summarize->excludes(app.get_option(run_option));
 
     try {
         app.parse(argc, argv);
@@ -165,6 +193,9 @@ command_line_outcome parse_command_line(int argc, char** argv, const char* progr
     // An empty name would silently mean no results file at all.
     if (app.count("--results") > 0 && options.results_file.empty())
         return {false, reject_input(program_name, "--results: the file name is empty")};
+    if (options.replications - 1 > static_cast<std::int64_t>(std::numeric_limits<std::uint32_t>::max()) - options.first_seed)
+        return {false, reject_input(program_name, "--first-seed: the seeds S to S + R - 1 must stay below 2^32")};
+    options.parameters_text = prog.parameters_text(options.parameters);
     return {true, 0};
 }
 

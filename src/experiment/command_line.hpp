@@ -5,6 +5,7 @@
 #include <string>
 
 #include "experiment/experiment_options.hpp"
+#include "search/program.hpp"
 
 namespace fsb {
 
@@ -21,6 +22,8 @@ int reject_input(const std::string& program_name, std::string message);
 // Fills options from argv. --help and --version print to stdout; a bad
 // argument prints one line naming the problem on stderr. Nothing is created
 // or written to any file here.
-command_line_outcome parse_command_line(int argc, char** argv, const char* program_name, experiment_options& options);
+// The program's parameters are options named after them (--greedy-weight),
+// each checked against its range.
+command_line_outcome parse_command_line(int argc, char** argv, const program& prog, experiment_options& options);
 
 }  // namespace fsb

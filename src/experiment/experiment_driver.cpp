@@ -253,7 +253,7 @@ bool run_planned_replication(const experiment_run& run, const numbered_instance&
                              replication_record& record, std::vector<improvement>* trace) {
     const instance& inst = entry.inst;
     solve_settings settings;
-    settings.seed = static_cast<std::uint32_t>(FIRST_SEED + replication);
+    settings.seed = run.options.first_seed + static_cast<std::uint32_t>(replication);
     settings.budget = {run.options.iterations, budget_ms(inst, run.options.time_factor)};
     settings.clock = run.clock;
     settings.form = run.options.form;
@@ -270,6 +270,8 @@ bool run_planned_replication(const experiment_run& run, const numbered_instance&
     record.instance_id = entry.number;
     record.instance_name = inst.name();
     record.replication = replication;
+    record.seed = settings.seed;
+    record.parameters = run.options.parameters_text;
     record.job_count = inst.jobs();
     record.machine_count = inst.machines();
     record.reference = inst.reference();

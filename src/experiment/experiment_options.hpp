@@ -11,12 +11,13 @@
 #include "evaluation/evaluation_form.hpp"
 #include "instances/benchmark_tables.hpp"
 #include "instances/instance_file.hpp"
+#include "search/program.hpp"
 #include "types.hpp"
 
 namespace fsb {
 
 inline constexpr int MAX_REPLICATIONS = 20;
-inline constexpr int FIRST_SEED = 100;  // replication r is seeded with FIRST_SEED + r
+inline constexpr std::uint32_t FIRST_SEED = 100;  // by default replication r is seeded with FIRST_SEED + r
 
 // The clock a replication's budget, time to best and total time are measured
 // on: the wall clock, or the CPU time of the thread that runs it (fair to
@@ -43,6 +44,10 @@ struct experiment_options {
     std::vector<std::string> summarize_files;  // --summarize FILE..., empty = run the experiment
     bool progress = false;                   // --progress even when stderr is no terminal
     evaluation_form form = evaluation_form::fast;  // --plain-evaluation: plain, the same results
+    std::uint32_t first_seed = FIRST_SEED;   // --first-seed S: replication r is seeded S + r
+    parameter_values parameters;             // the program's parameters (--NAME VALUE), its defaults unless given
+    std::string parameters_text;             // the parameters as results rows record them
+    std::string default_parameters_text;     // what the rows of files without the column ran with
     std::string program_name;                // the program's own name, for messages and result rows
 };
 

@@ -31,6 +31,8 @@ struct replication_record {
     std::int32_t instance_id;   // the instance's number (see experiment_instances)
     std::string instance_name;
     int replication;
+    std::uint32_t seed;      // the replication's seed: the run's first seed + replication
+    std::string parameters;  // the parameters the search ran with, as results rows record them
     position_t job_count;
     position_t machine_count;
     std::optional<flowtime_t> reference;  // none: measured against the best of its replications

@@ -26,10 +26,11 @@ const program& varnel_program() {
         "iteration",
         "iterations",
         {
-            {"greedy-weight", defaults.greedy_weight, false,
+            {"greedy-weight", defaults.greedy_weight, false, 0.0, false, 1.0,
              "share of the weighted departure sum in the greedy index of the constructed member"},
-            {"population", static_cast<double>(defaults.population_size), true, "members of the population"},
-            {"trials", static_cast<double>(defaults.trials_per_phase), true,
+            {"population", static_cast<double>(defaults.population_size), true, 1.0, false, UNBOUNDED,
+             "members of the population"},
+            {"trials", static_cast<double>(defaults.trials_per_phase), true, 1.0, false, UNBOUNDED,
              "perturbed trials of the best-based and of the member-based phase"},
         },
         solve_values};

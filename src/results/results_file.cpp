@@ -81,7 +81,10 @@ results_file results_of_text(const std::string& path, std::string_view text) {
     results_file file;
     file.path = path;
     const results_columns* columns = nullptr;  // of the last header; none before the first
-    const results_columns* current = nullptr;  // the layouts rows before any header fall back on
+    // The layouts rows before any header fall back on, by their count of
+    // fields.
+    const results_columns* current = nullptr;
+    const results_columns* parameterless = nullptr;
     const results_columns* older = nullptr;
     int number = 0;
     for (std::size_t start = 0; start < text.size();) {
@@ -99,8 +102,7 @@ results_file results_of_text(const std::string& path, std::string_view text) {
         // programs' is a header, so that a stray line of words is a row.
         bool header = true;
         for (const std::string& field : *fields) header = header && is_column_name(field);
-        if (header && (columns != nullptr || !file.rows.empty()) && line != RESULTS_HEADER &&
-            line != OLDER_RESULTS_HEADER) {
+        if (header && (columns != nullptr || !file.rows.empty()) && !header_layout(line)) {
             bool met = false;
             for (const results_columns& known : file.headers) met = met || (known.line() > 0 && known.names() == *fields);
             header = met;
@@ -120,15 +122,16 @@ results_file results_of_text(const std::string& path, std::string_view text) {
         if (of_row == nullptr) {
             if (current == nullptr) {
                 current = &file.headers.emplace_back(names_of(RESULTS_HEADER), 0);
+                parameterless = &file.headers.emplace_back(names_of(PARAMETERLESS_RESULTS_HEADER), 0);
                 older = &file.headers.emplace_back(names_of(OLDER_RESULTS_HEADER), 0);
             }
-            of_row = fields->size() == current->names().size()  ? current
-                     : fields->size() == older->names().size() ? older
-                                                                 : nullptr;
+            for (const results_columns* layout : {current, parameterless, older})
+                if (fields->size() == layout->names().size()) of_row = layout;
             if (of_row == nullptr)
                 throw results_error(path, number,
                                     "expected " + std::to_string(current->names().size()) + " fields (or the " +
-                                        std::to_string(older->names().size()) + " of the older header), found " +
+                                        std::to_string(parameterless->names().size()) + " or " +
+                                        std::to_string(older->names().size()) + " of older headers), found " +
                                         std::to_string(fields->size()));
         } else if (fields->size() != of_row->names().size()) {
             throw results_error(path, number,

@@ -95,7 +95,7 @@ const replication_record* results_rows::record(std::size_t instance, int replica
 }
 
 void read_results_rows(const std::vector<std::string>& files, const std::string& program,
-                       const experiment_instances& instances, const row_rule& rule, bool missing_is_empty,
+                       const std::string& default_parameters, const experiment_instances& instances, const row_rule& rule, bool missing_is_empty,
                        results_rows& rows, std::vector<std::string>& warnings) {
     rows.files = files;
     rows.records.clear();
@@ -108,7 +108,7 @@ void read_results_rows(const std::vector<std::string>& files, const std::string&
         warnings.insert(warnings.end(), file.warnings.begin(), file.warnings.end());
         for (const results_line& line : file.rows) {
             const row_origin at{f, line.number};
-            results_row_values row = parse_results_row(file, line, program);
+            results_row_values row = parse_results_row(file, line, program, default_parameters);
             std::string problem;
             const auto fault = [&] { return results_error(files[f], line.number, problem); };
             const std::optional<std::size_t> index = entry_of(instances, row.record, problem);

@@ -73,8 +73,9 @@ std::string instance_label(const numbered_instance& entry);
 // Reads files (a missing one as empty when missing_is_empty) into rows
 // through the results file reader. Throws results_error at the first fault;
 // a torn last line adds a warning instead.
+// Rows without a parameters column ran with default_parameters.
 void read_results_rows(const std::vector<std::string>& files, const std::string& program,
-                       const experiment_instances& instances, const row_rule& rule, bool missing_is_empty,
+                       const std::string& default_parameters, const experiment_instances& instances, const row_rule& rule, bool missing_is_empty,
                        results_rows& rows, std::vector<std::string>& warnings);
 
 }  // namespace fsb

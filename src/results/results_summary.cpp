@@ -72,27 +72,38 @@ std::string missing_replications(const results_rows& rows, const experiment_inst
 
 }  // namespace
 
-int summarize_results(const std::vector<std::string>& inputs, const std::string& program_name,
+int summarize_results(const std::vector<std::string>& inputs, const experiment_options& options,
                       experiment_instances& instances, result_files& outputs,
                       const std::function<void()>& before_writing) {
-    std::optional<run_budget> first_budget;
+    const std::string& program_name = options.program_name;
+    std::optional<results_row_values> first;  // the first row read, without its record's sequence
     std::string first_row;
     results_rows rows;
+    // Every row ran as the first one did: one budget, one first seed, one
+    // setting of the parameters.
     const row_rule same_as_first = [&](const results_row_values& row, const numbered_instance&,
                                        row_origin at) -> std::string {
-        const run_budget budget = budget_of(row);
-        if (!first_budget) {
-            first_budget = budget;
+        if (!first) {
+            first = row;
             first_row = rows.where(at);
             return {};
         }
-        if (same_budget(budget, *first_budget)) return {};
-        return "run with " + budget_text(budget) + ", but " + first_row + " with " + budget_text(*first_budget);
+        const run_budget budget = budget_of(row);
+        if (!same_budget(budget, budget_of(*first)))
+            return "run with " + budget_text(budget) + ", but " + first_row + " with " + budget_text(budget_of(*first));
+        if (row.first_seed != first->first_seed)
+            return "run with --first-seed " + std::to_string(row.first_seed) + ", but " + first_row + " with " +
+                   std::to_string(first->first_seed);
+        if (row.record.parameters != first->record.parameters)
+            return "run with the parameters " + row.record.parameters + ", but " + first_row + " with " +
+                   first->record.parameters;
+        return {};
     };
     std::vector<std::string> warnings;
     std::string fault;
     try {
-        read_results_rows(inputs, program_name, instances, same_as_first, false, rows, warnings);
+        read_results_rows(inputs, program_name, options.default_parameters_text, instances, same_as_first, false, rows,
+                          warnings);
     } catch (const results_error& error) {
         fault = error.what();
     }

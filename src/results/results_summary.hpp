@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "experiment/experiment_instances.hpp"
+#include "experiment/experiment_options.hpp"
 #include "experiment/result_files.hpp"
 
 namespace fsb {
@@ -25,11 +26,12 @@ namespace fsb {
 // program, duplicate (instance, replication) pairs, malformed rows, rows
 // whose size or reference is not their instance's, rows whose flowtime
 // is not what their permutation gives (as their check says), rows run under
-// different budgets, and instances whose replication sets differ (or are
+// different budgets, first seeds or parameters (a row without parameters
+// ran with the options' defaults), and instances whose replication sets differ (or are
 // not 0..R-1, as a run makes them) are reported in one line naming the file
 // and line; the result is then 2 and no file is written. before_writing
 // runs once the input is accepted.
-int summarize_results(const std::vector<std::string>& inputs, const std::string& program_name,
+int summarize_results(const std::vector<std::string>& inputs, const experiment_options& options,
                       experiment_instances& instances, result_files& outputs,
                       const std::function<void()>& before_writing);
 

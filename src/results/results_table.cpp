@@ -27,6 +27,7 @@ bool parse_finite(std::string_view field, double& value) { return parse_number(f
 
 std::optional<results_layout> header_layout(std::string_view line) {
     if (line == RESULTS_HEADER) return results_layout::current;
+    if (line == PARAMETERLESS_RESULTS_HEADER) return results_layout::parameterless;
     if (line == OLDER_RESULTS_HEADER) return results_layout::older;
     return std::nullopt;
 }
@@ -36,17 +37,16 @@ results_layout appended_layout(const std::string& path) {
     std::string first;
     if (!in || !std::getline(in, first)) return results_layout::current;
     if (!first.empty() && first.back() == '\r') first.pop_back();
-    return header_layout(first) == results_layout::older ? results_layout::older : results_layout::current;
+    return header_layout(first).value_or(results_layout::current);
 }
 
 std::string results_row(const replication_record& record, std::string_view program, std::string_view clock,
                         std::int32_t iterations, results_layout layout) {
-    const bool current = layout == results_layout::current;
+    const bool current = layout != results_layout::older;  // the columns the older layout lacks
     std::string row(program);
     append_format(row, ",%d,", record.instance_id);
     if (current) row += record.instance_name + ",";
-    append_format(row, "%d,%d,%d,%d,", record.replication, FIRST_SEED + record.replication, record.job_count,
-                  record.machine_count);
+    append_format(row, "%d,%u,%d,%d,", record.replication, record.seed, record.job_count, record.machine_count);
     if (current) row += std::string(clock) + ",";
     append_shortest(row, record.budget_ms);
     row += ',';
@@ -65,6 +65,7 @@ std::string results_row(const replication_record& record, std::string_view progr
     append_shortest(row, record.total_time);
     row += ',';
     for (position_t i = 0; i < record.job_count; ++i) append_format(row, i == 0 ? "%d" : " %d", record.best_sequence[i]);
+    if (layout == results_layout::current) row += "," + record.parameters;
     row += '\n';
     return row;
 }
@@ -85,17 +86,20 @@ results_layout layout_of(const results_file& file, const results_line& line) {
             start = comma + 1;
         }
     };
-    const std::string missing = first_missing(RESULTS_HEADER);
-    if (missing.empty()) return results_layout::current;
+    if (first_missing(RESULTS_HEADER).empty()) return results_layout::current;
+    const std::string missing = first_missing(PARAMETERLESS_RESULTS_HEADER);
+    if (missing.empty()) return results_layout::parameterless;
     if (first_missing(OLDER_RESULTS_HEADER).empty()) return results_layout::older;
     throw results_error(file.path, line.columns->line(), "the header has no column named " + missing);
 }
 
 }  // namespace
 
-results_row_values parse_results_row(const results_file& file, const results_line& line, std::string_view program) {
+results_row_values parse_results_row(const results_file& file, const results_line& line, std::string_view program,
+                                     std::string_view default_parameters) {
     const auto fail = [&](const std::string& what) { return results_error(file.path, line.number, what); };
-    const bool older = layout_of(file, line) == results_layout::older;
+    const results_layout layout = layout_of(file, line);
+    const bool older = layout == results_layout::older;
     if (line["program"] != program)
         throw fail("a row of '" + std::string(line["program"]) + "', not of " + std::string(program));
     results_row_values row;
@@ -111,12 +115,14 @@ results_row_values parse_results_row(const results_file& file, const results_lin
         if (line["instance_name"].empty()) throw fail("instance_name is empty");
         record.instance_name = line["instance_name"];
     }
-    int seed = 0;
     if (!parse_number(line["replication"], record.replication) || record.replication < 0 ||
         record.replication >= MAX_REPLICATIONS)
         throw fail("replication is not a number 0-19");
-    if (!parse_number(line["seed"], seed) || seed != FIRST_SEED + record.replication)
-        throw fail("seed is not 100 + replication");
+    if (!parse_number(line["seed"], record.seed) || record.seed < static_cast<std::uint32_t>(record.replication))
+        throw fail("seed is not a first seed + replication");
+    row.first_seed = record.seed - static_cast<std::uint32_t>(record.replication);
+    record.parameters = layout == results_layout::current ? line["parameters"] : default_parameters;
+    if (record.parameters.empty()) throw fail("parameters is empty");
     if (!parse_number(line["jobs"], record.job_count) || record.job_count < 1 ||
         record.job_count > MAX_INSTANCE_JOBS || !parse_number(line["machines"], record.machine_count) ||
         record.machine_count < 1)

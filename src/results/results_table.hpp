@@ -25,17 +25,22 @@ namespace fsb {
 
 inline constexpr std::string_view RESULTS_HEADER =
     "program,instance,instance_name,replication,seed,jobs,machines,clock,budget_ms,iterations,flowtime,reference,rpd,"
+    "check,time_to_best_s,total_time_s,permutation,parameters";
+// Written before the rows recorded their parameters: they all ran with the
+// program's defaults.
+inline constexpr std::string_view PARAMETERLESS_RESULTS_HEADER =
+    "program,instance,instance_name,replication,seed,jobs,machines,clock,budget_ms,iterations,flowtime,reference,rpd,"
     "check,time_to_best_s,total_time_s,permutation";
 inline constexpr std::string_view OLDER_RESULTS_HEADER =
     "program,instance,replication,seed,jobs,machines,budget_ms,iterations,flowtime,reference,rpd,time_to_best_s,"
     "total_time_s,permutation";
 
-enum class results_layout { current, older };
+enum class results_layout { current, parameterless, older };
 
 // The layout of a results file's header line, none for any other line.
 std::optional<results_layout> header_layout(std::string_view line);
-// The layout rows appended to path continue: the older one when the file
-// begins with its header, the current one otherwise (also when the file is
+// The layout rows appended to path continue: the one of the header the
+// file begins with, the current one otherwise (also when the file is
 // missing, empty or unreadable).
 results_layout appended_layout(const std::string& path);
 
@@ -44,8 +49,8 @@ results_layout appended_layout(const std::string& path);
 // the rows computes exactly the statistics of the run; the deviation is
 // computed from the flowtime and the reference, and left empty with the
 // reference when the instance has none. iterations 0 leaves its field
-// empty. The older layout drops the name, the clock and the check, and
-// needs a reference.
+// empty. The parameterless layout drops the parameters; the older one also
+// the name, the clock and the check, and needs a reference.
 std::string results_row(const replication_record& record, std::string_view program, std::string_view clock,
                         std::int32_t iterations, results_layout layout = results_layout::current);
 
@@ -57,15 +62,19 @@ struct results_row_values {
     // False for the older layout, which kept no check: record.check_passed
     // is then true and the reader recomputes it.
     bool check_given = true;
+    // The seed of replication 0 of the run the row came from: its seed less
+    // its replication.
+    std::uint32_t first_seed = FIRST_SEED;
 };
 
 // Reads a row of the given program by column name, in the layout its
-// header's columns hold (see results_file.hpp; columns of neither layout
-// are not read). Checks what the row alone can show: field syntax, the
+// header's columns hold (see results_file.hpp; columns of no layout are not
+// read); a row without a parameters column ran with default_parameters. Checks what the row alone can show: field syntax, the
 // seed, and the deviation against the flowtime and the reference; the
 // instance itself is the reader's to check. Throws results_error naming
 // the row's file and line, or the header's when it lacks a column.
-results_row_values parse_results_row(const results_file& file, const results_line& line, std::string_view program);
+results_row_values parse_results_row(const results_file& file, const results_line& line, std::string_view program,
+                                     std::string_view default_parameters);
 
 // The results file of one run. Rows come from every worker.
 class results_table {

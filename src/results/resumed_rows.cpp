@@ -23,11 +23,17 @@ std::string read_resumed_rows(const experiment_options& options, const experimen
         if (row.clock != own.clock || row.iterations != own.iterations ||
             record.budget_ms != replication_budget_ms(entry.inst.jobs(), entry.inst.machines(), options.time_factor))
             return "run with " + budget_text(budget_of(row)) + ", but this run has " + budget_text(own);
+        if (row.first_seed != options.first_seed)
+            return "run with --first-seed " + std::to_string(row.first_seed) + ", but this run has --first-seed " +
+                   std::to_string(options.first_seed);
+        if (record.parameters != options.parameters_text)
+            return "run with the parameters " + record.parameters + ", but this run has " + options.parameters_text;
         return {};
     };
     results_rows rows;
     try {
-        read_results_rows({options.results_file}, options.program_name, instances, of_this_run, true, rows, warnings);
+        read_results_rows({options.results_file}, options.program_name, options.default_parameters_text, instances,
+                          of_this_run, true, rows, warnings);
     } catch (const results_error& fault) {
         return fault.what();
     }

@@ -4,6 +4,8 @@
 // it does, its parameters with their defaults, and its solve over parameter
 // values. Each search defines its own entry; the program table lists them.
 
+#include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,12 +15,23 @@
 
 namespace fsb {
 
+// The highest value of a parameter without an upper bound.
+inline constexpr double UNBOUNDED = std::numeric_limits<double>::infinity();
+
 struct program_parameter {
     std::string_view name;  // the option, without its leading "--"
     double default_value;
-    bool integral;  // a count: its values are whole numbers
+    bool integral;  // a count: whole numbers up to 2147483647
+    double lowest;
+    bool lowest_excluded;  // the range is open at lowest
+    double highest;        // UNBOUNDED: none
     std::string_view description;
 };
+
+// "[0, 1]", "(0, 1]", ">= 1".
+std::string range_text(const program_parameter& parameter);
+// What is wrong with value for parameter ("must be in [0, 1]"), or empty.
+std::string value_problem(const program_parameter& parameter, double value);
 
 // One value per parameter, in the program's order.
 using parameter_values = std::vector<double>;
@@ -37,6 +50,10 @@ struct program {
     parameter_values defaults() const;
     // The program's solve with values bound.
     replication_search search(parameter_values values) const;
+    // "name=value;..." in the parameters' order, each value in the shortest
+    // decimal that reads back as the same double: how results rows record
+    // the parameters a replication ran with.
+    std::string parameters_text(const parameter_values& values) const;
 };
 
 }  // namespace fsb

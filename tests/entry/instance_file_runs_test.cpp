@@ -32,6 +32,8 @@ namespace {
 
 using namespace testing_support;
 
+const std::string TOSKEN_DEFAULTS = "greedy-weight=0.55;temperature-factor=0.2;largest-block=16;trial-fraction=0.3";
+
 // Replication r: the jobs rotated by r places, with their true flowtime,
 // recorded once; so every check passes and replications differ.
 solve_result rotated_search(const instance& inst, const solve_settings& settings) {
@@ -140,8 +142,9 @@ TEST_F(InstanceFileRuns, RowsNameTheInstanceAndLeaveTheDeviationToTheReader) {
     std::string rpd;
     append_shortest(rpd, relative_percent_deviation(a, reference));
     EXPECT_EQ(lines[1], "tosken,0,a,0,100,6,3,wall,1800,," + std::to_string(a) + "," + std::to_string(reference) + "," +
-                            rpd + ",pass,0.25,0.5,0 1 2 3 4 5");
-    EXPECT_EQ(lines[2], "tosken,1,b,0,100,6,3,wall,1800,," + std::to_string(b) + ",,,pass,0.25,0.5,0 1 2 3 4 5");
+                            rpd + ",pass,0.25,0.5,0 1 2 3 4 5," + TOSKEN_DEFAULTS);
+    EXPECT_EQ(lines[2], "tosken,1,b,0,100,6,3,wall,1800,," + std::to_string(b) + ",,,pass,0.25,0.5,0 1 2 3 4 5," +
+                            TOSKEN_DEFAULTS);
 }
 
 TEST_F(InstanceFileRuns, SlicesSummarizedWithTheirFilesAndReferencesEqualOneRun) {

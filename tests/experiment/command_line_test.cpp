@@ -23,6 +23,7 @@ namespace {
 using testing_support::program_run;
 using testing_support::run_program_with;
 using testing_support::scratch_directory;
+using testing_support::table_program;
 
 struct argument_list {
     std::vector<std::string> words;
@@ -64,7 +65,7 @@ protected:
 TEST_F(CommandLine, DefaultsAreTheFixedExperiment) {
     argument_list arguments({});
     experiment_options options;
-    const command_line_outcome outcome = parse_command_line(arguments.count(), arguments.values(), "tosken", options);
+    const command_line_outcome outcome = parse_command_line(arguments.count(), arguments.values(), table_program("tosken"), options);
     EXPECT_TRUE(outcome.run);
     for (bool selected : options.instance_selected) EXPECT_TRUE(selected);
     EXPECT_EQ(options.replications, 5);
@@ -78,7 +79,7 @@ TEST_F(CommandLine, OptionsFillTheStruct) {
                              "--iterations", "7", "--output-dir", "some/where", "--jobs", "3", "--results", "r.csv",
                              "--progress"});
     experiment_options options;
-    ASSERT_TRUE(parse_command_line(arguments.count(), arguments.values(), "tosken", options).run);
+    ASSERT_TRUE(parse_command_line(arguments.count(), arguments.values(), table_program("tosken"), options).run);
     std::vector<int> ids;
     for (int id = 0; id < INSTANCE_COUNT; ++id)
         if (options.instance_selected[id]) ids.push_back(id);
@@ -93,7 +94,7 @@ TEST_F(CommandLine, OptionsFillTheStruct) {
     EXPECT_EQ(options.program_name, "tosken");
 
     argument_list summary({"--summarize", "a.csv", "b.csv", "--output-dir", "merged"});
-    ASSERT_TRUE(parse_command_line(summary.count(), summary.values(), "tosken", options).run);
+    ASSERT_TRUE(parse_command_line(summary.count(), summary.values(), table_program("tosken"), options).run);
     EXPECT_EQ(options.summarize_files, (std::vector<std::string>{"a.csv", "b.csv"}));
     EXPECT_EQ(options.output_dir, "merged");
 }
@@ -103,7 +104,7 @@ TEST_F(CommandLine, CountsAreReadInDecimal) {
     // octal, so "010" would give 8.
     argument_list arguments({"--replications", "010", "--iterations", "0100", "--jobs", "+02"});
     experiment_options options;
-    ASSERT_TRUE(parse_command_line(arguments.count(), arguments.values(), "tosken", options).run);
+    ASSERT_TRUE(parse_command_line(arguments.count(), arguments.values(), table_program("tosken"), options).run);
     EXPECT_EQ(options.replications, 10);
     EXPECT_EQ(options.iterations, 100);
     EXPECT_EQ(options.jobs, 2);

@@ -117,7 +117,7 @@ TEST(ParallelRun, AThreadThatCannotStartIsReportedOnceAndTheRunEndsCleanly) {
         std::vector<char*> pointers;
         for (std::string& word : words) pointers.push_back(word.data());
         experiment_options options;
-        ASSERT_TRUE(parse_command_line(static_cast<int>(pointers.size()), pointers.data(), "tosken", options).run);
+        ASSERT_TRUE(parse_command_line(static_cast<int>(pointers.size()), pointers.data(), table_program("tosken"), options).run);
         experiment_run run(options, shuffled_search);
         run.start_thread = failing_after(c.allowed);
         ::testing::internal::CaptureStdout();

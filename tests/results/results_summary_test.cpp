@@ -115,7 +115,7 @@ TEST_F(ResultsSummary, BadInputIsRejectedWithFileAndLineAndNothingWritten) {
                                       file("duplicate.csv") + ":3"},
         {{file("good.csv"), file("good.csv")}, file("good.csv") + ":2: instance 0 replication 0 again, first at " +
                                                    file("good.csv") + ":2"},
-        {{file("garbage.csv")}, file("garbage.csv") + ":4: expected 17 fields as in the header, found 3"},
+        {{file("garbage.csv")}, file("garbage.csv") + ":4: expected 18 fields as in the header, found 3"},
         // A run stopped before its end: what is missing, and how to finish it.
         {{file("fewer.csv")}, "incomplete: 1 replication missing (of 0-2 per instance): instance 1: 2; finish the run "
                               "that wrote " + file("fewer.csv") + " with its options and --resume, then summarize"},
@@ -186,6 +186,8 @@ TEST_F(ResultsSummary, ARowOfNoResultWritesItsOwnPermutationField) {
     record.instance_id = 0;
     record.instance_name = benchmark_name(0);
     record.replication = 0;
+    record.seed = 100;
+    record.parameters = "greedy-weight=0.55;temperature-factor=0.2;largest-block=16;trial-fraction=0.3";
     record.job_count = 20;
     record.machine_count = 5;
     record.reference = REFERENCE_FLOWTIMES[0];

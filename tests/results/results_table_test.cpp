@@ -23,6 +23,8 @@ replication_record instance_zero_record() {
     record.instance_id = 0;
     record.instance_name = "ta001";
     record.replication = 2;
+    record.seed = 102;
+    record.parameters = "greedy-weight=0.55;largest-block=16";
     record.job_count = 20;
     record.machine_count = 5;
     record.reference = REFERENCE_FLOWTIMES[0];
@@ -47,16 +49,18 @@ TEST(ResultsTable, RowFieldsInHeaderOrder) {
     record.best_sequence[1] = 0;
     record.best_sequence[2] = 1;
     EXPECT_EQ(results_row(record, "tosken", "wall", 7),
-              "tosken,0,ta001,2,102,3,5,wall,250,7,15001,30002,-50,pass,1.234,2,2 0 1\n");
+              "tosken,0,ta001,2,102,3,5,wall,250,7,15001,30002,-50,pass,1.234,2,2 0 1,greedy-weight=0.55;largest-block=16\n");
     record.check_passed = false;
     EXPECT_EQ(results_row(record, "varnel", "cpu", 0),
-              "varnel,0,ta001,2,102,3,5,cpu,250,,15001,30002,-50,fail,1.234,2,2 0 1\n");
+              "varnel,0,ta001,2,102,3,5,cpu,250,,15001,30002,-50,fail,1.234,2,2 0 1,greedy-weight=0.55;largest-block=16\n");
     // Without a reference the deviation is left to the reader, who knows
     // the best of all the instance's rows.
     record.reference.reset();
     record.instance_id = 7;
     record.instance_name = "VFR10_5_1_Gap";
     EXPECT_EQ(results_row(record, "tosken", "wall", 0),
+              "tosken,7,VFR10_5_1_Gap,2,102,3,5,wall,250,,15001,,,fail,1.234,2,2 0 1,greedy-weight=0.55;largest-block=16\n");
+    EXPECT_EQ(results_row(record, "tosken", "wall", 0, results_layout::parameterless),
               "tosken,7,VFR10_5_1_Gap,2,102,3,5,wall,250,,15001,,,fail,1.234,2,2 0 1\n");
     // The older layout, continued in a file begun with it: no name, clock or check.
     record = instance_zero_record();
@@ -76,12 +80,16 @@ struct read_back {
 
 read_back read_row(const std::string& row, std::optional<results_layout> layout) {
     std::string text;
-    if (layout) text = std::string(*layout == results_layout::older ? OLDER_RESULTS_HEADER : RESULTS_HEADER) + "\n";
+    if (layout)
+        text = std::string(*layout == results_layout::older           ? OLDER_RESULTS_HEADER
+                           : *layout == results_layout::parameterless ? PARAMETERLESS_RESULTS_HEADER
+                                                                      : RESULTS_HEADER) +
+               "\n";
     text += row + "\n";
     try {
         const results_file file = results_of_text("rows.csv", text);
         if (file.rows.size() != 1) return {std::nullopt, "no row read"};
-        return {parse_results_row(file, file.rows[0], "tosken"), {}};
+        return {parse_results_row(file, file.rows[0], "tosken", "greedy-weight=0.55"), {}};
     } catch (const results_error& error) {
         return {std::nullopt, error.what_differs()};
     }
@@ -92,7 +100,8 @@ TEST(ResultsTable, RowsReadBackToTheSameRecord) {
     without_reference.reference.reset();
     without_reference.check_passed = false;
     for (const replication_record& record : {instance_zero_record(), without_reference}) {
-        for (const results_layout layout : {results_layout::current, results_layout::older}) {
+        for (const results_layout layout :
+             {results_layout::current, results_layout::parameterless, results_layout::older}) {
             if (layout == results_layout::older && !record.reference) continue;
             std::string row = results_row(record, "tosken", "wall", 0, layout);
             row.pop_back();
@@ -104,7 +113,12 @@ TEST(ResultsTable, RowsReadBackToTheSameRecord) {
                 const results_row_values& back = *read.values;
                 EXPECT_EQ(back.iterations, 0);
                 EXPECT_EQ(back.clock, "wall");
-                EXPECT_EQ(back.check_given, layout == results_layout::current);
+                EXPECT_EQ(back.check_given, layout != results_layout::older);
+                EXPECT_EQ(back.first_seed, 100u);
+                EXPECT_EQ(back.record.seed, 102u);
+                // A row without the column ran with the defaults it is read with.
+                EXPECT_EQ(back.record.parameters, layout == results_layout::current ? record.parameters
+                                                                                    : "greedy-weight=0.55");
                 EXPECT_EQ(back.record.instance_id, record.instance_id);
                 EXPECT_EQ(back.record.instance_name, record.instance_name);
                 EXPECT_EQ(back.record.replication, record.replication);
@@ -137,7 +151,7 @@ TEST(ResultsTable, MalformedRowsAreNamed) {
     valid.pop_back();
     std::string older = results_row(instance_zero_record(), "tosken", "wall", 5, results_layout::older);
     older.pop_back();
-    const std::string permutation = valid.substr(valid.rfind(',') + 1);
+    const std::string permutation = "19 18 17 16 15 14 13 12 11 10 9 8 7 6 5 4 3 2 1 0";
     struct malformed_case {
         std::string row;
         std::optional<results_layout> layout;
@@ -145,16 +159,17 @@ TEST(ResultsTable, MalformedRowsAreNamed) {
     };
     const std::optional<results_layout> current = results_layout::current;
     const malformed_case cases[] = {
-        {",", current, "expected 17 fields as in the header, found 2"},
-        {valid + ",", current, "expected 17 fields as in the header, found 18"},
-        {"not,1,row", std::nullopt, "expected 17 fields (or the 14 of the older header), found 3"},
-        {valid, results_layout::older, "expected 14 fields as in the header, found 17"},
+        {",", current, "expected 18 fields as in the header, found 2"},
+        {valid + ",", current, "expected 18 fields as in the header, found 19"},
+        {"not,1,row", std::nullopt, "expected 18 fields (or the 17 or 14 of older headers), found 3"},
+        {valid, results_layout::older, "expected 14 fields as in the header, found 18"},
         {with_field(valid, 0, "varnel"), current, "a row of 'varnel', not of tosken"},
         {with_field(valid, 1, "-1"), current, "instance is not a number 0 or above"},
         {with_field(valid, 1, "x"), current, "instance is not a number 0 or above"},
         {with_field(valid, 2, ""), current, "instance_name is empty"},
         {with_field(valid, 3, "20"), current, "replication is not a number 0-19"},
-        {with_field(valid, 4, "100"), current, "seed is not 100 + replication"},
+        {with_field(valid, 4, "1"), current, "seed is not a first seed + replication"},
+        {with_field(valid, 4, "4294967296"), current, "seed is not a first seed + replication"},
         {with_field(valid, 5, "0"), current, "jobs or machines is not a count of at least 1"},
         {with_field(valid, 6, "x"), current, "jobs or machines is not a count of at least 1"},
         {with_field(valid, 7, "gpu"), current, "clock is neither wall nor cpu"},
@@ -173,6 +188,7 @@ TEST(ResultsTable, MalformedRowsAreNamed) {
         {with_field(valid, 16, permutation + " 4"), current, "permutation does not hold one job index per job"},
         {with_field(valid, 16, permutation + " "), current, "permutation does not hold one job index per job"},
         {with_field(valid, 16, "x" + permutation.substr(1)), current, "permutation does not hold one job index per job"},
+        {with_field(valid, 17, ""), current, "parameters is empty"},
         // The older layout holds benchmark instances only.
         {with_field(older, 1, "150"), std::nullopt, "instance is not an id 0-149"},
         {with_field(older, 10, "0.5"), results_layout::older, "rpd is not the deviation of flowtime from reference"},
