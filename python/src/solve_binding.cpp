@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bindings.hpp"
@@ -33,11 +34,34 @@ namespace {
 
 constexpr std::chrono::milliseconds WAKE_INTERVAL{50};
 
-// The program's search with its own parameters.
-replication_search search_of(const std::string& name) {
+// The program's search with its defaults, but the parameters given by name.
+replication_search search_of(const std::string& name, const py::object& parameters) {
     const program* const entry = find_program(name);
     if (entry == nullptr) throw py::value_error("unknown program '" + name + "' (the programs are " + program_names() + ")");
-    return entry->search(entry->defaults());
+    parameter_values values = entry->defaults();
+    if (!parameters.is_none()) {
+        if (!py::isinstance<py::dict>(parameters)) throw py::type_error("parameters must be a dict or None");
+        for (const auto& [key, value] : parameters.cast<py::dict>()) {
+            const std::string parameter_name = py::str(key);
+            std::size_t k = 0;
+            while (k < entry->parameters.size() && entry->parameters[k].name != parameter_name) ++k;
+            if (k == entry->parameters.size()) {
+                std::string known;
+                for (const program_parameter& parameter : entry->parameters)
+                    known += (known.empty() ? "" : ", ") + ("'" + std::string(parameter.name) + "'");
+                throw py::value_error("unknown parameter '" + parameter_name + "' of " + name + " (its parameters are " +
+                                      known + ")");
+            }
+            if (!py::isinstance<py::int_>(value) && !py::isinstance<py::float_>(value))
+                throw py::type_error("parameter '" + parameter_name + "' must be a number");
+            const double number = value.cast<double>();
+            const std::string problem = value_problem(entry->parameters[k], number);
+            if (!problem.empty())
+                throw py::value_error(parameter_name + " " + problem + ", not " + std::string(py::str(value)));
+            values[k] = number;
+        }
+    }
+    return entry->search(std::move(values));
 }
 
 // (name, description, ((parameter, default, description), ...)) per program.
@@ -93,8 +117,8 @@ py::object improvement_tuple(const improvement& found) {
 
 py::tuple solve_in_thread(const instance& inst, const std::string& program, std::uint32_t seed,
                           std::int32_t iterations, double time_limit_ms, bool cpu_clock,
-                          const py::object& on_improvement) {
-    const replication_search search = search_of(program);
+                          const py::object& on_improvement, const py::object& parameters) {
+    const replication_search search = search_of(program, parameters);
     search_mailbox mailbox;
     std::atomic<bool> cancel{false};
     solve_settings settings;
@@ -157,6 +181,7 @@ py::tuple solve_in_thread(const instance& inst, const std::string& program, std:
 void bind_solve(py::module_& module) {
     module.def("_solve", &solve_in_thread, py::arg("instance"), py::arg("program"), py::arg("seed"),
                py::arg("iterations"), py::arg("time_limit_ms"), py::arg("cpu_clock"), py::arg("on_improvement"),
+               py::arg("parameters"),
                "One replication of a program's search; use fsb.solve. Returns (sequence, flowtime, time_to_best_s, "
                "total_time_s, trace).");
     module.def("_programs", &program_list, "The program table; use fsb.programs.");

@@ -69,6 +69,31 @@ def test_solve_gives_the_programs_replication_on_a_benchmark_instance(program, t
     assert (result.flowtime, result.sequence) == (flowtime, sequence)
 
 
+@pytest.mark.parametrize("program, parameters", [
+    ("tosken", {"largest-block": 3, "temperature-factor": 0}),
+    ("varnel", {"population": 2, "trials": 1, "greedy-weight": 1.0}),
+])
+def test_parameters_are_the_programs_options(program, parameters, tmp_path):
+    options = [word for name, value in parameters.items() for word in ("--" + name, str(value))]
+    flowtime, sequence = run_program(program, tmp_path, "--instances", "40", "--iterations", "3", "--first-seed", "9",
+                                     *options)
+    result = fsb.solve(fsb.Instance.benchmark(40), program, seed=9, iterations=3, parameters=parameters)
+    assert (result.flowtime, result.sequence) == (flowtime, sequence)
+    assert result.sequence != fsb.solve(fsb.Instance.benchmark(40), program, seed=9, iterations=3).sequence
+
+
+@pytest.mark.parametrize("parameters, error, message", [
+    ({"largest-block": 0}, ValueError, r"^largest-block must be >= 1, not 0$"),
+    ({"largest-block": 2.5}, ValueError, r"^largest-block must be a whole number >= 1 up to 2147483647, not 2.5$"),
+    ({"population": 3}, ValueError, r"^unknown parameter 'population' of tosken \(its parameters are 'greedy-weight', "),
+    ({"trial-fraction": "0.5"}, TypeError, r"^parameter 'trial-fraction' must be a number$"),
+    ([("largest-block", 3)], TypeError, r"^parameters must be a dict or None$"),
+])
+def test_bad_parameters(parameters, error, message):
+    with pytest.raises(error, match=message):
+        fsb.solve(fsb.Instance.benchmark(0), "tosken", iterations=1, parameters=parameters)
+
+
 @pytest.mark.parametrize("program", PROGRAMS)
 def test_solve_gives_the_programs_replication_on_a_file_instance(program, tmp_path):
     help_text = subprocess.run([program_path(program), "--help"], capture_output=True, text=True).stdout

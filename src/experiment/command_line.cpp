@@ -9,7 +9,7 @@
 #include <string>
 
 #include "experiment/instance_list.hpp"
-#include "experiment/text_format.hpp"
+#include "experiment/parameter_options.hpp"
 #include "instances/instance_file.hpp"
 
 namespace fsb {
@@ -152,25 +152,7 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
             ->expected(1, std::numeric_limits<int>::max());
     std::vector<std::string> run_options = {"--instances", "--replications", "--time-factor", "--iterations", "--jobs",
                                             "--results", "--trace", "--clock", "--resume", "--first-seed"};
-    for (std::size_t k = 0; k < prog.parameters.size(); ++k) {
-        const program_parameter& parameter = prog.parameters[k];
-        const std::string option = "--" + std::string(parameter.name);
-        std::string help = std::string(parameter.description) + " (default ";
-        append_shortest(help, parameter.default_value);
-        help += ", " + range_text(parameter) + (parameter.integral ? ", whole" : "") + ")";
-        app.add_option(option, options.parameters[k], help)
-            ->check(CLI::Validator(
-                [&parameter](std::string& text) {
-                    double value = 0.0;
-                    if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value))
-                        return "must be a number, not " + text;
-                    const std::string problem = value_problem(parameter, value);
-                    return problem.empty() ? problem : problem + ", not " + text;
-                },
-                "VALUE"))
-            ->type_name(parameter.integral ? "N" : "X");
-        run_options.push_back(option);
-    }
+    for (const std::string& option : add_parameter_options(app, prog, options.parameters)) run_options.push_back(option);
     for (const std::string& run_option : run_options) summarize->excludes(app.get_option(run_option));
 
     try {

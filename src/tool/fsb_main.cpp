@@ -5,9 +5,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "results/results_file.hpp"
 #include "tool/command_failure.hpp"
@@ -15,14 +17,17 @@
 #include "tool/evaluate_command.hpp"
 #include "tool/export_command.hpp"
 #include "tool/gantt_command.hpp"
+#include "tool/generate_command.hpp"
+#include "tool/solve_command.hpp"
 
 namespace {
 
 constexpr const char* PROGRAM = "fsb";
 
 const char* const DESCRIPTION =
-    "Tools around the blocking flow shop programs varnel and tosken: exports the benchmark instances as files,\n"
-    "evaluates a job sequence, draws its Gantt chart. Jobs and machines are numbered from 0. Bad input is\n"
+    "Tools around the blocking flow shop programs: exports the benchmark instances as files, generates others,\n"
+    "evaluates a job sequence, draws its Gantt chart, solves one instance with one program. Jobs and machines\n"
+    "are numbered from 0. Bad input is\n"
     "reported in one line on stderr with exit status 2, before anything is written; an output that cannot\n"
     "be written, with exit status 1. 'fsb COMMAND --help' describes a command.";
 
@@ -33,14 +38,21 @@ int run(int argc, char** argv) {
     fsb::export_options export_options;
     fsb::evaluate_options evaluate_options;
     fsb::gantt_options gantt_options;
+    fsb::generate_options generate_options;
+    fsb::solve_options solve_options;
     const CLI::App* export_command = fsb::add_export_command(app, export_options);
     const CLI::App* evaluate_command = fsb::add_evaluate_command(app, evaluate_options);
-    const CLI::App* gantt_command = fsb::add_gantt_command(app, gantt_options);
+    fsb::add_gantt_command(app, gantt_options);
+    const CLI::App* generate_command = fsb::add_generate_command(app, generate_options);
+    const CLI::App* solve_command = fsb::add_solve_command(app, solve_options);
 
     // CLI11 would report a mistyped command as a missing one.
-    if (argc > 1 && argv[1][0] != '-' && export_command->get_name() != argv[1] &&
-        evaluate_command->get_name() != argv[1] && gantt_command->get_name() != argv[1])
-        return fsb::reject_input(PROGRAM, "'" + std::string(argv[1]) + "' is not a command: export, evaluate or gantt");
+    if (argc > 1 && argv[1][0] != '-') {
+        const std::vector<CLI::App*> commands = app.get_subcommands([](const CLI::App*) { return true; });
+        if (std::none_of(commands.begin(), commands.end(), [&](const CLI::App* c) { return c->get_name() == argv[1]; }))
+            return fsb::reject_input(PROGRAM, "'" + std::string(argv[1]) +
+                                                  "' is not a command: export, evaluate, gantt, generate or solve");
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -55,6 +67,8 @@ int run(int argc, char** argv) {
     try {
         if (export_command->parsed()) return fsb::run_export(export_options);
         if (evaluate_command->parsed()) return fsb::run_evaluate(evaluate_options);
+        if (generate_command->parsed()) return fsb::run_generate(generate_options);
+        if (solve_command->parsed()) return fsb::run_solve(solve_options);
         return fsb::run_gantt(gantt_options);
     } catch (const fsb::bad_input& e) {
         return fsb::reject_input(PROGRAM, e.what());

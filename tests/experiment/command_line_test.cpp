@@ -164,6 +164,22 @@ TEST_F(CommandLine, BadArgumentsExitTwoWithOneLineAndTouchNothing) {
         // The results file, checked before anything runs.
         {{"--results", scratch.path.string()}, "cannot append to it: Is a directory"},
         {{"--results", (scratch.path / "missing" / "rows.csv").string()}, "No such file or directory"},
+        // The program's parameters, each against its range.
+        {{"--greedy-weight", "1.5"}, "--greedy-weight: must be in [0, 1], not 1.5"},
+        {{"--greedy-weight", "-0.1"}, "--greedy-weight: must be in [0, 1]"},
+        {{"--greedy-weight", "nan"}, "--greedy-weight: must be a number, not nan"},
+        {{"--temperature-factor", "-1"}, "--temperature-factor"},
+        {{"--largest-block", "0"}, "--largest-block: must be >= 1, not 0"},
+        {{"--largest-block", "2.5"}, "--largest-block: must be a whole number >= 1 up to 2147483647, not 2.5"},
+        {{"--largest-block", "3e9"}, "--largest-block: must be a whole number"},
+        {{"--trial-fraction", "0"}, "--trial-fraction: must be in (0, 1], not 0"},
+        {{"--trial-fraction", "1.01"}, "--trial-fraction"},
+        {{"--population", "6"}, "--population"},  // varnel's, not tosken's
+        {{"--summarize", "rows.csv", "--largest-block", "3"}, "--largest-block"},
+        {{"--first-seed", "-1"}, "--first-seed"},
+        {{"--first-seed", "4294967296"}, "--first-seed"},
+        {{"--first-seed", "4294967292", "--replications", "5"}, "--first-seed: the seeds S to S + R - 1 must stay below 2^32"},
+        {{"--summarize", "rows.csv", "--first-seed", "3"}, "--first-seed"},
         {{"--time-factor", "1e308"}, "--time-factor"},
         {{"--time-factor", "3153600"}, "--time-factor"},
         {{"--instances", "0", "--time-factor", "315360000"}, "--time-factor"},
@@ -229,6 +245,33 @@ TEST_F(CommandLine, LongButFiniteBudgetsAndTheClockReachTheSearchSettings) {
     EXPECT_EQ(result.status, 0) << result.err;
     ASSERT_NE(last_settings.clock.target<tick_function>(), nullptr);
     EXPECT_EQ(*last_settings.clock.target<tick_function>(), &thread_cpu_milliseconds);
+}
+
+TEST_F(CommandLine, ParametersAndTheFirstSeedFillTheStruct) {
+    experiment_options options;
+    argument_list defaults({});
+    ASSERT_TRUE(parse_command_line(defaults.count(), defaults.values(), table_program("tosken"), options).run);
+    EXPECT_EQ(options.first_seed, 100u);
+    EXPECT_EQ(options.parameters, (parameter_values{0.55, 0.2, 16, 0.3}));
+    EXPECT_EQ(options.parameters_text, "greedy-weight=0.55;temperature-factor=0.2;largest-block=16;trial-fraction=0.3");
+    EXPECT_EQ(options.default_parameters_text, options.parameters_text);
+    // The edges of every range are inside it.
+    argument_list given({"--greedy-weight", "1", "--temperature-factor", "0", "--largest-block", "1",
+                         "--trial-fraction", "1", "--first-seed", "4294967291"});
+    ASSERT_TRUE(parse_command_line(given.count(), given.values(), table_program("tosken"), options).run);
+    EXPECT_EQ(options.first_seed, 4294967291u);
+    EXPECT_EQ(options.parameters, (parameter_values{1, 0, 1, 1}));
+    EXPECT_EQ(options.parameters_text, "greedy-weight=1;temperature-factor=0;largest-block=1;trial-fraction=1");
+    EXPECT_NE(options.default_parameters_text, options.parameters_text);
+}
+
+TEST_F(CommandLine, TheFirstSeedSeedsTheReplications) {
+    scratch_directory scratch;
+    ASSERT_EQ(run({"--instances", "0", "--replications", "3", "--first-seed", "4294967293", "--iterations", "1",
+                   "--output-dir", scratch.path.string()})
+                  .status,
+              0);
+    EXPECT_EQ(last_settings.seed, 4294967295u);
 }
 
 TEST_F(CommandLine, IterationsAndTheFormReachTheSearchSettings) {

@@ -87,6 +87,11 @@ TEST_F(ResultsSummary, BadInputIsRejectedWithFileAndLineAndNothingWritten) {
                                        file("slower.csv")}).status, 0);
     ASSERT_EQ(run("tosken", "counted", {"--instances", "2", "--replications", "3", "--iterations", "3", "--results",
                                         file("counted.csv")}).status, 0);
+    // Instance 2 under another first seed, and under other parameters.
+    ASSERT_EQ(run("tosken", "seeded", {"--instances", "2", "--replications", "3", "--first-seed", "7", "--results",
+                                       file("seeded.csv")}).status, 0);
+    ASSERT_EQ(run("tosken", "tuned", {"--instances", "2", "--replications", "3", "--temperature-factor", "0.4",
+                                      "--results", file("tuned.csv")}).status, 0);
     std::vector<std::string> lines;
     {
         std::ifstream in(file("good.csv"));
@@ -127,6 +132,12 @@ TEST_F(ResultsSummary, BadInputIsRejectedWithFileAndLineAndNothingWritten) {
                                                      file("good.csv") + ":2 with --time-factor 100"},
         {{file("good.csv"), file("counted.csv")}, file("counted.csv") + ":2: run with --time-factor 100 --iterations 3, but " +
                                                       file("good.csv") + ":2 with --time-factor 100"},
+        {{file("good.csv"), file("seeded.csv")}, file("seeded.csv") + ":2: run with --first-seed 7, but " +
+                                                     file("good.csv") + ":2 with 100"},
+        {{file("good.csv"), file("tuned.csv")},
+         file("tuned.csv") + ":2: run with the parameters greedy-weight=0.55;temperature-factor=0.4;largest-block=16;"
+                             "trial-fraction=0.3, but " + file("good.csv") + ":2 with greedy-weight=0.55;"
+                             "temperature-factor=0.2;largest-block=16;trial-fraction=0.3"},
         {{file("empty.csv")}, "no result rows to summarize"},
         {{file("missing.csv")}, file("missing.csv") + ": cannot be read: No such file or directory"},
     };

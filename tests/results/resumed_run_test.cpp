@@ -172,6 +172,14 @@ TEST_F(ResumedRun, AFileOfAnotherRunIsRefusedBeforeAnythingIsWritten) {
         {header + with_field(1, 6, "10") + "\n", {}, ":2: jobs and machines are not those of the instance"},
         {header + with_field(1, 8, "20000") + "\n", {},
          ":2: run with --time-factor 200 --iterations 5, but this run has --time-factor 100 --iterations 5"},
+        // Another first seed, other parameters.
+        {header + lines[1] + "\n", {"--first-seed", "7"}, ":2: run with --first-seed 100, but this run has --first-seed 7"},
+        {header + lines[1] + "\n", {"--largest-block", "3"},
+         ":2: run with the parameters greedy-weight=0.55;temperature-factor=0.2;largest-block=16;trial-fraction=0.3, "
+         "but this run has greedy-weight=0.55;temperature-factor=0.2;largest-block=3;trial-fraction=0.3"},
+        {header + with_field(1, 17, "greedy-weight=0.5") + "\n", {},
+         ":2: run with the parameters greedy-weight=0.5, but this run has "
+         "greedy-weight=0.55;temperature-factor=0.2;largest-block=16;trial-fraction=0.3"},
     };
     const std::string untouched = dir("other");
     for (const refused_case& c : cases) {
@@ -188,6 +196,26 @@ TEST_F(ResumedRun, AFileOfAnotherRunIsRefusedBeforeAnythingIsWritten) {
         EXPECT_FALSE(std::filesystem::exists(untouched));
         EXPECT_EQ(read_file(csv("other")), c.rows);
     }
+}
+
+// A file begun before the rows recorded their parameters holds rows of the
+// defaults: a run with the defaults resumes it and goes on in its layout; a
+// run with other parameters is refused before anything runs.
+TEST_F(ResumedRun, AFileWithoutTheParametersColumnIsOfTheDefaults) {
+    std::vector<std::string> lines = lines_of(read_file(csv("whole")));
+    std::string before = std::string(PARAMETERLESS_RESULTS_HEADER) + "\n";
+    for (std::size_t n = 1; n < 5; ++n) before += lines[n].substr(0, lines[n].rfind(',')) + "\n";
+    std::ofstream(csv("other"), std::ios::binary) << before;
+    const program_run resumed = run_program_with("tosken", words("other", {"--resume"}), timed_search);
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    const std::vector<std::string> after = lines_of(read_file(csv("other")));
+    ASSERT_EQ(after.size(), lines.size());
+    EXPECT_EQ(after[0], PARAMETERLESS_RESULTS_HEADER);
+    for (std::size_t n = 5; n < after.size(); ++n) EXPECT_EQ(std::count(after[n].begin(), after[n].end(), ','), 16);
+    const program_run refused =
+        run_program_with("tosken", words("other", {"--resume", "--trial-fraction", "0.5"}), timed_search);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("begun with a header without the parameters column"), std::string::npos) << refused.err;
 }
 
 TEST_F(ResumedRun, AFlowtimeThatIsNotThePermutationsIsNamed) {

@@ -104,11 +104,15 @@ TEST_F(FsbProgram, HelpAndVersionAreTruthful) {
     EXPECT_EQ(version.out, std::string("fsb ") + FSB_VERSION + "\n");
     const fsb_run help = fsb({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* command : {"export", "evaluate", "gantt"}) EXPECT_NE(help.out.find(command), std::string::npos);
+    for (const char* command : {"export", "evaluate", "gantt", "generate", "solve"})
+        EXPECT_NE(help.out.find(command), std::string::npos);
     const std::map<std::string, std::vector<std::string>> options = {
         {"export", {"--instances", "--format", "--output-dir", "replaced"}},
         {"evaluate", {"--instances", "--instance-file", "--instance", "--permutation", "--results", "--schedule"}},
         {"gantt", {"--instances", "--instance-file", "--permutation", "--results", "--svg"}},
+        {"generate", {"--size", "--seed", "--count", "--output-dir"}},
+        {"solve", {"--instances", "--instance-file", "--seed", "--time-limit", "--iterations", "--clock", "--sequence",
+                   "--output-format", "varnel", "tosken"}},
     };
     for (const auto& [command, names] : options) {
         const fsb_run command_help = fsb({command, "--help"});
@@ -116,6 +120,66 @@ TEST_F(FsbProgram, HelpAndVersionAreTruthful) {
         EXPECT_NE(command_help.out.find("Usage: fsb " + command), std::string::npos) << command;
         for (const std::string& name : names)
             EXPECT_NE(command_help.out.find(name), std::string::npos) << command << " " << name;
+    }
+}
+
+// fsb solve gives what the program's replication with that seed gives, with
+// the same parameters, on benchmark and file instances.
+TEST_F(FsbProgram, SolveGivesTheProgramsReplication) {
+    struct solve_case {
+        std::string program;
+        std::vector<std::string> parameters;
+    };
+    for (const solve_case& c : {solve_case{"tosken", {}}, solve_case{"varnel", {}},
+                                solve_case{"tosken", {"--largest-block", "3", "--temperature-factor", "0"}},
+                                solve_case{"varnel", {"--population", "2", "--trials", "1", "--greedy-weight", "1"}}}) {
+        std::string options;
+        for (const std::string& word : c.parameters) options += " " + word;
+        SCOPED_TRACE(c.program + options);
+        const std::filesystem::path results = scratch.path / "rows.csv";
+        std::filesystem::remove(results);
+        const std::string command = shell_quoted(program_path(c.program).string()) +
+                                    " --instances 25 --iterations 3 --replications 2 --first-seed 41" + options +
+                                    " --results " + shell_quoted(results.string()) + " --output-dir " +
+                                    shell_quoted((scratch.path / "run").string()) + " > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const auto rows = results_rows(results);
+        ASSERT_EQ(rows.size(), 2u);
+        for (const auto& row : rows) {
+            std::vector<std::string> words = {"solve", c.program, "--instances", "25", "--iterations", "3",
+                                              "--seed", row.at("seed"), "--sequence"};
+            words.insert(words.end(), c.parameters.begin(), c.parameters.end());
+            const fsb_run solved = fsb(words);
+            EXPECT_EQ(solved.status, 0) << solved.err;
+            EXPECT_EQ(solved.out, row.at("flowtime") + "\n" + row.at("permutation") + "\n");
+        }
+    }
+    const fsb_run json = fsb({"solve", "tosken", "--instances", "0", "--iterations", "2", "--largest-block", "5",
+                              "--output-format", "json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out.rfind("{\"program\":\"tosken\",\"instance\":\"ta001\",\"seed\":100,\"flowtime\":", 0), 0u)
+        << json.out;
+    EXPECT_NE(json.out.find(",\"parameters\":{\"greedy-weight\":0.55,\"temperature-factor\":0.2,\"largest-block\":5,"
+                            "\"trial-fraction\":0.3}}\n"),
+              std::string::npos)
+        << json.out;
+    EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 1);
+}
+
+// fsb generate: Taillard's generator from the given seeds, so a seed of the
+// benchmark gives its instance's times; the files read back as instances.
+TEST_F(FsbProgram, GenerateWritesInstancesOfTheSeedsGiven) {
+    ASSERT_EQ(fsb({"generate", "--size", "20x5", "--seed", "873654221", "--count", "3", "--output-dir", "set"}).status, 0);
+    for (int k = 0; k < 3; ++k) {
+        const std::string name = "g20x5_" + std::to_string(873654221 + k);
+        const std::vector<instance> read = read_instance_files({(scratch.path / "set" / (name + ".txt")).string()});
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(read[0].name(), name);
+        EXPECT_EQ(read[0].jobs(), 20);
+        EXPECT_EQ(read[0].machines(), 5);
+        const instance first = instance::benchmark(0);
+        const bool same = std::equal(read[0].all_times().begin(), read[0].all_times().end(), first.all_times().begin());
+        EXPECT_EQ(same, k == 0) << name;
     }
 }
 
@@ -351,7 +415,21 @@ INSTANTIATE_TEST_SUITE_P(
                 "--format: csv not in {taillard,vrf}"},
         refusal{"export_without_directory", {"export"}, "--output-dir is required"},
         refusal{"gantt_without_svg", {"gantt", "--instances", "0", "--permutation", SEQUENCE_0}, "--svg is required"},
-        refusal{"unknown_command", {"draw"}, "'draw' is not a command: export, evaluate or gantt"},
+        refusal{"unknown_command", {"draw"}, "'draw' is not a command: export, evaluate, gantt, generate or solve"},
+        refusal{"solve_without_program", {"solve", "--instances", "0"}, "A subcommand is required"},
+        refusal{"solve_bad_parameter", {"solve", "tosken", "--instances", "0", "--trial-fraction", "0"},
+                "--trial-fraction: must be in (0, 1], not 0"},
+        refusal{"solve_parameter_of_another", {"solve", "varnel", "--instances", "0", "--largest-block", "3"},
+                "The following arguments were not expected: 3 --largest-block"},
+        refusal{"solve_both_budgets", {"solve", "tosken", "--instances", "0", "--iterations", "2", "--time-limit", "1"},
+                "--time-limit excludes --iterations"},
+        refusal{"generate_size", {"generate", "--size", "20by5", "--seed", "1", "--output-dir", "out"},
+                "--size: expected JOBSxMACHINES such as 20x5, not '20by5'"},
+        refusal{"generate_seed", {"generate", "--size", "20x5", "--seed", "0", "--output-dir", "out"},
+                "--seed: must be from 1 to 2147483646"},
+        refusal{"generate_count", {"generate", "--size", "20x5", "--seed", "2147483646", "--count", "2", "--output-dir",
+                                   "out"},
+                "--count: the seeds S to S + K - 1 must stay at most 2147483646"},
         refusal{"no_command", {}, "A subcommand is required"}),
     [](const auto& info) { return std::string(info.param.name); });
 

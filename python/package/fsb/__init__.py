@@ -18,7 +18,7 @@ from __future__ import annotations
 
 import math
 import operator
-from typing import Callable, Iterable, List, NamedTuple, Optional, Tuple
+from typing import Callable, Dict, Iterable, List, NamedTuple, Optional, Tuple
 
 import numpy as np
 
@@ -154,11 +154,15 @@ def solve(
     iterations: Optional[int] = None,
     clock: str = "wall",
     on_improvement: Optional[Callable[[float, int, int], object]] = None,
+    parameters: Optional[Dict[str, float]] = None,
 ) -> Result:
     """Runs one replication of a program's search on instance.
 
-    program: the name of a program of fsb.programs() ("varnel", "tosken"),
-        run with its own parameters.
+    program: the name of a program of fsb.programs() ("varnel", "tosken").
+    parameters: the program's parameters that differ from its defaults, by
+        name as fsb.programs() lists them, e.g. {"largest-block": 8}: the
+        same as the program's options (--largest-block 8). ValueError for an
+        unknown name or a value out of its range.
     seed: seeds the search's random stream (0 to 2**32 - 1). The programs
         seed replication r with 100 + r, so seed=100 with iterations=N is
         replication 0 of `PROGRAM --iterations N`, sequence and flowtime alike.
@@ -195,6 +199,6 @@ def solve(
         raise TypeError("on_improvement must be callable or None")
     count, limit_ms = _budget(instance, time_limit, iterations)
     sequence, flowtime, time_to_best, total_time, trace = _fsb._solve(
-        instance, program, seed_value, count, limit_ms, clock == "cpu", on_improvement
+        instance, program, seed_value, count, limit_ms, clock == "cpu", on_improvement, parameters
     )
     return Result(sequence, flowtime, time_to_best, total_time, [Improvement(*entry) for entry in trace])

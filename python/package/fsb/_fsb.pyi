@@ -1,6 +1,6 @@
 # The compiled part of fsb. Its public names are re-exported by fsb.
 import os
-from typing import Callable, Iterable, List, Optional, Tuple
+from typing import Callable, Dict, Iterable, List, Optional, Tuple
 
 import numpy as np
 import numpy.typing as npt
@@ -37,5 +37,6 @@ def _solve(
     time_limit_ms: float,
     cpu_clock: bool,
     on_improvement: Optional[Callable[[float, int, int], object]],
+    parameters: Optional[Dict[str, int | float]],
 ) -> Tuple[List[int], int, float, float, List[Tuple[float, int, int]]]: ...
 def _programs() -> List[Tuple[str, str, List[Tuple[str, int | float, str]]]]: ...
