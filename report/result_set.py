@@ -1,6 +1,6 @@
 """All given rows and traces, cross-checked, with each run's deviation and group."""
 
-from dataclasses import dataclass
+from dataclasses import dataclass, replace
 
 from instance_groups import group_instances
 from report_error import ReportError
@@ -18,7 +18,8 @@ class Run:
 @dataclass(frozen=True)
 class ResultSet:
     groups: tuple
-    programs: tuple  # every program of the rows, in the order the files first name them
+    programs: tuple  # every program (setting) of the rows, in the order the files first name them
+    settings: tuple  # (label, program, parameters or None, rows) per program of programs
     runs: dict  # group key -> runs, by program (in that order), instance id, replication
     failed: tuple  # ResultRows whose check failed, in the same order
     best_found: dict  # instance id -> lowest flowtime of a passed row, over all programs
@@ -39,10 +40,35 @@ def _describe_budget(budget):
     return "%s clock, budget %g ms" % (clock, budget_ms) + (", %d iterations" % iterations if iterations else "")
 
 
+def _labels(rows):
+    """(program, parameters) -> the name the tables and figures give it: the program's own name when all
+    its rows ran with one setting; otherwise the name with the parameters in which its settings differ
+    ("tosken (temperature-factor=0.4)"), or "(defaults)" for rows of files without the column."""
+    settings = {}
+    for row in rows:
+        settings.setdefault(row.program, {}).setdefault(row.parameters, None)
+    labels = {}
+    for program, of_program in settings.items():
+        if len(of_program) == 1:
+            labels[(program, next(iter(of_program)))] = program
+            continue
+        given = [dict(pair.split("=", 1) for pair in parameters.split(";")) for parameters in of_program if parameters]
+        differing = [name for name in (given[0] if given else {}) if len({values.get(name) for values in given}) > 1]
+        for parameters in of_program:
+            if parameters is None:
+                labels[(program, None)] = program + " (defaults)"
+                continue
+            values = dict(pair.split("=", 1) for pair in parameters.split(";"))
+            shown = [name for name in differing if name in values] or list(values)
+            labels[(program, parameters)] = "%s (%s)" % (program, ", ".join("%s=%s" % (name, values[name])
+                                                                            for name in shown))
+    return labels
+
+
 def _check_comparable(rows):
     first_of_run, first_of_instance = {}, {}
     for row in rows:
-        run = (row.program, row.instance.id, row.replication)
+        run = (row.program, row.parameters, row.instance.id, row.replication)
         if run in first_of_run:
             raise ReportError("%s: %s instance %d replication %d repeats %s"
                               % (row.where, row.program, row.instance.id, row.replication, first_of_run[run]))
@@ -59,7 +85,11 @@ def _check_comparable(rows):
 
 
 def _match_traces(traces, rows):
-    row_of = {(row.program, row.instance.id, row.replication): row for row in rows}
+    row_of = {}
+    for row in rows:
+        other = row_of.setdefault((row.program, row.instance.id, row.replication), row)
+        if other is not row:
+            row_of[(row.program, row.instance.id, row.replication)] = (other, row)
     first_of = {}
     for trace in traces:
         if trace.key in first_of:
@@ -67,6 +97,10 @@ def _match_traces(traces, rows):
                               % (trace.where, trace.program, trace.instance_id, trace.replication, first_of[trace.key]))
         first_of[trace.key] = trace.where
         row = row_of.get(trace.key)
+        if isinstance(row, tuple):
+            raise ReportError("%s: the trace of %s instance %d replication %d fits the rows of two settings, %s and %s; "
+                              "give the traces of one setting only" % (trace.where, trace.program, trace.instance_id,
+                                                                       trace.replication, row[0].where, row[1].where))
         if row is None:
             raise ReportError("%s: trace of %s instance %d replication %d has no row in the results files"
                               % (trace.where, trace.program, trace.instance_id, trace.replication))
@@ -86,7 +120,14 @@ def load_result_set(result_paths, trace_paths):
         raise ReportError("no results rows in %s" % ", ".join(result_paths))
     _check_comparable(rows)
     trace_of = _match_traces(traces, rows)
-    programs = tuple(dict.fromkeys(row.program for row in rows))
+    labels = _labels(rows)
+    settings = {}
+    for row in rows:
+        settings.setdefault(labels[(row.program, row.parameters)], [row.program, row.parameters, 0])[2] += 1
+    trace_of = {(labels[(row.program, row.parameters)], row.instance.id, row.replication): trace_of.get(
+        (row.program, row.instance.id, row.replication)) for row in rows}
+    rows = [replace(row, program=labels[(row.program, row.parameters)]) for row in rows]
+    programs = tuple(settings)
 
     def order(row):
         return (programs.index(row.program), row.instance.id, row.replication)
@@ -101,7 +142,8 @@ def load_result_set(result_paths, trace_paths):
         instances[row.instance.id] = row.instance
     groups = group_instances(instances.values())
     group_of = {instance.id: group.key for group in groups for instance in group.instances}
-    result = ResultSet(tuple(groups), programs, {group.key: [] for group in groups}, failed, best_found, len(rows), len(traces))
+    result = ResultSet(tuple(groups), programs, tuple((label, *setting) for label, setting in settings.items()),
+                       {group.key: [] for group in groups}, failed, best_found, len(rows), len(traces))
     for row in passed:
         baseline = result.baseline(row.instance)
         run = Run(row, percent_deviation(row.flowtime - baseline, baseline),

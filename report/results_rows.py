@@ -9,7 +9,9 @@ from report_error import ReportError
 FIRST_SEED = 100
 
 HEADER = ("program,instance,instance_name,replication,seed,jobs,machines,clock,budget_ms,iterations,"
-          "flowtime,reference,rpd,check,time_to_best_s,total_time_s,permutation")
+          "flowtime,reference,rpd,check,time_to_best_s,total_time_s,permutation,parameters")
+# Written before the rows recorded their parameters: every row ran with its program's defaults.
+PARAMETERLESS_HEADER = HEADER[:-len(",parameters")]
 # Written before the rows named their instance, clock and check: benchmark instances only, timed by
 # the wall clock, and only rows that passed their check could be summarized.
 OLD_HEADER = ("program,instance,replication,seed,jobs,machines,budget_ms,iterations,flowtime,reference,rpd,"
@@ -31,10 +33,12 @@ class ResultRow:
     time_to_best_s: float
     total_time_s: float
     permutation: tuple
+    seed: int
+    parameters: object  # "name=value;...", or None for the program's defaults (files without the column)
 
     @property
-    def seed(self):
-        return FIRST_SEED + self.replication
+    def first_seed(self):
+        return self.seed - self.replication
 
     @property
     def budget(self):
@@ -49,7 +53,7 @@ def percent_deviation(difference, baseline):
 
 def read_results(path):
     header, where, lines = read_csv_lines(path)
-    if header == HEADER:
+    if header in (HEADER, PARAMETERLESS_HEADER):
         old = False
     elif header == OLD_HEADER:
         old = True
@@ -72,8 +76,12 @@ def _parse_row(fields, old):
     else:
         name = fields.text("instance_name")
     replication = fields.integer("replication", 0)
-    if fields.integer("seed", 0) != FIRST_SEED + replication:
-        fields.fail("seed is not %d + replication" % FIRST_SEED)
+    seed = fields.integer("seed", 0)
+    if seed < replication or seed > 2**32 - 1:
+        fields.fail("seed is not a first seed + replication")
+    parameters = fields.values.get("parameters")
+    if parameters is not None and not parameters:
+        fields.fail("parameters is empty")
     jobs = fields.integer("jobs", 1)
     machines = fields.integer("machines", 1)
     if not old:
@@ -98,7 +106,8 @@ def _parse_row(fields, old):
     total_time_s = fields.number("total_time_s", 0.0)
     permutation = _permutation(fields, jobs, check_passed)
     return ResultRow(fields.where, program, Instance(instance_id, name, jobs, machines, reference), replication,
-                     clock, budget_ms, iterations, flowtime, check_passed, time_to_best_s, total_time_s, permutation)
+                     clock, budget_ms, iterations, flowtime, check_passed, time_to_best_s, total_time_s, permutation,
+                     seed, parameters)
 
 
 def _permutation(fields, jobs, check_passed):

@@ -145,5 +145,16 @@ def failed_table(result):
         "are left out of every table and figure."),), empty="Every run passed its result check.")
 
 
+def settings_table(result):
+    rows = tuple((Text(label), Text(parameters if parameters is not None else "the program's defaults"),
+                  Text(program), Num(count, 0)) for label, program, parameters, count in result.settings)
+    columns = (Column("Program"), Column("Parameters"), Column("Of", False), Column("Rows", True))
+    return Table("settings", "Programs and their parameters", columns, rows, (Text(
+        "The parameters each program ran with, as its rows record them (rows of files written before they recorded "
+        "them ran with the program's defaults). Two settings of one program are compared like two programs, named "
+        "after the parameters in which they differ."),))
+
+
 def all_tables(result):
-    return (deviation_table(result), *paired_tables(result), improved_table(result), failed_table(result))
+    return (deviation_table(result), *paired_tables(result), improved_table(result), failed_table(result),
+            settings_table(result))

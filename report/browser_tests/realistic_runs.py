@@ -8,7 +8,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
-from results_rows import FIRST_SEED, HEADER, TRACE_HEADER  # noqa: E402
+from results_rows import FIRST_SEED, PARAMETERLESS_HEADER, TRACE_HEADER  # noqa: E402
 
 REPLICATIONS = 3
 MS_PER_OPERATION = 30  # budget: jobs x machines x 30 ms
@@ -55,7 +55,7 @@ def _trace(draw, final, budget_ms, time_to_best_s):
 def write_runs(directory, seed=11):
     """Writes results.csv and trace.csv into directory; returns their paths."""
     draw = random.Random(seed)
-    results, traces = [HEADER], [TRACE_HEADER]
+    results, traces = [PARAMETERLESS_HEADER], [TRACE_HEADER]
     for program, (instance, name, jobs, machines, reference), replication in _runs():
         baseline = reference or 2000 * jobs * machines // 8
         key = (program, instance, replication)

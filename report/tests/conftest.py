@@ -9,31 +9,31 @@ sys.path.insert(0, REPORT_DIR)
 
 import report  # noqa: E402
 from instance_groups import BENCHMARK_GROUP_SIZES, benchmark_name  # noqa: E402
-from results_rows import HEADER, OLD_HEADER, TRACE_HEADER  # noqa: E402
+from results_rows import HEADER, OLD_HEADER, PARAMETERLESS_HEADER, TRACE_HEADER  # noqa: E402
 
 REPORT_PY = os.path.join(REPORT_DIR, "report.py")
 
 
 def result_row(program, instance, replication, flowtime, reference="benchmark", name=None, size=None,
                check="pass", time_to_best=1.0, total_time=2.0, clock="wall", budget_ms=None, iterations="",
-               permutation=None):
+               permutation=None, seed=None, parameters="p=1"):
     """One results row as a dict of fields; benchmark ids get their name, size and a made-up reference."""
     jobs, machines = size or BENCHMARK_GROUP_SIZES[instance // 10]
     if reference == "benchmark":
         reference = 10000 + 100 * instance
     return {
         "program": program, "instance": instance, "instance_name": name or benchmark_name(instance),
-        "replication": replication, "seed": 100 + replication, "jobs": jobs, "machines": machines,
+        "replication": replication, "seed": 100 + replication if seed is None else seed, "jobs": jobs, "machines": machines,
         "clock": clock, "budget_ms": budget_ms if budget_ms is not None else jobs * machines * 100.0,
         "iterations": iterations, "flowtime": flowtime, "reference": "" if reference is None else reference,
         "rpd": "" if reference is None else repr((flowtime - reference) * 100.0 / reference), "check": check,
         "time_to_best_s": time_to_best, "total_time_s": total_time,
-        "permutation": " ".join(str(job) for job in (permutation or range(jobs))),
+        "permutation": " ".join(str(job) for job in (permutation or range(jobs))), "parameters": parameters,
     }
 
 
-def write_results(path, rows, old=False):
-    header = OLD_HEADER if old else HEADER
+def write_results(path, rows, old=False, parameterless=False):
+    header = OLD_HEADER if old else PARAMETERLESS_HEADER if parameterless else HEADER
     names = header.split(",")
     lines = [header] + [",".join(str(row[name]) for name in names) for row in rows]
     path.write_text("\n".join(lines) + "\n")

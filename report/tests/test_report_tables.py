@@ -160,7 +160,9 @@ def test_instances_without_reference_against_best_found(tmp_path, run_report):
 
 def test_older_layout_reads_as_the_current_one(tmp_path, run_report):
     rows = experiment()[:-1]  # the older layout has no check column: only passed rows
-    status, _, current = run_report(write_results(tmp_path / "new.csv", rows), output_dir=tmp_path / "new")
+    # Both layouts without the parameters column: rows of the programs' defaults.
+    status, _, current = run_report(write_results(tmp_path / "new.csv", rows, parameterless=True),
+                                    output_dir=tmp_path / "new")
     assert status == 0
     status, _, older = run_report(write_results(tmp_path / "old.csv", rows, old=True), output_dir=tmp_path / "old")
     assert status == 0
@@ -168,7 +170,8 @@ def test_older_layout_reads_as_the_current_one(tmp_path, run_report):
         assert (tmp_path / "new" / name).read_bytes() == (tmp_path / "old" / name).read_bytes()
     half = len(rows) // 2
     status, _, mixed = run_report(write_results(tmp_path / "m1.csv", rows[:half], old=True),
-                                  write_results(tmp_path / "m2.csv", rows[half:]), output_dir=tmp_path / "mixed")
+                                  write_results(tmp_path / "m2.csv", rows[half:], parameterless=True),
+                                  output_dir=tmp_path / "mixed")
     assert status == 0
     assert (tmp_path / "mixed" / "tables.md").read_bytes() == (tmp_path / "new" / "tables.md").read_bytes()
 
@@ -218,3 +221,23 @@ def test_programs_come_from_the_rows_and_every_pair_is_compared(tmp_path, run_re
     close(means["Paired comparison, tosken - baseline"], (-30 - 40) / 2 * 100.0 / 10000, 4)
     close(means["Paired comparison, tosken - varnel"], (10 - 10) / 2 * 100.0 / 10000, 4)
     assert tables["Paired comparison, tosken - baseline"][0]["tosken lower"] == "2"
+
+
+def test_two_settings_of_one_program_compare_like_two_programs(tmp_path, run_report):
+    # tosken under two temperature factors, on the same instances and seeds (the first seed 7), and varnel.
+    low = "greedy-weight=0.55;temperature-factor=0.2;largest-block=16"
+    high = "greedy-weight=0.55;temperature-factor=0.4;largest-block=16"
+    rows = [result_row("tosken", 0, r, 10010 + r, seed=7 + r, parameters=low) for r in range(2)]
+    rows += [result_row("tosken", 0, r, 10020 + r, seed=7 + r, parameters=high) for r in range(2)]
+    rows += [result_row("varnel", 0, r, 10000, seed=7 + r, parameters="population=6") for r in range(2)]
+    status, error, output = run_report(write_results(tmp_path / "r.csv", rows))
+    assert status == 0, error
+    tables = read_tables(output)
+    assert [line["Program"] for line in tables["Deviation per group"]] == [
+        "tosken (temperature-factor=0.2)", "tosken (temperature-factor=0.4)", "varnel"]
+    paired = tables["Paired comparison, tosken (temperature-factor=0.2) - tosken (temperature-factor=0.4)"][0]
+    assert paired["Pairs"] == "2"
+    close(paired["Mean difference %"], -10 * 100.0 / 10000, 4)
+    assert [(line["Program"], line["Parameters"], line["Rows"]) for line in tables["Programs and their parameters"]] == [
+        ("tosken (temperature-factor=0.2)", low, "2"), ("tosken (temperature-factor=0.4)", high, "2"),
+        ("varnel", "population=6", "2")]
