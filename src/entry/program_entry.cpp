@@ -92,7 +92,7 @@ int run_experiment(experiment_run& run) {
     // between records while the report is written.
     watch.reset();
     if (outcome.interrupted) return 128 + signal_number;
-    return run.files.output_failed() || outcome.threads_failed ? 1 : 0;
+    return run.files.output_failed() || outcome.threads_failed || outcome.search_failed ? 1 : 0;
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -101,8 +103,21 @@ void work(run_board& board, experiment_run& run, std::size_t worker) {
                 board.running[worker] = i;
                 board.started_at[worker] = steady::now();
             }
-            completed = run_planned_replication(run, instance_of(board, i), task.replication, board.records[i],
-                                                traced ? &trace : nullptr);
+            try {
+                completed = run_planned_replication(run, instance_of(board, i), task.replication, board.records[i],
+                                                    traced ? &trace : nullptr);
+            } catch (const std::exception& failure) {
+                // A search that cannot run as asked (storage its parameters
+                // ask for that the system will not give): the run stops as
+                // an interruption does, and fails.
+                const bool memory = dynamic_cast<const std::bad_alloc*>(&failure) != nullptr;
+                if (!run.search_failed.exchange(true))
+                    std::fprintf(stderr, "%s: %s replication %d: the search cannot run: %s; the run stops\n",
+                                 run.options.program_name.c_str(), instance_of(board, i).inst.name().c_str(),
+                                 task.replication,
+                                 memory ? "the memory its parameters ask for is not to be had" : failure.what());
+                run.cancel.store(true);
+            }
             if (completed && traced) check_trace_end(run, trace, board.records[i]);
             if (completed && run.log) run.log->write(board.records[i], trace);
         }
@@ -214,7 +229,7 @@ run_outcome run_plan(experiment_run& run, const experiment_plan& plan, bool whol
     board.started_at.assign(worker_count, board.start);
 
     std::vector<std::thread> workers = start_workers(board, run, worker_count);
-    run_outcome outcome{0, board.tasks.size(), false, workers.size() < worker_count};
+    run_outcome outcome{0, board.tasks.size(), false, false, workers.size() < worker_count};
     if (!board.queue.empty() && workers.empty()) return outcome;
 
     const auto record_at = [&board, &run](std::size_t i) -> const replication_record* {
@@ -245,7 +260,8 @@ run_outcome run_plan(experiment_run& run, const experiment_plan& plan, bool whol
     for (std::thread& worker : workers) worker.join();
     run.progress.finish();
     outcome.done = board.done_count;
-    outcome.interrupted = run.cancel.load();
+    outcome.interrupted = run.cancel.load() && !run.search_failed.load();
+    outcome.search_failed = run.search_failed.load();
     return outcome;
 }
 

@@ -33,7 +33,8 @@ bool run_replication(const experiment_run& run, std::int32_t instance_id, int re
 struct run_outcome {
     std::size_t done;     // replications finished, their rows written
     std::size_t total;    // replications of the run
-    bool interrupted;     // the cancellation token was set
+    bool interrupted;     // the cancellation token was set by an interruption
+    bool search_failed;   // a search could not run (reported on stderr); the run stopped
     bool threads_failed;  // some worker could not be started (reported on stderr)
 };
 

@@ -59,9 +59,12 @@ struct experiment_run {
     tick_source clock;
     thread_starter start_thread = start_system_thread;
     // Set once to stop the run: no replication starts after it, and the
-    // running ones end at their next budget test and are dropped. Only an
-    // interruption sets it.
+    // running ones end at their next budget test and are dropped. An
+    // interruption sets it, or a search that cannot run.
     std::atomic<bool> cancel{false};
+    // Set once a search has thrown (it could not run as asked): the run
+    // then stops like an interrupted one, but fails with status 1.
+    std::atomic<bool> search_failed{false};
     // The words of the command that started the run, for the command that
     // resumes it.
     std::vector<std::string> command;

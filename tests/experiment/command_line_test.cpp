@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -263,6 +265,24 @@ TEST_F(CommandLine, ParametersAndTheFirstSeedFillTheStruct) {
     EXPECT_EQ(options.parameters, (parameter_values{1, 0, 1, 1}));
     EXPECT_EQ(options.parameters_text, "greedy-weight=1;temperature-factor=0;largest-block=1;trial-fraction=1");
     EXPECT_NE(options.default_parameters_text, options.parameters_text);
+}
+
+// A search that cannot run as its parameters ask (a population larger than
+// memory): one line, the run stops and fails, and nothing says it was
+// interrupted.
+TEST_F(CommandLine, ASearchThatCannotRunStopsTheRunAndFailsIt) {
+    scratch_directory scratch;
+    std::atomic<int> started{0};
+    const program_run result = run_program_with(
+        "tosken", {"--instances", "0-1", "--replications", "2", "--output-dir", scratch.path.string()},
+        [&started](const instance&, const solve_settings&) -> solve_result {
+            ++started;
+            throw std::bad_alloc();
+        });
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "tosken: ta001 replication 0: the search cannot run: the memory its parameters ask for is "
+                          "not to be had; the run stops\n");
+    EXPECT_EQ(started, 1);
 }
 
 TEST_F(CommandLine, TheFirstSeedSeedsTheReplications) {
