@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <new>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 #include <mutex>
 #include <numeric>
 
