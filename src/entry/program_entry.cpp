@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -38,6 +40,49 @@ void make_output_directory(const std::string& directory, result_files& files) {
     std::error_code error;
     std::filesystem::create_directories(directory, error);
     if (error) files.report_output_failure(directory, error.value());
+}
+
+// Why the output directory cannot take the result files, or empty: it is
+// a writable directory, or the nearest directory above it that exists is.
+std::string output_directory_problem(const std::string& directory) {
+    std::filesystem::path at = std::filesystem::absolute(directory);
+    std::error_code error;
+    bool exists = std::filesystem::exists(at, error);
+    while (!exists && at.has_parent_path() && at != at.parent_path()) {
+        at = at.parent_path();
+        exists = std::filesystem::exists(at, error);
+    }
+    if (!std::filesystem::is_directory(at, error))
+        return at.string() + (at == std::filesystem::absolute(directory) ? " is not a directory" : " is no directory to make it in");
+    if (::access(at.c_str(), W_OK | X_OK) != 0) return at.string() + ": " + std::strerror(errno);
+    return {};
+}
+
+// The same file, whether it is there yet or not.
+bool same_file(const std::string& a, const std::string& b) {
+    std::error_code error;
+    const std::filesystem::path first = std::filesystem::weakly_canonical(a, error);
+    if (error) return false;
+    const std::filesystem::path second = std::filesystem::weakly_canonical(b, error);
+    return !error && first == second;
+}
+
+// Every output a distinct file: the results table, the trace and the four
+// result files. The problem, or empty.
+std::string outputs_problem(const experiment_options& options) {
+    const result_files files(options.output_dir, options.program_name);
+    std::vector<std::pair<std::string, std::string>> outputs;  // option, path
+    if (!options.results_file.empty()) outputs.emplace_back("--results", options.results_file);
+    if (!options.trace_file.empty()) outputs.emplace_back("--trace", options.trace_file);
+    for (const result_file file : {result_file::permutation, result_file::error, result_file::deviation,
+                                   result_file::statistics})
+        outputs.emplace_back("--output-dir", files.path(file));
+    for (std::size_t a = 0; a < outputs.size(); ++a)
+        for (std::size_t b = a + 1; b < outputs.size(); ++b)
+            if (outputs[a].first != outputs[b].first && same_file(outputs[a].second, outputs[b].second))
+                return outputs[a].first + " and " + outputs[b].first + " name the same file, " + outputs[b].second +
+                       "; every output needs a file of its own";
+    return {};
 }
 
 // One line: what is done, and what resumes the rest.
@@ -122,6 +167,11 @@ int run_with(int argc, char** argv, const program& prog, const search_maker& mak
             if (!problem.empty()) return reject_input(program_name, "--time-factor: " + problem);
         }
 
+    // The outputs are checked before anything runs, so that one that cannot
+    // be written is a bad argument, not a failure found at the end.
+    if (const std::string problem = output_directory_problem(options.output_dir); !problem.empty())
+        return reject_input(program_name, "--output-dir " + options.output_dir + ": " + problem);
+    if (const std::string problem = outputs_problem(options); !problem.empty()) return reject_input(program_name, problem);
     if (!options.summarize_files.empty()) {
         result_files files(options.output_dir, options.program_name);
         // The results are checked whole before the directory or any file is made.
@@ -134,6 +184,9 @@ int run_with(int argc, char** argv, const program& prog, const search_maker& mak
     if (!options.results_file.empty())
         if (const std::string problem = appended_table::open_problem(options.results_file); !problem.empty())
             return reject_input(program_name, "--results " + options.results_file + ": cannot append to it: " + problem);
+    if (!options.trace_file.empty())
+        if (const std::string problem = appended_table::open_problem(options.trace_file); !problem.empty())
+            return reject_input(program_name, "--trace " + options.trace_file + ": cannot append to it: " + problem);
     if (!options.results_file.empty() && instances->from_files() &&
         appended_layout(options.results_file) == results_layout::older)
         return reject_input(program_name, options.results_file +

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "experiment/result_files.hpp"
 #include "instances/instance_file.hpp"
 
 namespace fsb {
@@ -25,9 +26,14 @@ std::string count_of(std::size_t count, const char* thing, const char* things) {
 
 // A directory of instance files may well hold other files of a run: fsb
 // export writes references.csv beside the instances, and a run may keep its
-// results or trace there. CSV files are never instance files.
+// results or trace there, or write its result files into it. CSV files are
+// never instance files.
 bool other_file_of_a_run(const std::filesystem::path& file, const experiment_options& options) {
     if (file.extension() == ".csv") return true;
+    std::error_code error;
+    if (result_files::is_result_file_name(file.filename().string()) &&
+        std::filesystem::equivalent(file.parent_path().empty() ? "." : file.parent_path(), options.output_dir, error))
+        return true;
     for (const std::string* other : {&options.references_file, &options.results_file, &options.trace_file}) {
         if (other->empty()) continue;
         std::error_code error;

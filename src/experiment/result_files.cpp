@@ -38,6 +38,13 @@ inline constexpr const char* KEPT_SUFFIX = ".before-resume";
 inline constexpr result_file ALL_FILES[] = {result_file::permutation, result_file::error, result_file::deviation,
                                              result_file::statistics};
 
+bool result_files::is_result_file_name(const std::string& name) {
+    for (const result_file file : ALL_FILES)
+        for (const std::string suffix : {"", REWRITTEN_SUFFIX, KEPT_SUFFIX})
+            if (name == file_name(file) + suffix) return true;
+    return false;
+}
+
 std::string result_files::record_path(result_file file) const {
     return rewriting_ ? path(file) + REWRITTEN_SUFFIX : path(file);
 }

@@ -30,6 +30,9 @@ public:
 
     // The path of a result file inside the output directory.
     std::string path(result_file file) const;
+    // Whether name is that of a result file, of its temporary while a
+    // resumed run rewrites it, or of the one a resume kept.
+    static bool is_result_file_name(const std::string& name);
 
     // A resumed run writes the four files anew from all its rows, since the
     // run it resumes left an unknown part of them: from now on each record

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,14 @@ TEST_F(CommandLine, BadArgumentsExitTwoWithOneLineAndTouchNothing) {
         {{"--first-seed", "4294967296"}, "--first-seed"},
         {{"--first-seed", "4294967292", "--replications", "5"}, "--first-seed: the seeds S to S + R - 1 must stay below 2^32"},
         {{"--summarize", "rows.csv", "--first-seed", "3"}, "--first-seed"},
+        // Every output a file of its own, each checked before anything runs.
+        {{"--results", (scratch.path / "x.csv").string(), "--trace", (scratch.path / "x.csv").string()},
+         "--results and --trace name the same file"},
+        {{"--results", (scratch.path / "out" / ".." / "out2" / ".." / "t.csv").string(), "--trace",
+          (scratch.path / "t.csv").string()},
+         "--results and --trace name the same file"},
+        {{"--trace", (scratch.path / "missing" / "t.csv").string()}, "/t.csv: cannot append to it: No such file or directory"},
+        {{"--trace", scratch.path.string()}, "cannot append to it: Is a directory"},
         {{"--time-factor", "1e308"}, "--time-factor"},
         {{"--time-factor", "3153600"}, "--time-factor"},
         {{"--instances", "0", "--time-factor", "315360000"}, "--time-factor"},
@@ -198,6 +207,33 @@ TEST_F(CommandLine, BadArgumentsExitTwoWithOneLineAndTouchNothing) {
         EXPECT_NE(result.err.find(c.names), std::string::npos) << result.err;
         EXPECT_EQ(searches_run, 0);
         EXPECT_FALSE(std::filesystem::exists(target));
+    }
+}
+
+// An output directory that cannot take the files is a bad argument, found
+// before anything runs; one that also holds the instance files is run
+// again and again without its result files read as instances.
+TEST_F(CommandLine, TheOutputDirectoryIsCheckedAndNeverReadAsInstances) {
+    scratch_directory scratch;
+    std::ofstream(scratch.path / "plain") << "not a directory\n";
+    for (const std::filesystem::path& bad : {scratch.path / "plain", scratch.path / "plain" / "below"}) {
+        const program_run refused = run({"--instances", "0", "--output-dir", bad.string()});
+        EXPECT_EQ(refused.status, 2) << bad;
+        EXPECT_EQ(refused.err.rfind("tosken: --output-dir " + bad.string() + ": ", 0), 0u) << refused.err;
+        EXPECT_EQ(searches_run, 0);
+    }
+    const program_run clash =
+        run({"--instances", "0", "--output-dir", scratch.path.string(), "--trace", (scratch.path / "sta_prd.txt").string()});
+    EXPECT_EQ(clash.status, 2);
+    EXPECT_NE(clash.err.find("--trace and --output-dir name the same file"), std::string::npos) << clash.err;
+    const std::filesystem::path shop = scratch.path / "shop";
+    std::filesystem::create_directory(shop);
+    std::ofstream(shop / "a.txt") << "3 2\n1 2 3\n4 5 6\n";
+    for (int round = 0; round < 3; ++round) {
+        const program_run again = run({"--instance-file", shop.string(), "--output-dir", shop.string(), "--resume",
+                                       "--results", (shop / "rows.csv").string(), "--iterations", "1"});
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(again.err.find(".txt:"), std::string::npos) << again.err;  // no result file read as an instance
     }
 }
 
