@@ -15,9 +15,10 @@ namespace fsb {
 
 namespace {
 
-void restore(const sigset_t& mask, const struct sigaction& pipe_action) {
+void restore(const sigset_t& mask, const struct sigaction& pipe_action, const struct sigaction& size_action) {
     ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
     ::sigaction(SIGPIPE, &pipe_action, nullptr);
+    ::sigaction(SIGXFSZ, &size_action, nullptr);
 }
 
 }  // namespace
@@ -33,10 +34,11 @@ interruption_watch::interruption_watch(experiment_run& run) : run_(run) {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGPIPE, &ignore, &previous_pipe_action_);
+    ::sigaction(SIGXFSZ, &ignore, &previous_size_action_);
     try {
         waiter_ = run_.start_thread([this] { wait_for_signals(); });
     } catch (...) {
-        restore(previous_mask_, previous_pipe_action_);
+        restore(previous_mask_, previous_pipe_action_, previous_size_action_);
         throw;
     }
 }
@@ -49,7 +51,7 @@ interruption_watch::~interruption_watch() {
     stopping_.store(true);
     ::pthread_kill(waiter_.native_handle(), SIGTERM);
     waiter_.join();
-    restore(previous_mask_, previous_pipe_action_);
+    restore(previous_mask_, previous_pipe_action_, previous_size_action_);
 }
 
 void interruption_watch::wait_for_signals() {

@@ -13,7 +13,9 @@
 //
 // While the watch lives SIGPIPE is ignored: a console whose reader has gone
 // (`tosken | head -1`) is a failed output like a full disk, reported once,
-// and the run goes on writing its files.
+// and the run goes on writing its files. So is SIGXFSZ: a file that reaches
+// the size limit (ulimit -f) fails its write ("File too large"), reported
+// with its path, instead of the process being killed without a word.
 
 #include <atomic>
 #include <csignal>
@@ -45,6 +47,7 @@ private:
     sigset_t watched_;
     sigset_t previous_mask_;
     struct sigaction previous_pipe_action_;
+    struct sigaction previous_size_action_;
     std::atomic<int> first_signal_{0};
     std::atomic<bool> stopping_{false};
     std::thread waiter_;

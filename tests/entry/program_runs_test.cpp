@@ -3,10 +3,12 @@
 // a console that cannot be written.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -74,6 +76,22 @@ TEST_P(ProgramRuns, UnwritableConsoleFailsTheRun) {
     // Reported once, and the result files are still written.
     const std::string err = out.read("stderr.txt");
     EXPECT_EQ(err, std::string(GetParam()) + ": cannot write standard output: No space left on device\n");
+    EXPECT_TRUE(out.has("Permutation.txt"));
+}
+
+// A results file that reaches the size limit (ulimit -f): its write fails
+// and is reported with the system's reason; the run is not killed unseen.
+TEST_P(ProgramRuns, AFileSizeLimitIsAFailedWrite) {
+    const scratch_directory out;
+    const std::string command = "ulimit -f 2 && exec \"" + program_path(GetParam()).string() +
+                                "\" --instances 0-9 --iterations 1 --results \"" + (out.path / "rows.csv").string() +
+                                "\" --output-dir \"" + out.path.string() + "\" > /dev/null 2> \"" +
+                                (out.path / "stderr.txt").string() + "\"";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(out.read("stderr.txt"),
+              std::string(GetParam()) + ": cannot write " + (out.path / "rows.csv").string() + ": File too large\n");
     EXPECT_TRUE(out.has("Permutation.txt"));
 }
 
