@@ -26,6 +26,7 @@
 #include "experiment/result_files.hpp"
 #include "results/results_summary.hpp"
 #include "results/results_log.hpp"
+#include "results/results_owner.hpp"
 #include "results/results_table.hpp"
 #include "experiment/resume_command.hpp"
 #include "results/resumed_rows.hpp"
@@ -199,6 +200,13 @@ int run_with(int argc, char** argv, const program& prog, const search_maker& mak
                                               "ran with the default parameters; give a run with other parameters "
                                               "a new results file");
 
+    // Owned from before its rows are read until the run has ended.
+    std::optional<results_owner> owner;
+    if (!options.results_file.empty()) {
+        std::string problem;
+        owner.emplace(options.results_file, problem);
+        if (!problem.empty()) return reject_input(program_name, "--results " + options.results_file + ": " + problem);
+    }
     std::vector<replication_record> kept;
     if (options.resume) {
         // A torn last row is reported once, when the table cuts it off.

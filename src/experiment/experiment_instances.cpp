@@ -26,17 +26,18 @@ std::string count_of(std::size_t count, const char* thing, const char* things) {
 
 // A directory of instance files may well hold other files of a run: fsb
 // export writes references.csv beside the instances, and a run may keep its
-// results or trace there, or write its result files into it. CSV files are
-// never instance files.
+// results (and their lock file) or trace there, or write its result files
+// into it. CSV files are never instance files.
 bool other_file_of_a_run(const std::filesystem::path& file, const experiment_options& options) {
     if (file.extension() == ".csv") return true;
     std::error_code error;
     if (result_files::is_result_file_name(file.filename().string()) &&
         std::filesystem::equivalent(file.parent_path().empty() ? "." : file.parent_path(), options.output_dir, error))
         return true;
-    for (const std::string* other : {&options.references_file, &options.results_file, &options.trace_file}) {
+    const std::string results_lock = options.results_file.empty() ? std::string() : options.results_file + ".lock";
+    for (const std::string* other :
+         {&options.references_file, &options.results_file, &results_lock, &options.trace_file}) {
         if (other->empty()) continue;
-        std::error_code error;
         if (std::filesystem::equivalent(file, *other, error)) return true;
     }
     return false;
