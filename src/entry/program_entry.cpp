@@ -28,6 +28,7 @@
 #include "results/results_log.hpp"
 #include "results/results_owner.hpp"
 #include "results/results_table.hpp"
+#include "results/trace_table.hpp"
 #include "experiment/resume_command.hpp"
 #include "results/resumed_rows.hpp"
 
@@ -213,6 +214,9 @@ int run_with(int argc, char** argv, const program& prog, const search_maker& mak
         std::vector<std::string> torn;
         if (const std::string fault = read_resumed_rows(options, *instances, kept, torn); !fault.empty())
             return reject_input(program_name, fault);
+        if (!options.trace_file.empty())
+            if (const std::string problem = keep_trace_of(options.trace_file, options.program_name, kept); !problem.empty())
+                return reject_input(program_name, "--trace: " + problem);
     }
 
     experiment_run run(options, std::move(*instances), make_search(options),

@@ -9,9 +9,11 @@ results_log::results_log(const experiment_options& options, result_files& files)
     if (!options.trace_file.empty()) trace_.emplace(options.trace_file, options.program_name, files);
 }
 
+// The trace first: a replication whose results row is written has its
+// trace, whenever the process is killed.
 void results_log::write(const replication_record& record, const std::vector<improvement>& improvements) {
-    if (table_) table_->write_row(record);
     if (trace_) trace_->write(improvements, record);
+    if (table_) table_->write_row(record);
 }
 
 void results_log::close() {

@@ -2,9 +2,10 @@
 // The --trace file: per replication, one CSV row when its search starts
 // (after the construction) and one each time its reported best improves,
 // as the search clock's observer is told of them. A replication's rows are
-// collected while it runs and written when it ends, all in one write call,
-// so rows come in completion order with each replication's rows together;
-// the last of them holds the replication's result.
+// collected while it runs and written when it ends, all in one write call
+// and before its results row, so rows come in completion order with each
+// replication's rows together, and a replication with a results row always
+// has its trace; the last of its rows holds the replication's result.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,17 @@ inline constexpr std::string_view TRACE_HEADER = "program,instance,instance_name
 // written in its shortest form that reads back as the same value.
 std::string trace_rows(const std::vector<improvement>& improvements, const replication_record& record,
                        std::string_view program);
+
+// A resumed run's trace: keeps, for every replication of program the run
+// keeps, its rows (the last whole set of them, from step 0 to its result), and drops
+// every other row of program (of replications cut short, or written twice;
+// rows of other programs stay as they are), so that
+// the resumed run appends to the trace of the replications it kept and the
+// trace ends as an uninterrupted run's. The file is written anew beside
+// itself and the one there before is kept as PATH.before-resume. Returns
+// the problem (a file that cannot be read or written), or empty; nothing is
+// done when there is no file.
+std::string keep_trace_of(const std::string& path, std::string_view program, const std::vector<replication_record>& kept);
 
 class trace_table {
 public:

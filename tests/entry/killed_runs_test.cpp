@@ -66,7 +66,8 @@ TEST_P(KilledRuns, ResumedAgainAndAgainTheyGiveTheFilesOfAWholeRun) {
     const std::string iterations = program == "tosken" ? "300" : "1500";
     auto words = [&](const scratch_directory& out) {
         return std::vector<std::string>{"--instances", "0-1,10",  "--replications", "2", "--iterations", iterations,
-                                        "--results",   (out.path / "rows.csv").string(), "--output-dir", out.path.string()};
+                                        "--results",   (out.path / "rows.csv").string(), "--trace",
+                                        (out.path / "trace.csv").string(), "--output-dir", out.path.string()};
     };
     program_process run(program, words(whole), whole.path / "console.txt", whole.path / "stderr.txt");
     ASSERT_EQ(run.wait(), 0) << whole.read("stderr.txt");
@@ -104,6 +105,8 @@ TEST_P(KilledRuns, ResumedAgainAndAgainTheyGiveTheFilesOfAWholeRun) {
     EXPECT_EQ(without_fields(cut.read("sta_prd.txt"), {4, 5, 6, 7, 8, 9, 10, 11}),
               without_fields(whole.read("sta_prd.txt"), {4, 5, 6, 7, 8, 9, 10, 11}));
     EXPECT_EQ(without_fields(cut.read("rows.csv"), {14, 15}), without_fields(whole.read("rows.csv"), {14, 15}));
+    // The trace too, but its elapsed times: every replication's rows once, whole.
+    EXPECT_EQ(without_fields(cut.read("trace.csv"), {4}), without_fields(whole.read("trace.csv"), {4}));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProgramBothSignals, KilledRuns,

@@ -103,6 +103,34 @@ solve_result misreporting_search(const instance& inst, const solve_settings& set
     return result_of(clock, std::move(sequence), flowtime);
 }
 
+// A resumed run keeps the rows of the replications it keeps, once each and
+// whole, drops those of replications cut short or written twice, and leaves
+// the rows of other programs as they are.
+TEST(TraceTable, AResumedRunKeepsTheWholeRowsOfItsKeptReplications) {
+    const scratch_directory scratch;
+    const std::string trace = (scratch.path / "trace.csv").string();
+    const std::string header = std::string(TRACE_HEADER) + "\n";
+    const std::string a0 = "tosken,0,ta001,0,1,0,500\ntosken,0,ta001,0,2,1,480\n";
+    const std::string a1_partial = "tosken,0,ta001,1,1,0,510\n";  // its results row never came
+    const std::string a1 = "tosken,0,ta001,1,1,0,510\ntosken,0,ta001,1,3,2,490\n";
+    const std::string b0 = "tosken,1,ta002,0,1,0,700\n";  // not kept: to be run again
+    const std::string other = "varnel,0,ta001,0,1,0,499\n";
+    std::ofstream(trace, std::ios::binary) << header << a0 << a1_partial << other << a0 << a1 << b0
+                                           << "tosken,1,ta002,1,1,0,7";  // torn
+    std::vector<replication_record> kept(2);
+    kept[0].instance_name = "ta001";
+    kept[0].replication = 0;
+    kept[0].best_flowtime = 480;
+    kept[1].instance_name = "ta001";
+    kept[1].replication = 1;
+    kept[1].best_flowtime = 490;
+    EXPECT_EQ(keep_trace_of(trace, "tosken", kept), "");
+    EXPECT_EQ(read_file(trace), header + other + a0 + a1);
+    EXPECT_TRUE(std::filesystem::exists(trace + ".before-resume"));
+    EXPECT_EQ(keep_trace_of((scratch.path / "none.csv").string(), "tosken", kept), "");
+    EXPECT_FALSE(std::filesystem::exists(scratch.path / "none.csv"));
+}
+
 TEST(TraceTable, ARunWritesEachReplicationsRowsAndReportsFaults) {
     const scratch_directory scratch;
     const std::string trace = (scratch.path / "trace.csv").string();
