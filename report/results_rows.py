@@ -104,6 +104,9 @@ def _parse_row(fields, old):
         check_passed = fields.choice("check", ("pass", "fail")) == "pass"
     time_to_best_s = fields.number("time_to_best_s", 0.0)
     total_time_s = fields.number("total_time_s", 0.0)
+    if time_to_best_s > total_time_s:
+        fields.fail("time_to_best_s %s is above total_time_s %s" % (fields.values["time_to_best_s"],
+                                                                   fields.values["total_time_s"]))
     permutation = _permutation(fields, jobs, check_passed)
     return ResultRow(fields.where, program, Instance(instance_id, name, jobs, machines, reference), replication,
                      clock, budget_ms, iterations, flowtime, check_passed, time_to_best_s, total_time_s, permutation,

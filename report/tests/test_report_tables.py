@@ -32,7 +32,7 @@ def experiment():
                     flowtime = next(row["flowtime"] for row in rows
                                     if (row["instance"], row["replication"]) == (121, replication))
                 jobs = 500 if instance == 110 else 20 if instance < 10 else 200
-                rows.append(result_row(program, instance, replication, flowtime, time_to_best=draw.uniform(0, 9),
+                rows.append(result_row(program, instance, replication, flowtime, time_to_best=draw.uniform(0, 2),
                                        permutation=draw.sample(range(jobs), jobs)))
     rows.append(result_row("varnel", 0, 4, 9000, check="fail"))
     return rows

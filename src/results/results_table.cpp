@@ -158,6 +158,8 @@ results_row_values parse_results_row(const results_file& file, const results_lin
     if (!parse_finite(line["time_to_best_s"], record.time_to_best) ||
         !parse_finite(line["total_time_s"], record.total_time))
         throw fail("time_to_best_s or total_time_s is not a number");
+    if (record.time_to_best < 0.0 || record.total_time < 0.0) throw fail("time_to_best_s or total_time_s is negative");
+    if (record.time_to_best > record.total_time) throw fail("time_to_best_s is above total_time_s");
     const std::string_view permutation = line["permutation"];
     record.best_sequence.assign(static_cast<std::size_t>(record.job_count), 0);
     position_t placed = 0;
