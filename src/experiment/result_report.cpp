@@ -11,9 +11,10 @@ namespace fsb {
 namespace {
 
 // The best replication of the instance being reported; ties keep the earlier
-// replication.
+// replication. One whose check failed is never the best of one that passed.
 struct instance_best {
     flowtime_t flowtime = NO_VALUE;
+    bool passed = false;
     std::vector<job_t> best_sequence;
 };
 
@@ -39,9 +40,13 @@ void report_replication(const replication_record& record, std::int32_t number, d
     statistics.record(number, record.replication, rpd, record.time_to_best, record.total_time);
     // The first replication is the best so far whatever its value (a row
     // read back may hold the empty-value sentinel); later ones must be
-    // strictly better.
-    if (record.replication == 0 || record.best_flowtime < best.flowtime) {
+    // strictly better. A failed result (not a permutation, or a flowtime
+    // that is not its value) stands only while no replication has passed.
+    const bool better = record.check_passed ? !best.passed || record.best_flowtime < best.flowtime
+                                            : !best.passed && record.best_flowtime < best.flowtime;
+    if (record.replication == 0 || better) {
         best.flowtime = record.best_flowtime;
+        best.passed = record.check_passed;
         best.best_sequence = record.best_sequence;
     }
     if (target == report_target::run) print_console_line(record, number, rpd, against_run_best, outputs);

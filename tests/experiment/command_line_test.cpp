@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <new>
 #include <mutex>
 #include <numeric>
@@ -18,6 +19,7 @@
 #include "instances/instance.hpp"
 #include "support/program_runner.hpp"
 #include "support/scratch_directory.hpp"
+#include "support/test_replication_searches.hpp"
 
 namespace fsb {
 namespace {
@@ -25,6 +27,7 @@ namespace {
 using testing_support::program_run;
 using testing_support::run_program_with;
 using testing_support::scratch_directory;
+using testing_support::flowtime_of;
 using testing_support::table_program;
 
 struct argument_list {
@@ -318,6 +321,30 @@ TEST_F(CommandLine, ASearchThatCannotRunStopsTheRunAndFailsIt) {
     EXPECT_EQ(result.err, "tosken: ta001 replication 0: the search cannot run: the memory its parameters ask for is "
                           "not to be had; the run stops\n");
     EXPECT_EQ(started, 1);
+}
+
+// A result that fails its check (here a flowtime below its sequence's) is
+// never an instance's best while another replication passed: the files say
+// what the report says.
+TEST_F(CommandLine, AFailedResultIsNeverTheBest) {
+    scratch_directory scratch;
+    flowtime_t true_value = 0;
+    const program_run result = run_program_with(
+        "tosken", {"--instances", "0", "--replications", "3", "--output-dir", scratch.path.string()},
+        [&true_value](const instance& inst, const solve_settings& settings) {
+            solve_result found;
+            found.sequence.resize(static_cast<std::size_t>(inst.jobs()));
+            std::iota(found.sequence.begin(), found.sequence.end(), job_t{0});
+            true_value = flowtime_of(inst, found.sequence);
+            found.flowtime = settings.seed == 101 ? 1 : true_value;  // replication 1 claims what it did not find
+            return found;
+        });
+    ASSERT_EQ(result.status, 0) << result.err;
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "\n%3d,%2d,%8d,\t", 20, 5, true_value);
+    const std::string permutation = scratch.read("Permutation.txt");
+    EXPECT_EQ(permutation.rfind(expected, 0), 0u) << permutation;
+    EXPECT_NE(scratch.read("error.txt").find(",       1"), std::string::npos) << scratch.read("error.txt");
 }
 
 TEST_F(CommandLine, TheFirstSeedSeedsTheReplications) {
