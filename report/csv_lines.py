@@ -13,8 +13,10 @@ _PROGRAM = re.compile(r"[a-z][a-z0-9_]*")
 _DECIMAL = re.compile(r"[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?")
 
 
-def read_csv_lines(path):
-    """Returns (header, FILE:LINE of the header, [(line_number, fields)]); blank lines are skipped."""
+def read_csv_lines(path, warnings):
+    """Returns (header, FILE:LINE of the header, [(line_number, fields)]); blank lines are skipped. A last
+    line without its line break was cut short while it was written (a crash, a full disk): it is skipped,
+    with a warning appended to warnings, as the programs skip it."""
     try:
         with open(path, "rb") as stream:
             data = stream.read()
@@ -28,6 +30,9 @@ def read_csv_lines(path):
         line = data[:error.start].count(b"\n") + 1
         raise ReportError("%s:%d: not UTF-8 text" % (path, line)) from None
     lines = [(number, line.rstrip("\r")) for number, line in enumerate(text.split("\n"), start=1)]
+    if text and not text.endswith("\n") and len([line for _, line in lines if line.strip()]) > 1:
+        warnings.append("%s:%d: the last row has no line break (a write cut short); skipped" % (path, len(lines)))
+        lines.pop()
     lines = [(number, line) for number, line in lines if line.strip()]
     if not lines:
         raise ReportError("%s:1: empty file, expected a header line" % path)

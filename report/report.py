@@ -33,9 +33,11 @@ one size (jobs x machines). The same inputs give byte-identical files."""
 EPILOG = """\
 Rejected, with one line on stderr, exit status 2 and no file written: a missing or unreadable
 file, a malformed row (reported as FILE:LINE), a repeated (program, instance, replication) or
-trace, one instance id with different names, sizes or references, runs of one instance under
-different budgets (clock, budget_ms, iterations), and a trace whose replication has no results
-row or ends at another flowtime. Exit status 0 on success."""
+trace, one instance id with different names, sizes or references, rows run under different
+budgets (clock, time factor, iterations; --allow-mixed-budgets warns instead), runs that lack
+replications (each program's instances in replications 0 to R-1; --allow-incomplete warns
+instead), and a trace whose replication has no results row or ends at another flowtime. A torn
+last row is skipped with a warning. Exit status 0 on success."""
 
 
 class _Parser(argparse.ArgumentParser):
@@ -50,6 +52,10 @@ def _parse(argv):
     parser.add_argument("--traces", nargs="+", default=[], metavar="TRACE.csv",
                         help="trace files of the same runs (give them after the results files)")
     parser.add_argument("--output-dir", required=True, metavar="DIR", help="where to write; created if missing")
+    parser.add_argument("--allow-mixed-budgets", action="store_true",
+                        help="report rows run under different budgets with a warning instead of refusing them")
+    parser.add_argument("--allow-incomplete", action="store_true",
+                        help="report runs that lack replications with a warning instead of refusing them")
     return parser.parse_args(argv)
 
 
@@ -67,7 +73,13 @@ def main(argv):
         from summary_tables import all_tables
         from table_formats import latex, markdown
 
-        result = load_result_set(options.results, options.traces)
+        warnings = []
+        try:
+            result = load_result_set(options.results, options.traces, warnings, options.allow_mixed_budgets,
+                                     options.allow_incomplete)
+        finally:
+            for warning in warnings:
+                print("report.py: warning: %s" % warning, file=sys.stderr)
         tables = all_tables(result)
         inputs = "%d results rows from %s" % (result.row_count, ", ".join(options.results))
         if options.traces:

@@ -113,12 +113,62 @@ def _match_traces(traces, rows):
     return {trace.key: trace for trace in traces}
 
 
-def load_result_set(result_paths, trace_paths):
-    rows = [row for path in result_paths for row in read_results(path)]
-    traces = [trace for path in trace_paths for trace in read_traces(path)]
+def _budget_rule(row):
+    """The budget as a run is given it: clock, milliseconds per job and machine, iterations."""
+    return (row.clock, row.budget_ms / (row.instance.jobs * row.instance.machines), row.iterations)
+
+
+def _describe_rule(rule):
+    clock, factor, iterations = rule
+    return "--time-factor %g" % factor + (" --iterations %d" % iterations if iterations else "") + \
+        (" --clock %s" % clock if clock != "wall" else "")
+
+
+def _check_one_budget(rows, allow_mixed, warnings):
+    """Every row under the budget of the first, as --summarize demands: runs under other budgets are not
+    comparable, whatever instance they ran."""
+    first = rows[0]
+    for row in rows:
+        if _budget_rule(row) != _budget_rule(first):
+            message = ("%s: run with %s, but %s with %s; runs under different budgets cannot be compared"
+                       % (row.where, _describe_rule(_budget_rule(row)), first.where, _describe_rule(_budget_rule(first))))
+            if not allow_mixed:
+                raise ReportError(message + " (--allow-mixed-budgets reports them anyway)")
+            warnings.append(message)
+            return
+
+
+def _check_complete(rows, allow_incomplete, warnings):
+    """Every program's instances in every replication 0 to R-1 that its rows hold, as a finished run has
+    them; what an unfinished run lacks is named."""
+    held = {}
+    for row in rows:
+        held.setdefault((row.program, row.parameters), {}).setdefault(row.instance.name, set()).add(row.replication)
+    missing = []
+    for (program, _), instances in held.items():
+        replications = max(max(done) for done in instances.values()) + 1
+        for name, done in instances.items():
+            lacking = [r for r in range(replications) if r not in done]
+            if lacking:
+                missing.append("%s %s replication%s %s" % (program, name, "s" if len(lacking) > 1 else "",
+                                                            ", ".join(map(str, lacking))))
+    if not missing:
+        return
+    shown = "; ".join(missing[:10]) + ("; and %d more" % (len(missing) - 10) if len(missing) > 10 else "")
+    message = "incomplete: %d missing: %s; finish the runs with --resume" % (len(missing), shown)
+    if not allow_incomplete:
+        raise ReportError(message + " (--allow-incomplete reports what there is)")
+    warnings.append(message)
+
+
+def load_result_set(result_paths, trace_paths, warnings, allow_mixed=False, allow_incomplete=False):
+    rows = [row for path in result_paths for row in read_results(path, warnings)]
+    traces = [trace for path in trace_paths for trace in read_traces(path, warnings)]
     if not rows:
         raise ReportError("no results rows in %s" % ", ".join(result_paths))
     _check_comparable(rows)
+    _check_one_budget(rows, allow_mixed, warnings)
+    _check_complete(rows, allow_incomplete, warnings)
     trace_of = _match_traces(traces, rows)
     labels = _labels(rows)
     settings = {}

@@ -51,8 +51,8 @@ def percent_deviation(difference, baseline):
     flowtime of 0, whose deviation 0 / 0 the programs write as 0, and so does the report."""
     return difference * 0.0 if baseline == 0 else difference * 100.0 / baseline
 
-def read_results(path):
-    header, where, lines = read_csv_lines(path)
+def read_results(path, warnings):
+    header, where, lines = read_csv_lines(path, warnings)
     if header in (HEADER, PARAMETERLESS_HEADER):
         old = False
     elif header == OLD_HEADER:

@@ -23,8 +23,8 @@ class Trace:
         return (self.program, self.instance_id, self.replication)
 
 
-def read_traces(path):
-    header, where, lines = read_csv_lines(path)
+def read_traces(path, warnings):
+    header, where, lines = read_csv_lines(path, warnings)
     if header in (HEADER, OLD_HEADER):
         raise ReportError("%s: a results file, not a trace file" % where)
     if header != TRACE_HEADER:

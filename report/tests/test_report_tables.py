@@ -43,8 +43,12 @@ def tables_of_experiment(tmp_path, run_report):
     rows = experiment()
     half = len(rows) // 2
     files = [write_results(tmp_path / "a.csv", rows[:half]), write_results(tmp_path / "b.csv", rows[half:])]
-    status, error, output = run_report(*files)
-    assert (status, error) == (0, "")
+    # Some replications are missing on purpose (tosken's of instance 1, varnel's failed fifth replication
+    # has no siblings): reported with a warning.
+    status, error, output = run_report(*files, "--allow-incomplete")
+    assert status == 0
+    assert error.startswith("report.py: warning: incomplete: 5 missing: varnel ta002 replication 4;"), error
+    assert "tosken ta002 replication 3" in error
     return rows, read_tables(output), read_page(output)
 
 
@@ -139,7 +143,7 @@ def test_instances_without_reference_against_best_found(tmp_path, run_report):
             result_row("tosken", 0, 0, 500, reference=None, name="own_a", size=(6, 2)),
             result_row("varnel", 1, 0, 1010, reference=1000, name="own_b", size=(6, 2)),
             result_row("tosken", 1, 0, 990, reference=1000, name="own_b", size=(6, 2))]
-    status, _, output = run_report(write_results(tmp_path / "r.csv", rows))
+    status, _, output = run_report(write_results(tmp_path / "r.csv", rows), "--allow-incomplete")
     assert status == 0
     tables = read_tables(output)
     varnel, tosken = tables["Deviation per group"]
@@ -162,16 +166,17 @@ def test_older_layout_reads_as_the_current_one(tmp_path, run_report):
     rows = experiment()[:-1]  # the older layout has no check column: only passed rows
     # Both layouts without the parameters column: rows of the programs' defaults.
     status, _, current = run_report(write_results(tmp_path / "new.csv", rows, parameterless=True),
-                                    output_dir=tmp_path / "new")
+                                    "--allow-incomplete", output_dir=tmp_path / "new")
     assert status == 0
-    status, _, older = run_report(write_results(tmp_path / "old.csv", rows, old=True), output_dir=tmp_path / "old")
+    status, _, older = run_report(write_results(tmp_path / "old.csv", rows, old=True), "--allow-incomplete",
+                                  output_dir=tmp_path / "old")
     assert status == 0
     for name in ("tables.md", "tables.tex"):
         assert (tmp_path / "new" / name).read_bytes() == (tmp_path / "old" / name).read_bytes()
     half = len(rows) // 2
     status, _, mixed = run_report(write_results(tmp_path / "m1.csv", rows[:half], old=True),
                                   write_results(tmp_path / "m2.csv", rows[half:], parameterless=True),
-                                  output_dir=tmp_path / "mixed")
+                                  "--allow-incomplete", output_dir=tmp_path / "mixed")
     assert status == 0
     assert (tmp_path / "mixed" / "tables.md").read_bytes() == (tmp_path / "new" / "tables.md").read_bytes()
 
@@ -241,3 +246,27 @@ def test_two_settings_of_one_program_compare_like_two_programs(tmp_path, run_rep
     assert [(line["Program"], line["Parameters"], line["Rows"]) for line in tables["Programs and their parameters"]] == [
         ("tosken (temperature-factor=0.2)", low, "2"), ("tosken (temperature-factor=0.4)", high, "2"),
         ("varnel", "population=6", "2")]
+
+
+def test_mixed_budgets_and_unfinished_runs_are_refused_or_warned_of(tmp_path, run_report):
+    rows = [result_row("tosken", 0, r, 10000) for r in range(3)]
+    rows += [result_row("tosken", 1, r, 10100, iterations=30) for r in range(3)]
+    status, error, _ = run_report(write_results(tmp_path / "mixed.csv", rows))
+    assert status == 2
+    assert error == ("report.py: error: %s/mixed.csv:5: run with --time-factor 100 --iterations 30, but "
+                     "%s/mixed.csv:2 with --time-factor 100; runs under different budgets cannot be compared "
+                     "(--allow-mixed-budgets reports them anyway)\n" % (tmp_path, tmp_path))
+    status, error, _ = run_report(write_results(tmp_path / "mixed.csv", rows), "--allow-mixed-budgets")
+    assert status == 0 and error.startswith("report.py: warning: %s/mixed.csv:5: run with" % tmp_path)
+    unfinished = [result_row("tosken", 0, r, 10000) for r in range(3)] + [result_row("tosken", 1, 0, 10100)]
+    status, error, _ = run_report(write_results(tmp_path / "unfinished.csv", unfinished))
+    assert status == 2
+    assert error == ("report.py: error: incomplete: 1 missing: tosken ta002 replications 1, 2; finish the runs with "
+                     "--resume (--allow-incomplete reports what there is)\n")
+    # A torn last row is skipped with a warning, as the programs skip it.
+    path = write_results(tmp_path / "torn.csv", rows[:3])
+    with open(path, "a", encoding="utf-8") as stream:
+        stream.write("tosken,0,ta001,3,103")
+    status, error, _ = run_report(path)
+    assert (status, error) == (0, "report.py: warning: %s:5: the last row has no line break (a write cut short); "
+                                  "skipped\n" % path)
