@@ -14,6 +14,9 @@ void block_insertion_pass(tosken_context& ctx, double temperature) {
     const position_t largest_block = largest_pass_block(ctx.params.largest_block, ctx.inst.jobs());
     position_t block_size = 1;
     while (block_size <= largest_block) {
+        // Only the token is tested inside a pass, never the budget: a
+        // cancelled replication is dropped, so no decision changes.
+        if (ctx.clock.cancelled()) return;
         flowtime_t candidate_flowtime = block_move(ctx.cache, ctx.rng, ctx.params.block_trial_fraction,
                                                    ctx.current.jobs(), block_size, candidate);
         candidate_flowtime = referenced_local_search(ctx.local_search, ctx.rng, candidate, candidate_flowtime);
@@ -33,6 +36,8 @@ void block_insertion_pass(tosken_context& ctx, double temperature) {
 void block_insertion_search(tosken_context& ctx) {
     const double temperature = acceptance_temperature(ctx.inst, ctx.params.temperature_factor);
     ctx.incumbent.assign(ctx.current);
+    // A construction the token cut short has no value to report.
+    if (ctx.clock.cancelled()) return;
     ctx.clock.record_best(0, ctx.incumbent.flowtime());
 
     std::int64_t passes = 0;

@@ -13,8 +13,9 @@ std::size_t lane_row_length(position_t jobs) {
 
 }  // namespace
 
-construction_workspace::construction_workspace(const instance& inst)
-    : lane_stride_(lane_row_length(inst.jobs())),
+construction_workspace::construction_workspace(const instance& inst, cancellation cancel)
+    : cancel_(cancel),
+      lane_stride_(lane_row_length(inst.jobs())),
       keys_(static_cast<std::size_t>(inst.jobs())),
       ordering_(static_cast<std::size_t>(inst.jobs())),
       built_(static_cast<std::size_t>(inst.jobs())),

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "construction/cancellation.hpp"
 #include "construction/key_sort.hpp"
 #include "evaluation/lane_storage.hpp"
 #include "instances/instance.hpp"
@@ -22,7 +23,10 @@ public:
     // lane of an AVX2 register.
     static constexpr position_t GREEDY_LANES = 4;
 
-    explicit construction_workspace(const instance& inst);
+    // cancel ends a construction early, its sequence still a permutation.
+    explicit construction_workspace(const instance& inst, cancellation cancel = {});
+
+    bool cancelled() const { return cancel_.requested(); }
 
     // jobs() entries each: the keys and the job ordering sorted by them, and
     // two whole sequences (a greedy's result and its tail re-insertion).
@@ -50,6 +54,7 @@ public:
     double* scores() { return scores_.data(); }
 
 private:
+    cancellation cancel_;
     std::size_t lane_stride_;
     std::vector<sort_key> keys_;
     std::vector<job_t> ordering_;

@@ -1,5 +1,7 @@
 #include "construction/greedy_construction.hpp"
 
+#include <algorithm>
+
 #include <immintrin.h>
 
 #include <cstddef>
@@ -106,6 +108,12 @@ __attribute__((target("avx2"))) flowtime_t lane_greedy_from_first_job(const inst
     const __m256d share = _mm256_set1_pd(greedy_weight);
     const __m256d rest_share = _mm256_set1_pd(1.0 - greedy_weight);
     for (position_t q = 1; q < n; ++q) {
+        // Stopped: the open jobs as they stand, so that out stays a
+        // permutation; its value does not matter, the replication is dropped.
+        if (workspace.cancelled()) {
+            std::copy(open, open + count, out + q);
+            return NO_VALUE;
+        }
         position_weights(inst, q, weights);
         for (position_t c = 0; c < count; c += LANES) {
             __m128i t = _mm_add_epi32(_mm_set1_epi32(previous[0]), _mm_load_si128(reinterpret_cast<const __m128i*>(&times[c])));

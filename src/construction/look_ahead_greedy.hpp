@@ -70,6 +70,13 @@ flowtime_t look_ahead_greedy(const instance& inst, construction_workspace& works
     flowtime_t flowtime = previous[m - 1];
 
     for (position_t q = 1; q < n; ++q) {
+        // Stopped: the jobs left in index order, so that out stays a
+        // permutation; its value does not matter, the replication is dropped.
+        if (workspace.cancelled()) {
+            for (position_t j = 0; j < n; ++j)
+                if (!scheduled[j]) out[q++] = static_cast<job_t>(j);
+            return NO_VALUE;
+        }
         begin_position(q);
         lowest_score_choice choice;
         for (position_t j = 0; j < n; ++j) {

@@ -66,6 +66,12 @@ flowtime_t multi_start_construction(departure_cache& cache, construction_workspa
     flowtime_t best = NO_VALUE;
     for (position_t s = 0; s < starts; ++s) {
         const flowtime_t g = greedy_from_first_job(cache, workspace, greedy_weight, ordering, greedy, s);
+        // Stopped: a permutation for dest, whatever its value; the
+        // replication is dropped.
+        if (workspace.cancelled()) {
+            copy_sequence(greedy, dest, n);
+            return NO_VALUE;
+        }
         const flowtime_t r = reinsert_tail(cache, greedy, reinserted);
         // Re-insertion can make a sequence worse; on a tie it is kept.
         const job_t* start_sequence = g < r ? greedy : reinserted;

@@ -62,6 +62,9 @@ void population_iteration(varnel_context& ctx) {
         run_trial(ctx, trial, chosen, trial_best);
     }
     finish_phase(ctx, chosen, trial_best);
+    // Only the token is tested inside an iteration, never the budget: a
+    // cancelled replication is dropped, so no decision changes.
+    if (ctx.clock.cancelled()) return;
 
     // Member-based phase: a fresh member for every trial, repeats allowed;
     // the member index is drawn before the trial's own draws.
@@ -72,6 +75,7 @@ void population_iteration(varnel_context& ctx) {
         run_trial(ctx, trial, chosen, trial_best);
     }
     finish_phase(ctx, chosen, trial_best);
+    if (ctx.clock.cancelled()) return;
 
     // Relinking competes with the member it started from, not the worst one.
     const position_t k = ctx.rng.draw() % members.size();
@@ -84,6 +88,8 @@ void population_iteration(varnel_context& ctx) {
 }
 
 void population_search(varnel_context& ctx) {
+    // A set-up the token cut short has no value to report.
+    if (ctx.clock.cancelled()) return;
     flowtime_t recorded = ctx.best.flowtime();
     ctx.clock.record_best(0, recorded);
     std::int64_t iterations = 0;

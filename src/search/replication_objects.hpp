@@ -21,7 +21,7 @@ struct replication_objects {
           rng(settings.seed),
           clock(settings.clock, settings.budget, settings.cancel, settings.on_improvement),
           cache(inst, settings.form),
-          workspace(inst) {}
+          workspace(inst, cancellation(settings.cancel)) {}
     replication_objects(const replication_objects&) = delete;
     replication_objects& operator=(const replication_objects&) = delete;
 

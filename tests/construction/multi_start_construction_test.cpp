@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "construction/construction_workspace.hpp"
@@ -217,6 +218,28 @@ TEST(MultiStartConstruction, StartCountBoundary) {
         const flowtime_t best = multi_start_construction(run.cache, run.workspace, 0.55, dest.data());
         EXPECT_EQ(best, n == 200 ? best_of_all : best_of_first_20) << n;
         EXPECT_EQ(best, total_flowtime(run.cache, dest.data())) << n;
+    }
+}
+
+}  // namespace
+}  // namespace fsb
+
+namespace fsb {
+namespace {
+
+// The run's token ends a construction between two placed jobs; what it
+// leaves is still a permutation of the jobs (its value is not reported).
+TEST(MultiStartConstruction, TheTokenEndsItEarlyWithAPermutation) {
+    for (const evaluation_form form : testing_support::EVERY_FORM) {
+        const instance inst = instance::benchmark(60);
+        const std::atomic<bool> stop{true};
+        departure_cache cache(inst, form);
+        construction_workspace workspace(inst, cancellation(&stop));
+        std::vector<job_t> out(static_cast<std::size_t>(inst.jobs()));
+        EXPECT_EQ(multi_start_construction(cache, workspace, 0.35, out.data()), NO_VALUE);
+        std::vector<job_t> sorted = out;
+        std::sort(sorted.begin(), sorted.end());
+        for (position_t j = 0; j < inst.jobs(); ++j) EXPECT_EQ(sorted[static_cast<std::size_t>(j)], j);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "instances/instance.hpp"
 #include "population/varnel_context.hpp"
 #include "population/varnel_replication.hpp"
+#include "programs/program_table.hpp"
 
 namespace fsb {
 namespace {
@@ -172,6 +174,28 @@ TEST(SearchForms, BlockMovesAndReferencedSearchOnLargerSizes) {
             return run_outcome{current, value, {}, ctx.rng.draw()};
         };
         expect_same_in_every_form(step, "instance " + std::to_string(id));
+    }
+}
+
+}  // namespace
+}  // namespace fsb
+
+namespace fsb {
+namespace {
+
+// A solve whose token is set before it starts ends in its construction,
+// cancelled, and reports no improvement: nothing half-made reaches a trace.
+TEST(EveryProgram, ATokenSetBeforeTheStartEndsTheSolveInItsConstruction) {
+    for (const program* entry : program_table()) {
+        const std::atomic<bool> stop{true};
+        int reported = 0;
+        solve_settings settings;
+        settings.budget = {1000000, 0.0};
+        settings.cancel = &stop;
+        settings.on_improvement = [&reported](const improvement&) { ++reported; };
+        const solve_result result = entry->search(entry->defaults())(instance::benchmark(110), settings);
+        EXPECT_TRUE(result.cancelled) << entry->name;
+        EXPECT_EQ(reported, 0) << entry->name;
     }
 }
 

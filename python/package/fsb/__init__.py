@@ -186,8 +186,9 @@ def solve(
         raised by solve.
 
     The search runs without the GIL, so solves in several threads run side
-    by side. Ctrl-C (KeyboardInterrupt) stops a solve at the end of the
-    search's current iteration or pass, and solve raises KeyboardInterrupt.
+    by side. Ctrl-C (KeyboardInterrupt) stops a solve within moments, in
+    its construction between two placed jobs or in its search between the
+    parts of an iteration or pass, and solve raises KeyboardInterrupt.
     Raises ValueError for a bad argument (an unknown program among them).
     """
     if clock not in CLOCKS:
