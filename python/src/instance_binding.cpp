@@ -55,8 +55,13 @@ instance instance_from_times(const py::handle& data, std::optional<std::string> 
                                  std::to_string(LARGEST_REFERENCE));
         stored_reference = static_cast<flowtime_t>(std::max<std::int64_t>(*reference, std::numeric_limits<flowtime_t>::min()));
     }
-    return instance(name.value_or(std::string()), static_cast<position_t>(jobs), static_cast<position_t>(machines),
-                    std::move(times), stored_reference);
+    instance made(name.value_or(std::string()), static_cast<position_t>(jobs), static_cast<position_t>(machines),
+                  std::move(times), stored_reference);
+    // As the programs refuse it: only an instance whose times are all zero
+    // has flowtime 0.
+    if (stored_reference && *stored_reference == 0 && made.flowtime_bound() > 0)
+        throw instance_error(label + ": reference 0, but its processing times are not all zero");
+    return made;
 }
 
 // A read-only view of the instance's own times that keeps the instance

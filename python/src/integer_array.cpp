@@ -1,5 +1,7 @@
 #include "integer_array.hpp"
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace py = pybind11;
@@ -17,6 +19,14 @@ py::array_t<std::int64_t, py::array::forcecast> integer_array(const py::handle& 
     if (array.size() > 0 && kind != 'i' && kind != 'u')
         throw py::type_error(std::string(what) + " must hold integers, not " +
                              py::str(array.dtype()).cast<std::string>());
+    // Unsigned values beyond int64 would wrap round to negative ones: they
+    // are refused as too large, not taken for negative.
+    if (kind == 'u' && array.size() > 0 &&
+        py::module_::import("numpy")
+            .attr("any")(array.attr("__gt__")(py::int_(std::numeric_limits<std::int64_t>::max())))
+            .cast<bool>())
+        throw py::value_error(std::string(what) + " holds a value above " +
+                              std::to_string(std::numeric_limits<std::int64_t>::max()));
     return py::array_t<std::int64_t, py::array::forcecast>::ensure(array);
 }
 

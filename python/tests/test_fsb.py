@@ -372,3 +372,13 @@ def test_solves_in_two_threads_run_side_by_side():
     assert all((result.sequence, result.flowtime) == (alone.sequence, alone.flowtime) for result in results)
     overlap = min(end for _, end in spans) - max(start for start, _ in spans)
     assert overlap > 0.5 * min(end - start for start, end in spans)
+
+
+@pytest.mark.parametrize("arguments, message", [
+    ({"times": np.array([[2**63, 1]], dtype=np.uint64)}, r"^times holds a value above 9223372036854775807$"),
+    ({"times": [[1, 2], [3, 4]], "reference": 0}, r"reference 0, but its processing times are not all zero$"),
+])
+def test_instances_the_programs_refuse_are_refused(arguments, message):
+    with pytest.raises(ValueError, match=message):
+        fsb.Instance(**arguments)
+    assert fsb.Instance([[0, 0], [0, 0]], reference=0).reference == 0

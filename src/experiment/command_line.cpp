@@ -166,6 +166,13 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
         return {false, reject_input(program_name, e.what())};
     }
 
+    // "--summarize --output-dir o rows.csv": the option's first value is taken
+    // as given, even when it names an option.
+    for (const std::string& file : options.summarize_files)
+        if (file.rfind("--", 0) == 0 && app.get_option_no_throw(file) != nullptr)
+            return {false, reject_input(program_name, "--summarize: " + file +
+                                                          " is an option, not a results file; give the files last: "
+                                                          "--summarize FILE... after the other options")};
     std::string problem;
     if (app.count("--instances") > 0)
         if (!parse_instance_list(instance_list, options.instance_selected, problem))

@@ -163,6 +163,7 @@ TEST_F(CommandLine, BadArgumentsExitTwoWithOneLineAndTouchNothing) {
         {{"--summarize", "rows.csv", "--instances", "0"}, "--instances"},
         {{"--clock", "sundial"}, "--clock"},
         {{"--summarize", "rows.csv", "--clock", "cpu"}, "--clock"},
+        {{"--summarize", "--progress", "rows.csv"}, "--summarize: --progress is an option, not a results file"},
         // Budgets of a year or more, or none at all, for the largest
         // instance run (500 x 20, or 20 x 5 for instance 0).
         {{"--results", ""}, "--results: the file name is empty"},

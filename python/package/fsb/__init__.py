@@ -186,7 +186,7 @@ def solve(
         raised by solve.
 
     The search runs without the GIL, so solves in several threads run side
-    by side. Ctrl-C (KeyboardInterrupt) stops a solve within moments, in
+    by side. Ctrl-C (KeyboardInterrupt) stops a solve in
     its construction between two placed jobs or in its search between the
     parts of an iteration or pass, and solve raises KeyboardInterrupt.
     Raises ValueError for a bad argument (an unknown program among them).
