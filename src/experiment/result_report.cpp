@@ -24,9 +24,15 @@ void print_console_line(const replication_record& record, std::int32_t number, d
                         report_outputs outputs) {
     if (outputs.console == nullptr) return;
     outputs.progress.hide();
+    // Every value keeps its field's width where it fits it; one that does
+    // not gets a space in front, so that it never runs into the comma
+    // before it (a flowtime of 10^9, a deviation of 10^5 %).
     std::string line;
-    append_format(line, "\n%3d,%2d,%8d,%8d,%8d,%8.3f%s", record.job_count, record.machine_count, record.replication,
-                  number, record.best_flowtime, rpd, against_run_best ? "*" : "");
+    append_format(line, "\n%3d,%2d,%8d,%8d,", record.job_count, record.machine_count, record.replication, number);
+    append_format(line, record.best_flowtime > 99999999 ? " %d," : "%8d,", record.best_flowtime);
+    std::string deviation;
+    append_format(deviation, "%8.3f", rpd);
+    line += (deviation.size() > 8 ? " " : "") + deviation + (against_run_best ? "*" : "");
     outputs.console->write(line, outputs.files);
 }
 

@@ -348,6 +348,23 @@ TEST_F(CommandLine, AFailedResultIsNeverTheBest) {
     EXPECT_NE(scratch.read("error.txt").find(",       1"), std::string::npos) << scratch.read("error.txt");
 }
 
+// A flowtime or deviation wider than its console field gets a space before
+// it; everything that fits keeps the field's width.
+TEST_F(CommandLine, AValueWiderThanItsFieldKeepsASpaceBeforeIt) {
+    scratch_directory scratch;
+    const program_run result = run_program_with(
+        "tosken", {"--instances", "0", "--replications", "1", "--output-dir", scratch.path.string()},
+        [](const instance& inst, const solve_settings&) {
+            solve_result found;
+            found.sequence.resize(static_cast<std::size_t>(inst.jobs()));
+            std::iota(found.sequence.begin(), found.sequence.end(), job_t{0});
+            found.flowtime = 1000000000;  // claimed, so the check fails: only the line matters here
+            return found;
+        });
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "\n 20, 5,       0,       0, 1000000000, 6687521.213");
+}
+
 TEST_F(CommandLine, TheFirstSeedSeedsTheReplications) {
     scratch_directory scratch;
     ASSERT_EQ(run({"--instances", "0", "--replications", "3", "--first-seed", "4294967293", "--iterations", "1",
