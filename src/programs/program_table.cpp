@@ -3,12 +3,13 @@
 #include <array>
 
 #include "blockinsertion/tosken_program.hpp"
+#include "iteratedgreedy/ig_program.hpp"
 #include "population/varnel_program.hpp"
 
 namespace fsb {
 
 std::span<const program* const> program_table() {
-    static const std::array<const program*, 2> table{&varnel_program(), &tosken_program()};
+    static const std::array<const program*, 3> table{&varnel_program(), &tosken_program(), &ig_program()};
     return table;
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+// Everything one replication of the iterated greedy works with: its
+// instance and parameters, random stream, clock, departure cache, the
+// current and the best solution, and the scratch of an iteration (the
+// sequence being destroyed and rebuilt, the jobs removed, the sequence
+// without one job, the visiting order of the local search). All of it is
+// sized when the context is made, before the search starts.
+
+#include <vector>
+
+#include "instances/instance.hpp"
+#include "iteratedgreedy/ig_parameters.hpp"
+#include "search/replication_objects.hpp"
+#include "search/solution.hpp"
+#include "search/solve.hpp"
+#include "types.hpp"
+
+namespace fsb {
+
+struct ig_context : replication_objects {
+    // The clock starts here, so that the replication's construction counts
+    // against its budget. Throws std::invalid_argument for a destruction
+    // size below 1. inst must outlive the context.
+    ig_context(const instance& inst, const ig_parameters& params, const solve_settings& settings);
+
+    const ig_parameters params;
+    solution current;
+    solution best;
+    std::vector<job_t> candidate;  // the iteration's sequence, jobs() entries
+    std::vector<job_t> removed;    // the jobs its destruction took out
+    std::vector<job_t> partial;    // a sequence without one job
+    std::vector<job_t> order;      // the local search's visiting order of the job ids
+};
+
+}  // namespace fsb

@@ -1,0 +1,16 @@
+#include "iteratedgreedy/ig_replication.hpp"
+
+#include <utility>
+
+#include "iteratedgreedy/ig_context.hpp"
+#include "iteratedgreedy/iterated_greedy.hpp"
+
+namespace fsb {
+
+solve_result solve(const instance& inst, const ig_parameters& params, const solve_settings& settings) {
+    ig_context ctx(inst, params, settings);
+    iterated_greedy(ctx);
+    return finished_search(std::move(ctx.best), ctx.clock);
+}
+
+}  // namespace fsb

@@ -1,0 +1,155 @@
+#include "iteratedgreedy/iterated_greedy.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+
+#include "evaluation/flowtime_evaluation.hpp"
+#include "evaluation/candidate_scans.hpp"
+#include "evaluation/trial_evaluation.hpp"
+#include "search/acceptance_temperature.hpp"
+
+namespace fsb {
+
+namespace {
+
+// seq[0..length-1] with job put in at position: the jobs from there on move
+// one place back.
+void put_in(job_t* seq, position_t length, position_t position, job_t job) {
+    std::copy_backward(seq + position, seq + length, seq + length + 1);
+    seq[position] = job;
+}
+
+// seq[0..length-1] without the job at position, into out.
+void take_out(const job_t* seq, position_t length, position_t position, job_t* out) {
+    std::copy(seq, seq + position, out);
+    std::copy(seq + position + 1, seq + length, out + position);
+}
+
+// The jobs by decreasing total processing time, the lower index first of
+// equal ones.
+void by_decreasing_total_time(const instance& inst, job_t* out) {
+    const position_t n = inst.jobs();
+    std::iota(out, out + n, job_t{0});
+    const auto total = [&inst](job_t j) {
+        std::int64_t sum = 0;
+        for (position_t k = 0; k < inst.machines(); ++k) sum += inst.time(j, k);
+        return sum;
+    };
+    std::stable_sort(out, out + n, [&total](job_t a, job_t b) { return total(a) > total(b); });
+}
+
+}  // namespace
+
+flowtime_t insert_at_best_position(ig_context& ctx, job_t* seq, position_t length, job_t job) {
+    if (length == 0) {  // alone, the job leaves the last machine when its times are done
+        seq[0] = job;
+        flowtime_t sum = 0;
+        for (position_t k = 0; k < ctx.inst.machines(); ++k) sum += ctx.inst.time(job, k);
+        return sum;
+    }
+    build_departure_prefix(ctx.cache, seq, length);
+    const scan_choice best = prefix_insertion_scan(ctx.cache, seq, length, &job, 1, -1, -1, NO_VALUE);
+    put_in(seq, length, best.position, job);
+    return best.flowtime;
+}
+
+flowtime_t insertion_local_search(ig_context& ctx, job_t* seq, flowtime_t value) {
+    const position_t n = ctx.inst.jobs();
+    job_t* const order = ctx.order.data();
+    job_t* const partial = ctx.partial.data();
+    for (bool improved = true; improved;) {
+        improved = false;
+        std::iota(order, order + n, job_t{0});
+        for (position_t i = n - 1; i >= 1; --i) std::swap(order[i], order[ctx.rng.draw() % (i + 1)]);
+        if (n < 2) break;  // one job: its only place is its own
+        for (position_t v = 0; v < n; ++v) {
+            // Only the token is tested inside an iteration, never the budget.
+            if (ctx.clock.cancelled()) return value;
+            const job_t job = order[v];
+            const position_t at = static_cast<position_t>(std::find(seq, seq + n, job) - seq);
+            take_out(seq, n, at, partial);
+            build_departure_prefix(ctx.cache, partial, n - 1);
+            // Against the value as bound: the best place, the earliest of
+            // equal ones, when it is strictly lower; none otherwise.
+            const scan_choice best = prefix_insertion_scan(ctx.cache, partial, n - 1, &job, 1, -1, -1, value);
+            if (best.position < 0) continue;
+            std::copy(partial, partial + n - 1, seq);
+            put_in(seq, n - 1, best.position, job);
+            value = best.flowtime;
+            improved = true;
+        }
+    }
+    return value;
+}
+
+void ig_start(ig_context& ctx) {
+    const position_t n = ctx.inst.jobs();
+    job_t* const seq = ctx.candidate.data();
+    job_t* const sorted = ctx.removed.data();
+    by_decreasing_total_time(ctx.inst, sorted);
+    flowtime_t value = NO_VALUE;
+    for (position_t k = 0; k < n; ++k) {
+        if (ctx.clock.cancelled()) break;
+        value = insert_at_best_position(ctx, seq, k, sorted[k]);
+    }
+    if (!ctx.clock.cancelled()) value = insertion_local_search(ctx, seq, value);
+    ctx.current.assign(seq, value);
+    ctx.best.assign(seq, value);
+}
+
+void ig_iteration(ig_context& ctx) {
+    const position_t n = ctx.inst.jobs();
+    job_t* const seq = ctx.candidate.data();
+    job_t* const removed = ctx.removed.data();
+    const position_t d = std::min(ctx.params.destruction_size, n - 1);
+    std::copy(ctx.current.jobs(), ctx.current.jobs() + n, seq);
+
+    position_t length = n;
+    for (position_t k = 0; k < d; ++k) {
+        const position_t at = ctx.rng.draw() % length;
+        removed[k] = seq[at];
+        std::copy(seq + at + 1, seq + length, seq + at);
+        --length;
+    }
+    flowtime_t value = ctx.current.flowtime();
+    for (position_t k = 0; k < d; ++k) {
+        if (ctx.clock.cancelled()) return;
+        value = insert_at_best_position(ctx, seq, length, removed[k]);
+        ++length;
+    }
+    value = insertion_local_search(ctx, seq, value);
+    if (ctx.clock.cancelled()) return;
+
+    // No worse: taken without a draw. Worse: one draw, whatever the
+    // temperature, taken when it is below exp(-loss / temperature).
+    if (value <= ctx.current.flowtime()) {
+        ctx.current.assign(seq, value);
+        if (value < ctx.best.flowtime()) ctx.best.assign(seq, value);
+        return;
+    }
+    const double temperature = acceptance_temperature(ctx.inst, ctx.params.temperature_factor);
+    const double u = ctx.rng.uniform_draw(0.0, 1.0);
+    if (temperature > 0.0 &&
+        u < std::exp(-static_cast<double>(value - ctx.current.flowtime()) / temperature))
+        ctx.current.assign(seq, value);
+}
+
+void iterated_greedy(ig_context& ctx) {
+    ig_start(ctx);
+    if (ctx.clock.cancelled()) return;
+    flowtime_t recorded = ctx.best.flowtime();
+    ctx.clock.record_best(0, recorded);
+    std::int64_t iterations = 0;
+    do {
+        ig_iteration(ctx);
+        ++iterations;
+        if (ctx.best.flowtime() < recorded) {
+            recorded = ctx.best.flowtime();
+            ctx.clock.record_best(iterations, recorded);
+        }
+    } while (ctx.clock.allows_another_pass(iterations));
+}
+
+}  // namespace fsb
