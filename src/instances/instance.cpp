@@ -42,13 +42,15 @@ void check_widths(const std::string& name, position_t jobs, position_t machines,
         const std::int64_t front = machines > 1 ? 2 * early_weighted / (machines - 1) : 0;
         if (total + front > 65535)
             throw instance_error(instance_label(name) + ": job " + std::to_string(j) +
-                                 " has times too large for the 16-bit ordering key (total " + std::to_string(total) +
-                                 ")");
+                                 " has times too large for the 16-bit ordering key: its total " +
+                                 std::to_string(total) + " plus its weighted front " + std::to_string(front) +
+                                 " is more than 65535");
         const double blended = 0.35 * static_cast<double>(static_cast<std::uint16_t>(-total)) - 0.65 * static_cast<double>(front);
         if (blended < 0.0 || blended > 65535.0)
             throw instance_error(instance_label(name) + ": job " + std::to_string(j) +
-                                 " has times too large for the 16-bit ordering key (total " + std::to_string(total) +
-                                 ")");
+                                 " has times too large for the 16-bit ordering key: its blended key of total " +
+                                 std::to_string(total) + " and weighted front " + std::to_string(front) +
+                                 " is outside 0 to 65535");
     }
     std::sort(totals.begin(), totals.end(), std::greater<>());
     departure_bound = 0;

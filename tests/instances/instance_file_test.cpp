@@ -206,11 +206,11 @@ TEST(InstanceFile, MalformedFilesAreOneMessageAtTheFirstFault) {
          "10: expected 4 processing times for machine 2, found \"number of jobs, number of machines, init...\""},
         {"distributed_trailing_numbers.txt",
          "5: expected the end of the file or the title line of another instance, found \"3 4\""},
-        {"refused.txt", "1: instance refused: job 0 has times too large for the 16-bit ordering key (total 90000)"},
+        {"refused.txt", "1: instance refused: job 0 has times too large for the 16-bit ordering key: its total 90000 plus its weighted front 90000 is more than 65535"},
         // Refused before the fault in the next instance, under its place name.
         {"distributed_refused_first.txt",
-         "2: instance distributed_refused_first#1: job 0 has times too large for the 16-bit ordering key (total "
-         "90000)"},
+         "2: instance distributed_refused_first#1: job 0 has times too large for the 16-bit ordering key: its total "
+         "90000 plus its weighted front 90000 is more than 65535"},
     };
     for (const malformed_case& c : cases) {
         SCOPED_TRACE(c.file);

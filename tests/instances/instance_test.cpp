@@ -57,7 +57,7 @@ TEST(Instance, RefusesDataItCannotEvaluateExactly) {
         {"times missing", 2, 2, all(1, 3, 1), {}, "x: 3 processing times for 2 jobs x 2 machines"},
         {"negative time", 2, 2, negative, {}, "x: job 1 has a negative time on machine 1"},
         {"negative reference", 2, 2, all(2, 2, 1), -1, "x: negative reference flowtime -1"},
-        {"16-bit ordering key", 2, 2, long_job, {}, "x: job 0 has times too large for the 16-bit ordering key (total 60000)"},
+        {"16-bit ordering key", 2, 2, long_job, {}, "x: job 0 has times too large for the 16-bit ordering key: its total 60000 plus its weighted front 60000 is more than 65535"},
         {"32-bit flowtime", 3000, 20, all(3000, 20, 1000), {},
          "x: total flowtimes could exceed 2147483645, more than 32-bit flowtimes can hold"},
         {"greedy weighted sums", 2, 8000, all(2, 8000, 2), {},
