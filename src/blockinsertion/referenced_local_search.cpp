@@ -33,13 +33,15 @@ scan_choice job_insertion_scan(referenced_search_context& search, const job_t* s
 // improving move against the running best; apply makes it in seq.
 template <typename Scan, typename Apply>
 flowtime_t referenced_search(const job_t* reference, position_t n, job_t* seq, flowtime_t flowtime, Scan scan,
-                             Apply apply) {
+                             Apply apply, cancellation cancel) {
     if (n <= 0) return flowtime;
     // Never reset between visits: a later move must beat every earlier value.
     flowtime_t running_best = flowtime;
     position_t r = 0;
     position_t failures = 0;
     do {
+        // Only the token, never the budget: a cancelled replication is dropped.
+        if (cancel.requested()) return running_best;
         const job_t job = reference[r];
         position_t p = 0;
         while (seq[p] != job) ++p;  // the reference holds the jobs of seq
@@ -83,7 +85,7 @@ flowtime_t referenced_insertion_search(referenced_search_context& search, job_t*
         kept = rows_kept_after_visit(p, found.position, p);
         return found;
     };
-    return referenced_search(search.reference, search.cache.inst().jobs(), seq, flowtime, scan, move_job);
+    return referenced_search(search.reference, search.cache.inst().jobs(), seq, flowtime, scan, move_job, search.cancel);
 }
 
 flowtime_t referenced_swap_search(referenced_search_context& search, job_t* seq, flowtime_t flowtime) {
@@ -98,7 +100,7 @@ flowtime_t referenced_swap_search(referenced_search_context& search, job_t* seq,
         kept = rows_kept_after_visit(p, found.position, n);
         return found;
     };
-    return referenced_search(search.reference, n, seq, flowtime, scan, exchange_jobs);
+    return referenced_search(search.reference, n, seq, flowtime, scan, exchange_jobs, search.cancel);
 }
 
 flowtime_t referenced_local_search(referenced_search_context& search, random_stream& rng, job_t* seq,

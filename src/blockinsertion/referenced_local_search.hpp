@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "construction/cancellation.hpp"
 #include "evaluation/candidate_scans.hpp"
 #include "evaluation/departure_cache.hpp"
 #include "instances/random_stream.hpp"
@@ -23,10 +24,11 @@ namespace fsb {
 // and room for a sequence without its visited job, sized by the cache's
 // instance.
 struct referenced_search_context {
-    referenced_search_context(departure_cache& cache, const job_t* reference)
-        : cache(cache), reference(reference), partial(static_cast<std::size_t>(cache.inst().jobs())) {}
+    referenced_search_context(departure_cache& cache, const job_t* reference, cancellation cancel = {})
+        : cache(cache), reference(reference), cancel(cancel), partial(static_cast<std::size_t>(cache.inst().jobs())) {}
     departure_cache& cache;
     const job_t* reference;
+    cancellation cancel;  // ends a search between two visits
     std::vector<job_t> partial;
 };
 

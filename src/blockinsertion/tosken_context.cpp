@@ -17,7 +17,7 @@ tosken_context::tosken_context(const instance& inst, const tosken_parameters& pa
     : replication_objects(inst, settings),
       params(checked(params)),
       reference_sequence(sequence_storage(inst)),
-      local_search(cache, reference_sequence.data()),
+      local_search(cache, reference_sequence.data(), cancellation(settings.cancel)),
       current(inst),
       incumbent(inst),
       candidate_sequence(sequence_storage(inst)) {}

@@ -53,7 +53,8 @@ flowtime_t random_order_insertion_search(random_order_search_context& search, jo
                                      const scan_choice found = apply_best_move(cache, s, pos, current);
                                      kept = rows_kept_after_visit(pos, found.position, pos);
                                      return found.flowtime;
-                                 });
+                                 },
+                                 search.cancel);
 }
 
 flowtime_t random_order_swap_search(random_order_search_context& search, job_t* seq, flowtime_t value) {
@@ -68,7 +69,8 @@ flowtime_t random_order_swap_search(random_order_search_context& search, job_t* 
                                      const scan_choice found = apply_best_exchange(cache, s, pos, current);
                                      kept = rows_kept_after_visit(pos, found.position, n);
                                      return found.flowtime;
-                                 });
+                                 },
+                                 search.cancel);
 }
 
 }  // namespace fsb

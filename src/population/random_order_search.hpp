@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "construction/cancellation.hpp"
 #include "evaluation/departure_cache.hpp"
 #include "instances/random_stream.hpp"
 #include "types.hpp"
@@ -17,10 +18,11 @@ namespace fsb {
 // departure cache and random stream, and one visited flag per position,
 // sized by the cache's instance.
 struct random_order_search_context {
-    random_order_search_context(departure_cache& cache, random_stream& rng)
-        : cache(cache), rng(rng), visited(static_cast<std::size_t>(cache.inst().jobs())) {}
+    random_order_search_context(departure_cache& cache, random_stream& rng, cancellation cancel = {})
+        : cache(cache), rng(rng), cancel(cancel), visited(static_cast<std::size_t>(cache.inst().jobs())) {}
     departure_cache& cache;
     random_stream& rng;
+    cancellation cancel;  // ends a search between two visits
     std::vector<std::uint8_t> visited;
 };
 
@@ -44,12 +46,14 @@ flowtime_t swap_neighbourhood_scan(departure_cache& cache, job_t* seq, position_
 // of a neighbourhood_scan without its cache.
 template <typename Scan>
 flowtime_t random_position_order(random_stream& rng, std::span<std::uint8_t> visited, job_t* seq, flowtime_t value,
-                                 Scan scan) {
+                                 Scan scan, cancellation cancel = {}) {
     const position_t n = static_cast<position_t>(visited.size());
     // The flags belong to positions, not jobs: an applied move shifts jobs, so
     // a job may be scanned twice in one call and another not at all.
     std::fill(visited.begin(), visited.end(), std::uint8_t{0});
     for (position_t step = 0; step < n; ++step) {
+        // Only the token, never the budget: a cancelled replication is dropped.
+        if (cancel.requested()) return value;
         position_t pos = rng.draw() % n;
         while (visited[static_cast<std::size_t>(pos)] != 0) pos = (pos + 1) % n;
         visited[static_cast<std::size_t>(pos)] = 1;

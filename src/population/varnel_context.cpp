@@ -17,7 +17,7 @@ const varnel_parameters& checked(const varnel_parameters& params) {
 varnel_context::varnel_context(const instance& inst, const varnel_parameters& params, const solve_settings& settings)
     : replication_objects(inst, settings),
       params(checked(params)),
-      local_search(cache, rng),
+      local_search(cache, rng, cancellation(settings.cancel)),
       relinking(inst.jobs()),
       members(params.population_size, inst.jobs()),
       member_keys(static_cast<std::size_t>(inst.jobs())),
