@@ -9,6 +9,7 @@
 #include "evaluation/candidate_scans.hpp"
 #include "evaluation/trial_evaluation.hpp"
 #include "search/acceptance_temperature.hpp"
+#include "search/iteration_loop.hpp"
 
 namespace fsb {
 
@@ -138,18 +139,7 @@ void ig_iteration(ig_context& ctx) {
 
 void iterated_greedy(ig_context& ctx) {
     ig_start(ctx);
-    if (ctx.clock.cancelled()) return;
-    flowtime_t recorded = ctx.best.flowtime();
-    ctx.clock.record_best(0, recorded);
-    std::int64_t iterations = 0;
-    do {
-        ig_iteration(ctx);
-        ++iterations;
-        if (ctx.best.flowtime() < recorded) {
-            recorded = ctx.best.flowtime();
-            ctx.clock.record_best(iterations, recorded);
-        }
-    } while (ctx.clock.allows_another_pass(iterations));
+    run_iterations(ctx.clock, ctx.best, [&ctx] { ig_iteration(ctx); });
 }
 
 }  // namespace fsb

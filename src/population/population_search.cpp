@@ -8,6 +8,7 @@
 #include "population/alternating_local_search.hpp"
 #include "population/random_moves.hpp"
 #include "population/relinking.hpp"
+#include "search/iteration_loop.hpp"
 
 namespace fsb {
 
@@ -88,21 +89,7 @@ void population_iteration(varnel_context& ctx) {
 }
 
 void population_search(varnel_context& ctx) {
-    // A set-up the token cut short has no value to report.
-    if (ctx.clock.cancelled()) return;
-    flowtime_t recorded = ctx.best.flowtime();
-    ctx.clock.record_best(0, recorded);
-    std::int64_t iterations = 0;
-    do {
-        population_iteration(ctx);
-        ++iterations;
-        // One record per iteration, after all four steps, so it carries the
-        // iteration's final best.
-        if (recorded > ctx.best.flowtime()) {
-            recorded = ctx.best.flowtime();
-            ctx.clock.record_best(iterations, recorded);
-        }
-    } while (ctx.clock.allows_another_pass(iterations));
+    run_iterations(ctx.clock, ctx.best, [&ctx] { population_iteration(ctx); });
 }
 
 }  // namespace fsb
