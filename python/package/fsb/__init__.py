@@ -164,8 +164,9 @@ def solve(
         same as the program's options (--largest-block 8). ValueError for an
         unknown name or a value out of its range.
     seed: seeds the search's random stream (0 to 2**32 - 1). The programs
-        seed replication r with 100 + r, so seed=100 with iterations=N is
-        replication 0 of `PROGRAM --iterations N`, sequence and flowtime alike.
+        seed replication r with S + r (S is --first-seed, 100 by default), so
+        seed=100 with iterations=N is replication 0 of
+        `PROGRAM --iterations N`, sequence and flowtime alike.
     time_limit, iterations: the budget, at most one of them.
         iterations=N runs exactly N iterations (varnel) or passes (tosken)
         and never reads the clock to stop: the result depends only on the
