@@ -3,10 +3,12 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "experiment/instance_list.hpp"
 #include "experiment/parameter_options.hpp"
@@ -93,6 +95,12 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
         ->transform(DECIMAL_COUNT)
         ->check(CLI::Range(std::uint32_t{0}, std::numeric_limits<std::uint32_t>::max()))
         ->type_name("S");
+    std::string share;
+    app.add_option("--share", share,
+                   "Run share I of K of the run's (instance, replication) pairs, split by weight (jobs x machines, "
+                   "largest first, each to the lightest share); needs --results, writes only rows and trace: "
+                   "--summarize of the K results files gives the files of the whole run")
+        ->type_name("I/K");
     app.add_option("--time-factor", options.time_factor,
                    "Time budget per replication: machines x jobs x F milliseconds (default 100)")
         ->check(CLI::Validator(
@@ -151,7 +159,7 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
             ->type_name("FILE...")
             ->expected(1, std::numeric_limits<int>::max());
     std::vector<std::string> run_options = {"--instances", "--replications", "--time-factor", "--iterations", "--jobs",
-                                            "--results", "--trace", "--clock", "--resume", "--first-seed"};
+                                            "--results", "--trace", "--clock", "--resume", "--first-seed", "--share"};
     for (const std::string& option : add_parameter_options(app, prog, options.parameters)) run_options.push_back(option);
     for (const std::string& run_option : run_options) summarize->excludes(app.get_option(run_option));
 
@@ -184,6 +192,23 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
         return {false, reject_input(program_name, "--results: the file name is empty")};
     if (options.replications - 1 > static_cast<std::int64_t>(std::numeric_limits<std::uint32_t>::max()) - options.first_seed)
         return {false, reject_input(program_name, "--first-seed: the seeds S to S + R - 1 must stay below 2^32")};
+    if (app.count("--share") > 0) {
+        const std::size_t slash = share.find('/');
+        int index = 0;
+        int count = 0;
+        const auto whole = [](std::string_view text, int& value) {
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            return !text.empty() && error == std::errc() && end == text.data() + text.size();
+        };
+        if (slash == std::string::npos || !whole(std::string_view(share).substr(0, slash), index) ||
+            !whole(std::string_view(share).substr(slash + 1), count) || count < 1 || index < 1 || index > count)
+            return {false, reject_input(program_name, "--share: expected I/K with 1 <= I <= K, such as 2/8, not '" +
+                                                          share + "'")};
+        if (options.results_file.empty())
+            return {false, reject_input(program_name, "--share needs --results: a share's rows are all it keeps")};
+        options.share = index;
+        options.shares = count;
+    }
     options.parameters_text = prog.parameters_text(options.parameters);
     return {true, 0};
 }

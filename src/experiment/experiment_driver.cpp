@@ -20,6 +20,7 @@
 #include "experiment/result_check.hpp"
 #include "search/solve.hpp"
 #include "experiment/replication_log.hpp"
+#include "experiment/run_shares.hpp"
 #include "instances/benchmark_tables.hpp"
 #include "instances/instance.hpp"
 
@@ -36,6 +37,7 @@ enum class task_state : char {
     done,     // its record is complete
     kept,     // its record is a row of the results file a resumed run keeps
     dropped,  // cancelled: it has no record and never will
+    other,    // of another share of the run: not run here
 };
 
 // What the workers and the reporting thread share. Workers write a record
@@ -51,6 +53,7 @@ struct run_board {
     std::condition_variable changed;
     std::vector<task_state> state;               // per task, under mutex
     std::size_t done_count = 0;                  // under mutex
+    std::size_t other_count = 0;                 // the tasks of other shares
     std::vector<std::size_t> running;            // per worker: its task or IDLE, under mutex
     std::vector<steady::time_point> started_at;  // per worker, under mutex
     steady::time_point start = steady::now();
@@ -136,13 +139,14 @@ void work(run_board& board, experiment_run& run, std::size_t worker) {
 // weight finished so far. Called under the board's mutex.
 progress_snapshot snapshot_of(const run_board& board, const experiment_options& options) {
     const steady::time_point now = steady::now();
-    progress_snapshot snapshot{board.done_count, board.tasks.size(), {},
+    progress_snapshot snapshot{board.done_count, board.tasks.size() - board.other_count, {},
                                std::chrono::duration<double>(now - board.start).count(), -1.0};
     double unfinished_ms = 0.0;
     double finished_ms = 0.0;
-    // Kept rows were run by an earlier run: they count for neither.
+    // Kept rows were run by an earlier run, and other shares' tasks run
+    // elsewhere: they count for neither.
     for (std::size_t i = 0; i < board.tasks.size(); ++i)
-        if (board.state[i] != task_state::kept)
+        if (board.state[i] != task_state::kept && board.state[i] != task_state::other)
             (board.state[i] != task_state::pending ? finished_ms : unfinished_ms) +=
                 task_budget_ms(board, i, options.time_factor);
     if (options.iterations > 0) {
@@ -212,7 +216,14 @@ run_outcome run_plan(experiment_run& run, const experiment_plan& plan, bool whol
     // are queued.
     std::map<std::pair<std::string, int>, const replication_record*> kept;
     for (const replication_record& record : run.kept) kept[{record.instance_name, record.replication}] = &record;
+    const bool shared = run.options.shares > 0;
+    const std::vector<int> share_of = shared ? share_of_tasks(plan, run.options.shares) : std::vector<int>();
     for (std::size_t i = 0; i < board.tasks.size(); ++i) {
+        if (shared && share_of[i] != run.options.share - 1) {
+            board.state[i] = task_state::other;
+            ++board.other_count;
+            continue;
+        }
         const auto found = kept.find({instance_of(board, i).inst.name(), board.tasks[i].replication});
         if (found == kept.end()) {
             board.queue.push_back(i);
@@ -229,7 +240,7 @@ run_outcome run_plan(experiment_run& run, const experiment_plan& plan, bool whol
     board.started_at.assign(worker_count, board.start);
 
     std::vector<std::thread> workers = start_workers(board, run, worker_count);
-    run_outcome outcome{0, board.tasks.size(), false, false, workers.size() < worker_count};
+    run_outcome outcome{0, board.tasks.size() - board.other_count, false, false, workers.size() < worker_count};
     if (!board.queue.empty() && workers.empty()) return outcome;
 
     const auto record_at = [&board, &run](std::size_t i) -> const replication_record* {
@@ -250,7 +261,12 @@ run_outcome run_plan(experiment_run& run, const experiment_plan& plan, bool whol
         run.progress.show(snapshot_of(board, run.options));
     };
     const report_outputs outputs{run.files, run.progress, &run.console};
-    if (whole_run) {
+    if (shared) {
+        // A share writes only its rows (and trace): its console lines and
+        // result files belong to the whole run, which --summarize makes.
+        for (std::size_t i = 0; i < board.tasks.size(); ++i)
+            if (board.state[i] != task_state::other) record_at(i);
+    } else if (whole_run) {
         report_whole_run(plan, report_target::run, outputs, record_at, after_each);
     } else {
         run_statistics statistics;

@@ -45,6 +45,8 @@ struct experiment_options {
     bool progress = false;                   // --progress even when stderr is no terminal
     evaluation_form form = evaluation_form::fast;  // --plain-evaluation: plain, the same results
     std::uint32_t first_seed = FIRST_SEED;   // --first-seed S: replication r is seeded S + r
+    int share = 0;                           // --share I/K: run share I (1..K) of the run's pairs; 0 = all
+    int shares = 0;
     parameter_values parameters;             // the program's parameters (--NAME VALUE), its defaults unless given
     std::string parameters_text;             // the parameters as results rows record them
     std::string default_parameters_text;     // what the rows of files without the column ran with

@@ -60,6 +60,41 @@ TEST_F(ResultsSummary, SlicesSummarizedEqualOneRun) {
     EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1 + 14 * 3);
 }
 
+// A run split into shares, each into its own results file, summarizes into
+// the files of the whole run; a share writes only its rows.
+TEST_F(ResultsSummary, SharesSummarizedEqualOneRun) {
+    const std::vector<std::string> run_options = {"--instances", "0-2,30,60,90,140", "--replications", "3",
+                                                  "--iterations", "2"};
+    auto with = [&run_options](std::vector<std::string> words) {
+        words.insert(words.end(), run_options.begin(), run_options.end());
+        return words;
+    };
+    ASSERT_EQ(run("tosken", "whole", with({"--results", file("whole.csv")})).status, 0);
+    std::vector<std::string> merge = {"--summarize"};
+    std::size_t rows = 0;
+    for (const char* share : {"1/3", "2/3", "3/3"}) {
+        const std::string name = std::string("share-") + share[0] + ".csv";
+        const program_run part = run("tosken", "share", with({"--share", share, "--results", file(name.c_str())}));
+        ASSERT_EQ(part.status, 0) << part.err;
+        EXPECT_EQ(part.out, "");
+        const std::string written = read_file(file(name.c_str()));
+        rows += static_cast<std::size_t>(std::count(written.begin(), written.end(), '\n')) - 1;
+        merge.push_back(file(name.c_str()));
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch.path / "share" / "Permutation.txt"));
+    EXPECT_EQ(rows, 7u * 3);
+    const program_run merged = run("tosken", "merged", merge);
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    for (const char* name : {"Permutation.txt", "Deviation.txt", "sta_prd.txt"})
+        EXPECT_EQ(read("merged", name), read("whole", name)) << name;
+    // A share needs a results file, and an index within its count.
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--share", "2/3"},
+                                                std::vector<std::string>{"--share", "4/3", "--results", file("x.csv")},
+                                                std::vector<std::string>{"--share", "0/3", "--results", file("x.csv")},
+                                                std::vector<std::string>{"--share", "3", "--results", file("x.csv")}})
+        EXPECT_EQ(run("tosken", "bad", with(bad)).status, 2) << bad[1];
+}
+
 TEST_F(ResultsSummary, AppendingToATableKeepsOneHeader) {
     ASSERT_EQ(run("tosken", "one", {"--instances", "0", "--replications", "2", "--results", file("t.csv")}).status, 0);
     ASSERT_EQ(run("tosken", "two", {"--instances", "1", "--replications", "2", "--results", file("t.csv")}).status, 0);

@@ -1,0 +1,26 @@
+#pragma once
+// A run split into shares that run anywhere, each with its own results
+// file, and merge with --summarize into the files of the whole run. Each
+// (instance, replication) pair weighs jobs x machines, whatever the budget
+// (a pair's work grows with its size under any budget); the pairs are taken
+// largest first (equal weights in reporting order) and each goes to the
+// share whose weight is the lowest so far (the lowest numbered of equal
+// ones), so that shares of nearly equal weight come out the same on every
+// machine.
+
+#include <cstdint>
+#include <vector>
+
+#include "experiment/result_report.hpp"
+
+namespace fsb {
+
+struct run_share {
+    int index;  // 1..count
+    int count;
+};
+
+// The share (0-based) of every task of plan_tasks(plan).
+std::vector<int> share_of_tasks(const experiment_plan& plan, int shares);
+
+}  // namespace fsb

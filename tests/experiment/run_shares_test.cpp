@@ -1,0 +1,44 @@
+// The split of a run into shares: every pair in one share, the largest
+// pairs first, each to the lightest share, the same on every call.
+
+#include "experiment/run_shares.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "experiment/experiment_instances.hpp"
+
+namespace fsb {
+namespace {
+
+TEST(RunShares, PairsGoLargestFirstToTheLightestShare) {
+    bool selected[INSTANCE_COUNT] = {};
+    for (const int id : {0, 1, 30, 60, 90, 110}) selected[id] = true;  // 20x5, 20x5, 50x5, 100x5, 200x10, 500x20
+    const experiment_instances instances = experiment_instances::benchmark(selected);
+    const experiment_plan plan = plan_of(instances, 2);
+    const std::vector<replication_task> tasks = plan_tasks(plan);
+    const std::vector<int> share = share_of_tasks(plan, 3);
+    ASSERT_EQ(share.size(), tasks.size());
+    EXPECT_EQ(share, share_of_tasks(plan, 3));
+    std::vector<std::int64_t> load(3, 0);
+    for (std::size_t t = 0; t < tasks.size(); ++t) {
+        ASSERT_GE(share[t], 0);
+        ASSERT_LT(share[t], 3);
+        const instance& inst = plan.instances[tasks[t].instance]->inst;
+        load[static_cast<std::size_t>(share[t])] += std::int64_t{inst.jobs()} * inst.machines();
+    }
+    // The two 500 x 20 replications (10000 each) go to shares 1 and 2, both
+    // 200 x 10 ones (2000) to share 3, and the rest fills share 3 first.
+    EXPECT_EQ(share[10], 0);
+    EXPECT_EQ(share[11], 1);
+    EXPECT_EQ(share[8], 2);
+    EXPECT_EQ(share[9], 2);
+    EXPECT_EQ(load, (std::vector<std::int64_t>{10000, 10000, 2000 + 2000 + 2 * 500 + 2 * 250 + 4 * 100}));
+    EXPECT_EQ(share_of_tasks(plan, 1), std::vector<int>(tasks.size(), 0));
+}
+
+}  // namespace
+}  // namespace fsb
