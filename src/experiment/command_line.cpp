@@ -158,8 +158,10 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
                        "exactly as one run over their instances and replications")
             ->type_name("FILE...")
             ->expected(1, std::numeric_limits<int>::max());
-    std::vector<std::string> run_options = {"--instances", "--replications", "--time-factor", "--iterations", "--jobs",
-                                            "--results", "--trace", "--clock", "--resume", "--first-seed", "--share"};
+    // A summary takes the run's instances and replications, to name the
+    // pairs of the run no row holds; every other run option is refused.
+    std::vector<std::string> run_options = {"--time-factor", "--iterations", "--jobs", "--results", "--trace",
+                                            "--clock", "--resume", "--first-seed", "--share"};
     for (const std::string& option : add_parameter_options(app, prog, options.parameters)) run_options.push_back(option);
     for (const std::string& run_option : run_options) summarize->excludes(app.get_option(run_option));
 
@@ -192,6 +194,8 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
         return {false, reject_input(program_name, "--results: the file name is empty")};
     if (options.replications - 1 > static_cast<std::int64_t>(std::numeric_limits<std::uint32_t>::max()) - options.first_seed)
         return {false, reject_input(program_name, "--first-seed: the seeds S to S + R - 1 must stay below 2^32")};
+    options.replications_given = app.count("--replications") > 0;
+    options.summary_of_run = !options.summarize_files.empty() && (app.count("--instances") > 0 || options.replications_given);
     if (app.count("--share") > 0) {
         const std::size_t slash = share.find('/');
         int index = 0;

@@ -42,6 +42,10 @@ struct experiment_options {
     bool resume = false;                     // --resume: run only what the results file lacks
     std::string trace_file;                  // --trace FILE, empty = none
     std::vector<std::string> summarize_files;  // --summarize FILE..., empty = run the experiment
+    // --summarize with the run's --instances or --replications: every pair
+    // of the run must have a row, and those none holds are named.
+    bool summary_of_run = false;
+    bool replications_given = false;  // --replications was given
     bool progress = false;                   // --progress even when stderr is no terminal
     evaluation_form form = evaluation_form::fast;  // --plain-evaluation: plain, the same results
     std::uint32_t first_seed = FIRST_SEED;   // --first-seed S: replication r is seeded S + r

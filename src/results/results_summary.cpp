@@ -70,6 +70,31 @@ std::string missing_replications(const results_rows& rows, const experiment_inst
            written_by + " with " + (files.size() > 1 ? "their" : "its") + " options and --resume, then summarize";
 }
 
+// The pairs of the run (every instance of the set, replications
+// 0..replications-1) that no row holds: a share or a slice that wrote
+// nothing, or not all it should have. Empty when there is none.
+std::string missing_pairs(const results_rows& rows, const experiment_instances& instances, int replications) {
+    std::size_t missing = 0;
+    std::size_t lacking_instances = 0;
+    std::string listed;
+    for (std::size_t i = 0; i < rows.instances.size(); ++i) {
+        std::vector<int> lacking;
+        for (int r = 0; r < replications; ++r)
+            if (!(rows.instances[i].replication_mask & (1u << r))) lacking.push_back(r);
+        if (lacking.empty()) continue;
+        missing += lacking.size();
+        if (++lacking_instances <= LISTED_INSTANCES)
+            listed += (listed.empty() ? "" : "; ") + instance_label(instances.entries()[i]) + ": " +
+                      replications_text(lacking);
+    }
+    if (missing == 0) return {};
+    if (lacking_instances > LISTED_INSTANCES)
+        listed += "; and " + std::to_string(lacking_instances - LISTED_INSTANCES) + " more";
+    return "missing: " + std::to_string(missing) + " (instance, replication) " + (missing == 1 ? "pair" : "pairs") +
+           " of the run no row holds: " + listed +
+           "; run the shares or slices that lack them (with --resume), then summarize";
+}
+
 }  // namespace
 
 int summarize_results(const std::vector<std::string>& inputs, const experiment_options& options,
@@ -114,11 +139,20 @@ int summarize_results(const std::vector<std::string>& inputs, const experiment_o
     std::vector<std::size_t> planned;  // the entries with rows, in order
     for (std::size_t i = 0; i < rows.instances.size(); ++i) {
         const unsigned mask = rows.instances[i].replication_mask;
-        if (mask == 0) continue;
+        if (mask == 0 && !options.summary_of_run) continue;
         planned.push_back(i);
         while (mask >> replications) ++replications;
     }
-    if (planned.empty()) return reject_input(program_name, "no result rows to summarize");
+    if (options.replications_given) {
+        if (replications > options.replications)
+            return reject_input(program_name, "the rows hold replications up to " + std::to_string(replications - 1) +
+                                                  ", more than --replications " + std::to_string(options.replications));
+        replications = options.replications;
+    }
+    if (planned.empty() || replications == 0) return reject_input(program_name, "no result rows to summarize");
+    if (options.summary_of_run)
+        if (const std::string missing = missing_pairs(rows, instances, replications); !missing.empty())
+            return reject_input(program_name, missing);
     if (const std::string missing = missing_replications(rows, instances, replications); !missing.empty())
         return reject_input(program_name, missing);
 

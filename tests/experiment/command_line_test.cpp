@@ -160,7 +160,7 @@ TEST_F(CommandLine, BadArgumentsExitTwoWithOneLineAndTouchNothing) {
         {{"--jobs", "-2"}, "--jobs"},
         {{"--summarize"}, "--summarize"},
         {{"--summarize", "rows.csv", "--jobs", "2"}, "--jobs"},
-        {{"--summarize", "rows.csv", "--instances", "0"}, "--instances"},
+        {{"--summarize", "rows.csv", "--iterations", "2"}, "--iterations"},
         {{"--clock", "sundial"}, "--clock"},
         {{"--summarize", "rows.csv", "--clock", "cpu"}, "--clock"},
         {{"--summarize", "--progress", "rows.csv"}, "--summarize: --progress is an option, not a results file"},

@@ -87,6 +87,26 @@ TEST_F(ResultsSummary, SharesSummarizedEqualOneRun) {
     ASSERT_EQ(merged.status, 0) << merged.err;
     for (const char* name : {"Permutation.txt", "Deviation.txt", "sta_prd.txt"})
         EXPECT_EQ(read("merged", name), read("whole", name)) << name;
+    // With the run's instances and replications, a summary names every pair
+    // no row holds: here those of a share that wrote nothing.
+    std::vector<std::string> two_of_three(merge.begin(), merge.end() - 1);
+    two_of_three.insert(two_of_three.end(), {"--instances", "0-2,30,60,90,140", "--replications", "3"});
+    const program_run lacking = run("tosken", "lacking", two_of_three);
+    EXPECT_EQ(lacking.status, 2);
+    EXPECT_EQ(lacking.err.rfind("tosken: missing: ", 0), 0u) << lacking.err;
+    EXPECT_NE(lacking.err.find("(instance, replication) pairs of the run no row holds: "), std::string::npos)
+        << lacking.err;
+    EXPECT_FALSE(std::filesystem::exists(scratch.path / "lacking"));
+    merge.insert(merge.end(), {"--instances", "0-2,30,60,90,140", "--replications", "3"});
+    const program_run checked = run("tosken", "checked", merge);
+    ASSERT_EQ(checked.status, 0) << checked.err;
+    EXPECT_EQ(read("checked", "Permutation.txt"), read("whole", "Permutation.txt"));
+    // An instance of the run that no row holds at all is named too.
+    merge.back() = "3";
+    merge[merge.size() - 3] = "0-2,30,60,90,140,145";
+    const program_run unrun = run("tosken", "unrun", merge);
+    EXPECT_EQ(unrun.status, 2);
+    EXPECT_NE(unrun.err.find("instance 145: 0-2"), std::string::npos) << unrun.err;
     // A share needs a results file, and an index within its count.
     for (const std::vector<std::string>& bad : {std::vector<std::string>{"--share", "2/3"},
                                                 std::vector<std::string>{"--share", "4/3", "--results", file("x.csv")},
