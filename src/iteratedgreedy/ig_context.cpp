@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "search/acceptance_temperature.hpp"
+
 namespace fsb {
 
 namespace {
@@ -16,6 +18,7 @@ const ig_parameters& checked(const ig_parameters& params) {
 ig_context::ig_context(const instance& inst, const ig_parameters& params, const solve_settings& settings)
     : replication_objects(inst, settings),
       params(checked(params)),
+      temperature(acceptance_temperature(inst, params.temperature_factor)),
       current(inst),
       best(inst),
       candidate(sequence_storage(inst)),

@@ -24,6 +24,7 @@ struct ig_context : replication_objects {
     ig_context(const instance& inst, const ig_parameters& params, const solve_settings& settings);
 
     const ig_parameters params;
+    const double temperature;  // of the acceptance of worse results, fixed by the instance
     solution current;
     solution best;
     std::vector<job_t> candidate;  // the iteration's sequence, jobs() entries

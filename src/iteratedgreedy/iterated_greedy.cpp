@@ -6,9 +6,9 @@
 #include <numeric>
 
 #include "evaluation/flowtime_evaluation.hpp"
+#include "evaluation/sequence_moves.hpp"
 #include "evaluation/candidate_scans.hpp"
 #include "evaluation/trial_evaluation.hpp"
-#include "search/acceptance_temperature.hpp"
 #include "search/iteration_loop.hpp"
 
 namespace fsb {
@@ -20,12 +20,6 @@ namespace {
 void put_in(job_t* seq, position_t length, position_t position, job_t job) {
     std::copy_backward(seq + position, seq + length, seq + length + 1);
     seq[position] = job;
-}
-
-// seq[0..length-1] without the job at position, into out.
-void take_out(const job_t* seq, position_t length, position_t position, job_t* out) {
-    std::copy(seq, seq + position, out);
-    std::copy(seq + position + 1, seq + length, out + position);
 }
 
 // The jobs by decreasing total processing time, the lower index first of
@@ -70,14 +64,13 @@ flowtime_t insertion_local_search(ig_context& ctx, job_t* seq, flowtime_t value)
             if (ctx.clock.cancelled()) return value;
             const job_t job = order[v];
             const position_t at = static_cast<position_t>(std::find(seq, seq + n, job) - seq);
-            take_out(seq, n, at, partial);
+            sequence_without(seq, n, at, partial);
             build_departure_prefix(ctx.cache, partial, n - 1);
             // Against the value as bound: the best place, the earliest of
             // equal ones, when it is strictly lower; none otherwise.
             const scan_choice best = prefix_insertion_scan(ctx.cache, partial, n - 1, &job, 1, -1, -1, value);
             if (best.position < 0) continue;
-            std::copy(partial, partial + n - 1, seq);
-            put_in(seq, n - 1, best.position, job);
+            move_job(seq, at, best.position);
             value = best.flowtime;
             improved = true;
         }
@@ -130,10 +123,8 @@ void ig_iteration(ig_context& ctx) {
         if (value < ctx.best.flowtime()) ctx.best.assign(seq, value);
         return;
     }
-    const double temperature = acceptance_temperature(ctx.inst, ctx.params.temperature_factor);
     const double u = ctx.rng.uniform_draw(0.0, 1.0);
-    if (temperature > 0.0 &&
-        u < std::exp(-static_cast<double>(value - ctx.current.flowtime()) / temperature))
+    if (ctx.temperature > 0.0 && u < std::exp(-static_cast<double>(value - ctx.current.flowtime()) / ctx.temperature))
         ctx.current.assign(seq, value);
 }
 
