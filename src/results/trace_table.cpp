@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <system_error>
 #include <utility>
 
 #include "experiment/text_format.hpp"
+#include "results/results_file.hpp"
 
 namespace fsb {
 
@@ -28,13 +28,11 @@ std::string trace_rows(const std::vector<improvement>& improvements, const repli
 std::string keep_trace_of(const std::string& path, std::string_view program, const std::vector<replication_record>& kept) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) return {};
-    std::string text;
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream whole;
-        whole << in.rdbuf();
-        if (!in) return path + ": cannot be read: " + std::strerror(errno);
-        text = whole.str();
+    results_file file;
+    try {
+        file = read_results_file(path);  // a torn last row is left out
+    } catch (const results_error& fault) {
+        return fault.what();
     }
     // Each replication's rows as one set: from a row of step 0 to the last
     // row of the same replication before another begins.
@@ -45,32 +43,17 @@ std::string keep_trace_of(const std::string& path, std::string_view program, con
         std::string last_flowtime;
     };
     std::vector<row_set> sets;
-    std::string header;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) break;  // a torn last line
-        const std::string line = text.substr(start, end - start + 1);
-        start = end + 1;
-        std::vector<std::string> fields;
-        for (std::size_t at = 0;;) {
-            const std::size_t comma = line.find(',', at);
-            fields.push_back(line.substr(at, comma == std::string::npos ? line.size() - 1 - at : comma - at));
-            if (comma == std::string::npos) break;
-            at = comma + 1;
-        }
-        if (fields.size() != 7) continue;
-        if (header.empty() && fields[0] == "program") {
-            header = line;
-            continue;
-        }
-        const std::string key = fields[2] + "," + fields[3];
-        const bool of_program = fields[0] == program;
-        if (fields[5] == "0" || sets.empty() || sets.back().key != key || sets.back().of_program != of_program)
+    for (const results_line& row : file.rows) {
+        const std::string key = std::string(row["instance_name"]) + "," + std::string(row["replication"]);
+        const bool of_program = row["program"] == program;
+        if (row["step"] == "0" || sets.empty() || sets.back().key != key || sets.back().of_program != of_program)
             sets.push_back({of_program, key, {}, {}});
-        sets.back().rows += line;
-        sets.back().last_flowtime = fields[6];
+        // The trace's fields are never quoted: the row reads back as written.
+        for (std::size_t k = 0; k < row.fields.size(); ++k) sets.back().rows += (k == 0 ? "" : ",") + row.fields[k];
+        sets.back().rows += '\n';
+        sets.back().last_flowtime = row["flowtime"];
     }
-    std::map<std::string, std::size_t> chosen;  // key -> the last whole set of a kept replication
+    std::map<std::string, std::size_t> chosen;  // key -> the last whole set of a kept replication, 1-based
     for (const replication_record& record : kept) chosen[record.instance_name + "," + std::to_string(record.replication)];
     for (std::size_t k = 0; k < sets.size(); ++k) {
         const auto found = chosen.find(sets[k].key);
@@ -78,9 +61,9 @@ std::string keep_trace_of(const std::string& path, std::string_view program, con
         for (const replication_record& record : kept)
             if (record.instance_name + "," + std::to_string(record.replication) == sets[k].key &&
                 std::to_string(record.best_flowtime) == sets[k].last_flowtime)
-                found->second = k + 1;  // 0: none yet
+                found->second = k + 1;
     }
-    std::string rewritten = header.empty() ? std::string(TRACE_HEADER) + "\n" : header;
+    std::string rewritten = std::string(TRACE_HEADER) + "\n";
     for (std::size_t k = 0; k < sets.size(); ++k) {
         const auto found = chosen.find(sets[k].key);
         if (!sets[k].of_program || (found != chosen.end() && found->second == k + 1)) rewritten += sets[k].rows;
