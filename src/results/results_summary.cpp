@@ -38,60 +38,60 @@ std::string replications_text(const std::vector<int>& replications) {
 
 inline constexpr std::size_t LISTED_INSTANCES = 10;
 
+// The replications 0..replications-1 that instances' rows lack: how many,
+// and the first LISTED_INSTANCES instances with theirs ("instance 3: 1 4").
+struct lacking_replications {
+    std::size_t missing = 0;
+    std::size_t instances = 0;
+    std::string listed;
+    std::vector<std::size_t> entries;  // the instances that lack some
+
+    lacking_replications(const results_rows& rows, const experiment_instances& set, int replications,
+                         bool with_rows_only) {
+        for (std::size_t i = 0; i < rows.instances.size(); ++i) {
+            const unsigned mask = rows.instances[i].replication_mask;
+            if (with_rows_only && mask == 0) continue;
+            std::vector<int> lacking;
+            for (int r = 0; r < replications; ++r)
+                if (!(mask & (1u << r))) lacking.push_back(r);
+            if (lacking.empty()) continue;
+            missing += lacking.size();
+            entries.push_back(i);
+            if (++instances <= LISTED_INSTANCES)
+                listed += (listed.empty() ? "" : "; ") + instance_label(set.entries()[i]) + ": " +
+                          replications_text(lacking);
+        }
+        if (instances > LISTED_INSTANCES) listed += "; and " + std::to_string(instances - LISTED_INSTANCES) + " more";
+    }
+};
+
 // An instance with some rows lacks the replications below the highest any
 // instance has: the run that wrote them was stopped before its end. Says
 // which, and how to finish it; empty when nothing is missing.
 std::string missing_replications(const results_rows& rows, const experiment_instances& instances, int replications) {
-    std::size_t missing = 0;
-    std::size_t incomplete = 0;
-    std::string listed;
+    const lacking_replications lacking(rows, instances, replications, true);
+    if (lacking.missing == 0) return {};
     std::vector<std::string> files;  // of the instances that lack some
-    for (std::size_t i = 0; i < rows.instances.size(); ++i) {
-        const instance_rows& entry_rows = rows.instances[i];
-        if (entry_rows.replication_mask == 0) continue;
-        std::vector<int> lacking;
-        for (int r = 0; r < replications; ++r)
-            if (!(entry_rows.replication_mask & (1u << r))) lacking.push_back(r);
-        if (lacking.empty()) continue;
-        missing += lacking.size();
-        if (++incomplete <= LISTED_INSTANCES)
-            listed += (listed.empty() ? "" : "; ") + instance_label(instances.entries()[i]) + ": " +
-                      replications_text(lacking);
-        const std::string& file = rows.files[entry_rows.first_row.file];
+    for (const std::size_t i : lacking.entries) {
+        const std::string& file = rows.files[rows.instances[i].first_row.file];
         if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
     }
-    if (missing == 0) return {};
-    if (incomplete > LISTED_INSTANCES) listed += "; and " + std::to_string(incomplete - LISTED_INSTANCES) + " more";
     std::string written_by;
     for (const std::string& file : files) written_by += (written_by.empty() ? "" : ", ") + file;
-    return "incomplete: " + std::to_string(missing) + (missing == 1 ? " replication" : " replications") +
-           " missing (of 0-" + std::to_string(replications - 1) +
-           " per instance): " + listed + "; finish the run" + (files.size() > 1 ? "s" : "") + " that wrote " +
-           written_by + " with " + (files.size() > 1 ? "their" : "its") + " options and --resume, then summarize";
+    return "incomplete: " + std::to_string(lacking.missing) + (lacking.missing == 1 ? " replication" : " replications") +
+           " missing (of 0-" + std::to_string(replications - 1) + " per instance): " + lacking.listed +
+           "; finish the run" + (files.size() > 1 ? "s" : "") + " that wrote " + written_by + " with " +
+           (files.size() > 1 ? "their" : "its") + " options and --resume, then summarize";
 }
 
 // The pairs of the run (every instance of the set, replications
 // 0..replications-1) that no row holds: a share or a slice that wrote
 // nothing, or not all it should have. Empty when there is none.
 std::string missing_pairs(const results_rows& rows, const experiment_instances& instances, int replications) {
-    std::size_t missing = 0;
-    std::size_t lacking_instances = 0;
-    std::string listed;
-    for (std::size_t i = 0; i < rows.instances.size(); ++i) {
-        std::vector<int> lacking;
-        for (int r = 0; r < replications; ++r)
-            if (!(rows.instances[i].replication_mask & (1u << r))) lacking.push_back(r);
-        if (lacking.empty()) continue;
-        missing += lacking.size();
-        if (++lacking_instances <= LISTED_INSTANCES)
-            listed += (listed.empty() ? "" : "; ") + instance_label(instances.entries()[i]) + ": " +
-                      replications_text(lacking);
-    }
-    if (missing == 0) return {};
-    if (lacking_instances > LISTED_INSTANCES)
-        listed += "; and " + std::to_string(lacking_instances - LISTED_INSTANCES) + " more";
-    return "missing: " + std::to_string(missing) + " (instance, replication) " + (missing == 1 ? "pair" : "pairs") +
-           " of the run no row holds: " + listed +
+    const lacking_replications lacking(rows, instances, replications, false);
+    if (lacking.missing == 0) return {};
+    return "missing: " + std::to_string(lacking.missing) + " (instance, replication) " +
+           (lacking.missing == 1 ? "pair" : "pairs") + " of the run no row holds: " + lacking.listed +
            "; run the shares or slices that lack them (with --resume), then summarize";
 }
 
