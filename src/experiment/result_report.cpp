@@ -43,7 +43,7 @@ void report_replication(const replication_record& record, std::int32_t number, d
                         instance_best& best) {
     if (target == report_target::run && !record.check_passed)
         outputs.files.append_error_record(record.job_count, record.machine_count, record.best_flowtime);
-    statistics.record(number, record.replication, rpd, record.time_to_best, record.total_time);
+    if (record.check_passed) statistics.record(number, rpd, record.time_to_best, record.total_time);
     // The first replication is the best so far whatever its value (a row
     // read back may hold the empty-value sentinel); later ones must be
     // strictly better. A failed result (not a permutation, or a flowtime
@@ -71,13 +71,18 @@ bool report_instance(const numbered_instance& entry, std::size_t first, const ex
     instance_best best;
     const std::optional<flowtime_t>& reference = entry.inst.reference();
     std::vector<const replication_record*> records(static_cast<std::size_t>(plan.replications), nullptr);
+    // Without a reference the deviations are from the best replication
+    // whose check passed (from the best of all only when none passed).
     flowtime_t run_best = NO_VALUE;
     if (!reference) {
+        flowtime_t best_of_all = NO_VALUE;
         for (int r = 0; r < plan.replications; ++r) {
             records[r] = record_at(first + r);
             if (records[r] == nullptr) return false;
-            run_best = std::min(run_best, records[r]->best_flowtime);
+            best_of_all = std::min(best_of_all, records[r]->best_flowtime);
+            if (records[r]->check_passed) run_best = std::min(run_best, records[r]->best_flowtime);
         }
+        if (run_best == NO_VALUE) run_best = best_of_all;
         statistics.mark_without_reference(entry.number);
     }
     for (int r = 0; r < plan.replications; ++r) {
@@ -135,8 +140,7 @@ report_outcome report_plan(const experiment_plan& plan, report_target target, re
             }
         }
         if (!any) continue;
-        statistics.write_group(group.first, group.last, planned, plan.replications, outputs.files);
-        ++outcome.groups_written;
+        if (statistics.write_group(group.first, group.last, planned, outputs.files)) ++outcome.groups_written;
     }
     return outcome;
 }

@@ -1,6 +1,7 @@
 #include "experiment/run_statistics.hpp"
 
 #include <cmath>
+#include <memory>
 
 namespace fsb {
 
@@ -15,20 +16,21 @@ inline constexpr double RPD_MAXIMUM_SENTINEL = -100.0;
 inline constexpr double TIME_MINIMUM_SENTINEL = 2147483647.0;
 inline constexpr double TIME_MAXIMUM_SENTINEL = 0.0;
 
-void compute_all(std::int32_t first, std::int32_t last, std::span<const bool> ran, int replications,
+void compute_all(std::int32_t first, std::int32_t last, std::span<const bool> counted, const std::vector<int>& counts,
                  const replication_table& values, double minimum_sentinel, double maximum_sentinel,
                  instance_statistics& statistics) {
     for (std::int32_t id = first; id <= last; ++id)
-        if (ran[id]) statistics[id - first] = statistics_of(values[id].data(), replications, minimum_sentinel, maximum_sentinel);
+        if (counted[id - first])
+            statistics[id - first] = statistics_of(values[id].data(), counts[id], minimum_sentinel, maximum_sentinel);
 }
 
 // Sum over the instances that ran, in id order, then one division.
-double column_mean(std::int32_t first, std::int32_t last, std::span<const bool> ran,
+double column_mean(std::int32_t first, std::int32_t last, std::span<const bool> counted,
                    const instance_statistics& statistics, double quantity_statistics::*field) {
     double sum = 0.0;
     int count = 0;
     for (std::int32_t id = first; id <= last; ++id)
-        if (ran[id]) {
+        if (counted[id - first]) {
             sum += statistics[id - first].*field;
             ++count;
         }
@@ -64,30 +66,40 @@ run_statistics::run_statistics(std::size_t number_count)
     : rpd_(number_count, replication_values{}),
       time_to_best_(number_count, replication_values{}),
       total_time_(number_count, replication_values{}),
+      counts_(number_count, 0),
       without_reference_(number_count, 0) {}
 
-void run_statistics::record(std::int32_t instance_id, int replication, double rpd, double time_to_best,
-                            double total_time) {
-    rpd_[instance_id][replication] = rpd;
-    time_to_best_[instance_id][replication] = time_to_best;
-    total_time_[instance_id][replication] = total_time;
+void run_statistics::record(std::int32_t instance_id, double rpd, double time_to_best, double total_time) {
+    const int r = counts_[instance_id]++;
+    rpd_[instance_id][r] = rpd;
+    time_to_best_[instance_id][r] = time_to_best;
+    total_time_[instance_id][r] = total_time;
 }
 
 void run_statistics::mark_without_reference(std::int32_t instance_id) { without_reference_[instance_id] = 1; }
 
-void run_statistics::write_group(std::int32_t first, std::int32_t last, std::span<const bool> ran, int replications,
+bool run_statistics::write_group(std::int32_t first, std::int32_t last, std::span<const bool> ran,
                                  result_files& files) {
     const auto count = static_cast<std::size_t>(last - first + 1);
+    // The instances that ran and have a replication whose check passed.
+    const auto counted_flags = std::make_unique<bool[]>(count);
+    const std::span<const bool> counted(counted_flags.get(), count);
+    bool any = false;
+    for (std::int32_t id = first; id <= last; ++id) {
+        counted_flags[static_cast<std::size_t>(id - first)] = ran[id] && counts_[id] > 0;
+        any = any || counted[static_cast<std::size_t>(id - first)];
+    }
+    if (!any) return false;
     instance_statistics rpd(count);
     instance_statistics time_to_best(count);
     instance_statistics total_time(count);
 
-    compute_all(first, last, ran, replications, rpd_, RPD_MINIMUM_SENTINEL, RPD_MAXIMUM_SENTINEL, rpd);
+    compute_all(first, last, counted, counts_, rpd_, RPD_MINIMUM_SENTINEL, RPD_MAXIMUM_SENTINEL, rpd);
     for (std::int32_t id = first; id <= last; ++id)
-        if (ran[id]) files.append_deviation_line(id, rpd[id - first].average, without_reference_[id] != 0);
-    compute_all(first, last, ran, replications, time_to_best_, TIME_MINIMUM_SENTINEL, TIME_MAXIMUM_SENTINEL,
+        if (counted[id - first]) files.append_deviation_line(id, rpd[id - first].average, without_reference_[id] != 0);
+    compute_all(first, last, counted, counts_, time_to_best_, TIME_MINIMUM_SENTINEL, TIME_MAXIMUM_SENTINEL,
                 time_to_best);
-    compute_all(first, last, ran, replications, total_time_, TIME_MINIMUM_SENTINEL, TIME_MAXIMUM_SENTINEL,
+    compute_all(first, last, counted, counts_, total_time_, TIME_MINIMUM_SENTINEL, TIME_MAXIMUM_SENTINEL,
                 total_time);
 
     const instance_statistics* const quantities[] = {&rpd, &time_to_best, &total_time};
@@ -95,13 +107,14 @@ void run_statistics::write_group(std::int32_t first, std::int32_t last, std::spa
     int c = 0;
     for (const instance_statistics* quantity : quantities) {
         const instance_statistics& statistics = *quantity;
-        columns[c++] = column_mean(first, last, ran, statistics, &quantity_statistics::average);
-        columns[c++] = column_mean(first, last, ran, statistics, &quantity_statistics::minimum);
-        columns[c++] = column_mean(first, last, ran, statistics, &quantity_statistics::maximum);
-        columns[c++] = column_mean(first, last, ran, statistics, &quantity_statistics::deviation);
+        columns[c++] = column_mean(first, last, counted, statistics, &quantity_statistics::average);
+        columns[c++] = column_mean(first, last, counted, statistics, &quantity_statistics::minimum);
+        columns[c++] = column_mean(first, last, counted, statistics, &quantity_statistics::maximum);
+        columns[c++] = column_mean(first, last, counted, statistics, &quantity_statistics::deviation);
     }
     files.append_group_line(columns);
     for (int k = 0; k < STATISTICS_COLUMNS; ++k) sums_[k] += columns[k];
+    return true;
 }
 
 void write_closing_line(const double (&sums)[STATISTICS_COLUMNS], int group_count, result_files& files) {

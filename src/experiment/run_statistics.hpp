@@ -40,16 +40,20 @@ public:
     // Room for the numbers 0..number_count-1 (the benchmark ids by default).
     explicit run_statistics(std::size_t number_count = INSTANCE_COUNT);
 
-    void record(std::int32_t instance_id, int replication, double rpd, double time_to_best, double total_time);
+    // Adds the next replication of the instance whose check passed; a
+    // failed one is never recorded, so it counts in no statistic.
+    void record(std::int32_t instance_id, double rpd, double time_to_best, double total_time);
     // The instance's deviations are from the best of its replications, not
     // from a reference: its "Deviation.txt" line marks it.
     void mark_without_reference(std::int32_t instance_id);
 
-    // The statistics of the instances first..last marked in ran, each with
-    // replications results: their "Deviation.txt" lines, then the group
-    // line, which is also added into the sums (see write_closing_line).
-    void write_group(std::int32_t first, std::int32_t last, std::span<const bool> ran, int replications,
-                     result_files& files);
+    // The statistics of the instances first..last marked in ran, each over
+    // the replications recorded for it: their "Deviation.txt" lines, then
+    // the group line, which is also added into the sums (see
+    // write_closing_line). An instance none of whose replications passed
+    // has no line and no part in the group's; a group without any such
+    // instance writes nothing and returns false.
+    bool write_group(std::int32_t first, std::int32_t last, std::span<const bool> ran, result_files& files);
 
     const double (&sums() const)[STATISTICS_COLUMNS] { return sums_; }
 
@@ -58,6 +62,7 @@ private:
     std::vector<replication_values> rpd_;           // percent
     std::vector<replication_values> time_to_best_;  // seconds
     std::vector<replication_values> total_time_;    // seconds
+    std::vector<int> counts_;  // replications recorded per instance
     std::vector<char> without_reference_;
     double sums_[STATISTICS_COLUMNS] = {};
 };

@@ -248,8 +248,11 @@ TEST_F(CommandLine, RunWritesIntoTheOutputDirectoryItCreates) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(searches_run, 2);
     EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 2);
-    for (const char* name : {"Permutation.txt", "error.txt", "Deviation.txt", "sta_prd.txt"})
+    for (const char* name : {"Permutation.txt", "error.txt"})
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(target) / name)) << name;
+    // Every check failed, so no replication counts in a statistic.
+    for (const char* name : {"Deviation.txt", "sta_prd.txt"})
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(target) / name)) << name;
     EXPECT_EQ(last_settings.budget.iterations, 0);
     EXPECT_EQ(last_settings.budget.time_limit_ms, 10000.0);
     EXPECT_EQ(last_settings.seed, 101u);
@@ -259,16 +262,15 @@ TEST_F(CommandLine, RunWritesIntoTheOutputDirectoryItCreates) {
 TEST_F(CommandLine, UnwritableFilesLetTheRunFinishAndExitOne) {
     scratch_directory scratch;
     std::filesystem::create_directory(scratch.path / "error.txt");
-    std::filesystem::create_directory(scratch.path / "sta_prd.txt");
+    std::filesystem::create_directory(scratch.path / "Permutation.txt");
     const program_run result =
         run({"--instances", "0-1", "--replications", "3", "--output-dir", scratch.path.string()});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(searches_run, 6);
     EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 6);  // the console carries every result
     EXPECT_EQ(result.err, "tosken: cannot write " + (scratch.path / "error.txt").string() + ": Is a directory\n" +
-                              "tosken: cannot write " + (scratch.path / "sta_prd.txt").string() + ": Is a directory\n");
-    EXPECT_NE(scratch.read("Permutation.txt"), "");
-    EXPECT_EQ(scratch.read("Deviation.txt"), "1\t -100.00\n2\t -100.00\n");  // flowtime 0: -100 %
+                              "tosken: cannot write " + (scratch.path / "Permutation.txt").string() +
+                              ": Is a directory\n");
 }
 
 TEST_F(CommandLine, LongButFiniteBudgetsAndTheClockReachTheSearchSettings) {

@@ -151,20 +151,20 @@ TEST_F(ExperimentDriver, RunAllWritesEveryFileInOrder) {
     }
     EXPECT_EQ(scratch.read("error.txt"), errors);
 
-    // Times: replication r has time to best r + 1 s and total time r + 2 s.
-    // The identity's flowtimes are 20209 (instance 0), 20621 (1) and 25132
-    // (12); replication 2 adds one, so its deviation is a little higher.
-    EXPECT_EQ(scratch.read("Deviation.txt"), "1\t 35.15\n2\t 26.18\n13\t 20.41\n");
+    // Only replication 0 passes its check, so only it counts in the
+    // statistics: its time to best is 1 s and its total time 2 s. The
+    // identity's flowtimes are 20209 (instance 0), 20621 (1) and 25132 (12).
+    EXPECT_EQ(scratch.read("Deviation.txt"), "1\t 35.15\n2\t 26.18\n13\t 20.40\n");
     EXPECT_EQ(medium, 25132);
 
     // Two group lines and the closing line, the mean of the two, which alone
     // ends with a line break.
     EXPECT_EQ(scratch.read("sta_prd.txt"),
-              "\n30.665,30.663,30.670, 0.004, 2.000, 1.000, 3.000, 1.000, 3.000, 2.000, 4.000, 1.000, 0.000, 0.000,"
+              "\n30.663,30.663,30.663, 0.000, 1.000, 1.000, 1.000, 0.000, 2.000, 2.000, 2.000, 0.000, 0.000, 0.000,"
               " 0.000,"
-              "\n20.406,20.404,20.409, 0.003, 2.000, 1.000, 3.000, 1.000, 3.000, 2.000, 4.000, 1.000, 0.000, 0.000,"
+              "\n20.404,20.404,20.404, 0.000, 1.000, 1.000, 1.000, 0.000, 2.000, 2.000, 2.000, 0.000, 0.000, 0.000,"
               " 0.000,"
-              "\n25.5357,25.5338,25.5394,0.0032,2.0000,1.0000,3.0000,1.0000,3.0000,2.0000,4.0000,1.0000,0.0000,0.0000,"
+              "\n25.5338,25.5338,25.5338,0.0000,1.0000,1.0000,1.0000,0.0000,2.0000,2.0000,2.0000,0.0000,0.0000,0.0000,"
               "0.0000,\n");
     EXPECT_FALSE(run.files.output_failed());
 }

@@ -45,7 +45,7 @@ protected:
     // Replications 0.. of instance id get the given values.
     void fill(int id, std::vector<double> rpd, std::vector<double> time_to_best, std::vector<double> total_time) {
         for (std::size_t r = 0; r < rpd.size(); ++r)
-            statistics.record(id, static_cast<int>(r), rpd[r], time_to_best[r], total_time[r]);
+            statistics.record(id, rpd[r], time_to_best[r], total_time[r]);
     }
     scratch_directory scratch;
     result_files files{scratch.path.string(), ""};
@@ -59,7 +59,7 @@ TEST_F(GroupStatistics, AveragesOverTheInstancesThatRan) {
     fill(2, {99, 99, 99, 99, 99}, {99, 99, 99, 99, 99}, {99, 99, 99, 99, 99});
     bool ran[INSTANCE_COUNT] = {};
     ran[0] = ran[1] = true;
-    statistics.write_group(0, 9, ran, 5, files);
+    statistics.write_group(0, 9, ran, files);
 
     EXPECT_EQ(scratch.read("Deviation.txt"), "1\t 3.00\n2\t 0.50\n");
     EXPECT_EQ(scratch.read("sta_prd.txt"),
@@ -73,6 +73,21 @@ TEST_F(GroupStatistics, AveragesOverTheInstancesThatRan) {
     EXPECT_EQ(scratch.read("sta_prd.txt").substr(106),
               "\n1.7500,0.7500,2.7500,0.7906,0.5000,0.5000,0.5000,0.0000,16.0000,6.0000,26.0000,7.9057,0.0000,0.0000,"
               "0.0000,\n");
+}
+
+TEST_F(GroupStatistics, OnlyRecordedReplicationsCountAndAGroupWithoutAnyWritesNothing) {
+    // Instance 0 has two of its replications recorded (the others failed
+    // their checks), instance 1 none: it has no line and no part in the mean.
+    fill(0, {1, 3}, {1, 2}, {4, 4});
+    bool ran[INSTANCE_COUNT] = {};
+    ran[0] = ran[1] = true;
+    EXPECT_TRUE(statistics.write_group(0, 9, ran, files));
+    EXPECT_EQ(scratch.read("Deviation.txt"), "1\t 2.00\n");
+    EXPECT_EQ(scratch.read("sta_prd.txt").substr(0, 29), "\n 2.000, 1.000, 3.000, 1.414,");
+
+    ran[10] = true;  // ran, but not one replication passed
+    EXPECT_FALSE(statistics.write_group(10, 19, ran, files));
+    EXPECT_EQ(scratch.read("sta_prd.txt").size(), 106u);
 }
 
 TEST_F(GroupStatistics, ClosingLineIsTheMeanOverTheGroupsWritten) {
