@@ -1,9 +1,12 @@
 // Solving from Python. The search runs in its own thread, without the GIL;
 // the calling thread waits for it with the GIL released, waking every
-// WAKE_INTERVAL to run the signal handlers (so Ctrl-C cancels the search)
-// and to hand the improvements the search queued to the Python callback.
-// The callback therefore runs in the caller's thread, between two wake-ups,
-// never inside the search loops.
+// WAKE_INTERVAL to run the signal handlers (so Ctrl-C in the main thread
+// cancels the search) and to hand the improvements the search queued to the
+// Python callback. The callback therefore runs in the caller's thread,
+// between two wake-ups, never inside the search loops. Every solve has a
+// cancellation of its own, which the package cancels from any thread (an
+// interrupt, the interpreter's exit): the search then ends within
+// milliseconds and the solve returns what it found, marked cancelled.
 
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -79,6 +82,11 @@ py::list program_list() {
     return programs;
 }
 
+// The cancellation token of one solve, made and cancelled by the package.
+struct solve_cancellation {
+    std::atomic<bool> flag{false};
+};
+
 // What the search thread hands to the waiting one.
 struct search_mailbox {
     std::mutex mutex;
@@ -117,10 +125,11 @@ py::object improvement_tuple(const improvement& found) {
 
 py::tuple solve_in_thread(const instance& inst, const std::string& program, std::uint32_t seed,
                           std::int32_t iterations, double time_limit_ms, bool cpu_clock,
-                          const py::object& on_improvement, const py::object& parameters) {
+                          const py::object& on_improvement, const py::object& parameters,
+                          solve_cancellation& cancellation) {
     const replication_search search = search_of(program, parameters);
     search_mailbox mailbox;
-    std::atomic<bool> cancel{false};
+    std::atomic<bool>& cancel = cancellation.flag;
     solve_settings settings;
     settings.seed = seed;
     settings.budget = search_budget{iterations, time_limit_ms};
@@ -173,17 +182,22 @@ py::tuple solve_in_thread(const instance& inst, const std::string& program, std:
     py::list sequence;
     for (const job_t job : result.sequence) sequence.append(job);
     return py::make_tuple(sequence, result.flowtime, result.time_to_best_ms / 1000.0, result.total_time_ms / 1000.0,
-                          trace);
+                          trace, result.cancelled);
 }
 
 }  // namespace
 
 void bind_solve(py::module_& module) {
+    py::class_<solve_cancellation>(module, "_Cancellation", "The cancellation token of one solve; used by fsb.solve.")
+        .def(py::init<>())
+        .def("cancel", [](solve_cancellation& self) { self.flag.store(true); },
+             "Ends the solve within milliseconds, from any thread.")
+        .def_property_readonly("cancelled", [](const solve_cancellation& self) { return self.flag.load(); });
     module.def("_solve", &solve_in_thread, py::arg("instance"), py::arg("program"), py::arg("seed"),
                py::arg("iterations"), py::arg("time_limit_ms"), py::arg("cpu_clock"), py::arg("on_improvement"),
-               py::arg("parameters"),
+               py::arg("parameters"), py::arg("cancellation"),
                "One replication of a program's search; use fsb.solve. Returns (sequence, flowtime, time_to_best_s, "
-               "total_time_s, trace).");
+               "total_time_s, trace, cancelled).");
     module.def("_programs", &program_list, "The program table; use fsb.programs.");
 }
 

@@ -8,6 +8,7 @@ import gc
 import os
 import pathlib
 import subprocess
+import sys
 import threading
 import time
 
@@ -343,6 +344,54 @@ class TestSolve:
         # merely wait for it to end.
         assert time.monotonic() - started < 60
         assert fsb.solve(fsb.Instance.benchmark(0), "tosken", iterations=1).flowtime > 0
+
+
+def _run_script(script):
+    """Runs script in a fresh interpreter with the package of these tests."""
+    return subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=300)
+
+
+def test_an_interrupt_stops_the_solves_of_every_thread():
+    # Each solve raises KeyboardInterrupt in its own thread; the main thread,
+    # waiting in join, gets its own.
+    outcome = _run_script("""
+import os, signal, threading, time
+import fsb
+raised = []
+def work():
+    try:
+        fsb.solve(fsb.Instance.benchmark(30), "tosken", time_limit=120)
+    except KeyboardInterrupt:
+        raised.append(threading.current_thread().name)
+threads = [threading.Thread(target=work, name=str(k)) for k in range(2)]
+for thread in threads:
+    thread.start()
+time.sleep(0.5)
+try:
+    os.kill(os.getpid(), signal.SIGINT)
+    for thread in threads:
+        thread.join()
+except KeyboardInterrupt:
+    print("main")
+for thread in threads:
+    thread.join()
+print(sorted(raised))
+""")
+    assert outcome.returncode == 0, outcome.stderr
+    assert outcome.stdout == "main\n['0', '1']\n"
+
+
+def test_a_solve_in_a_daemon_thread_ends_cleanly_at_exit():
+    outcome = _run_script("""
+import threading, time
+import fsb
+instance = fsb.Instance.benchmark(100)
+for _ in range(3):
+    threading.Thread(target=lambda: fsb.solve(instance, "tosken", time_limit=120), daemon=True).start()
+time.sleep(0.2)
+print("exit")
+""")
+    assert (outcome.returncode, outcome.stdout, outcome.stderr) == (0, "exit\n", "")
 
 
 # Sized so that one solve runs for about a second: long enough for two to

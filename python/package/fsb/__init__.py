@@ -16,8 +16,11 @@ same result as the program's replication with that seed (PROGRAM
 
 from __future__ import annotations
 
+import atexit
 import math
 import operator
+import signal
+import threading
 from typing import Callable, Dict, Iterable, List, NamedTuple, Optional, Tuple
 
 import numpy as np
@@ -146,6 +149,60 @@ def _budget(instance: Instance, time_limit: Optional[float], iterations: Optiona
     return 0, float(instance.machines * instance.jobs * 100)
 
 
+class _RunningSolves:
+    """The solves running in any thread of the process, so that an interrupt
+    and the interpreter's exit reach every one of them, not only the main
+    thread's. (Signals and the exit are the process's: this one table is the
+    package's only state.)"""
+
+    def __init__(self) -> None:
+        # Re-entrant: the interrupt handler runs in the main thread between
+        # two bytecodes, possibly while that thread holds the lock.
+        self._lock = threading.RLock()
+        self._solves: Dict[_fsb._Cancellation, threading.Event] = {}
+        self._interrupted: set = set()
+
+    def start(self) -> _fsb._Cancellation:
+        cancellation = _fsb._Cancellation()
+        with self._lock:
+            self._solves[cancellation] = threading.Event()
+        return cancellation
+
+    def finish(self, cancellation: _fsb._Cancellation) -> bool:
+        """Forgets a solve; True when an interrupt cancelled it."""
+        with self._lock:
+            self._solves.pop(cancellation).set()
+            interrupted = cancellation in self._interrupted
+            self._interrupted.discard(cancellation)
+        return interrupted
+
+    def interrupt(self, signum: int, frame: object) -> None:
+        """The SIGINT handler: cancels every solve, then raises
+        KeyboardInterrupt in the main thread as Python's own handler does."""
+        with self._lock:
+            for cancellation in self._solves:
+                self._interrupted.add(cancellation)
+                cancellation.cancel()
+        signal.default_int_handler(signum, frame)
+
+    def end_at_exit(self) -> None:
+        """Cancels every solve and waits until each has returned, so that none
+        is left inside the module while the interpreter shuts down."""
+        with self._lock:
+            waiting = list(self._solves.items())
+        for cancellation, finished in waiting:
+            cancellation.cancel()
+        for _, finished in waiting:
+            finished.wait()
+
+
+_running = _RunningSolves()
+atexit.register(_running.end_at_exit)
+# Only the main thread may set a handler, and one the program set is its own.
+if threading.current_thread() is threading.main_thread() and signal.getsignal(signal.SIGINT) is signal.default_int_handler:
+    signal.signal(signal.SIGINT, _running.interrupt)
+
+
 def solve(
     instance: Instance,
     program: str,
@@ -187,9 +244,11 @@ def solve(
         raised by solve.
 
     The search runs without the GIL, so solves in several threads run side
-    by side. Ctrl-C (KeyboardInterrupt) stops a solve in
-    its construction between two placed jobs or in its search between the
-    parts of an iteration or pass, and solve raises KeyboardInterrupt.
+    by side. Ctrl-C (SIGINT) stops every running solve, in whatever thread,
+    within milliseconds (the search hears it inside its construction and its
+    passes as well as between them), and each raises KeyboardInterrupt in
+    its own thread. At the interpreter's exit a solve still running (in a
+    daemon thread) is stopped the same way and returns what it found.
     Raises ValueError for a bad argument (an unknown program among them).
     """
     if clock not in CLOCKS:
@@ -200,7 +259,13 @@ def solve(
     if on_improvement is not None and not callable(on_improvement):
         raise TypeError("on_improvement must be callable or None")
     count, limit_ms = _budget(instance, time_limit, iterations)
-    sequence, flowtime, time_to_best, total_time, trace = _fsb._solve(
-        instance, program, seed_value, count, limit_ms, clock == "cpu", on_improvement, parameters
-    )
+    cancellation = _running.start()
+    try:
+        sequence, flowtime, time_to_best, total_time, trace, _ = _fsb._solve(
+            instance, program, seed_value, count, limit_ms, clock == "cpu", on_improvement, parameters, cancellation
+        )
+    finally:
+        interrupted = _running.finish(cancellation)
+    if interrupted:
+        raise KeyboardInterrupt
     return Result(sequence, flowtime, time_to_best, total_time, [Improvement(*entry) for entry in trace])
