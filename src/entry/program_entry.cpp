@@ -133,12 +133,18 @@ int run_experiment(experiment_run& run) {
     const run_outcome outcome = run_all(run);
     if (run.log) run.log->close();
     if (run.options.resume) report_kept_files(run, run.files.finish_rewrite());
-    const int signal_number = watch->first_signal();
-    if (outcome.interrupted) report_interruption(run, outcome, signal_number);
+    if (outcome.interrupted) report_interruption(run, outcome, watch->first_signal());
     // Stopped only now, so that a second signal still ends the process
     // between records while the report is written.
-    watch.reset();
+    const int signal_number = watch->stop();
     if (outcome.interrupted) return 128 + signal_number;
+    if (signal_number != 0) {
+        // It came after the last replication had been written: nothing was
+        // cut short, but the process ends as the signal asked.
+        std::fprintf(stderr, "%s: %s after the run had ended: every replication is written\n",
+                     run.options.program_name.c_str(), signal_name(signal_number));
+        return 128 + signal_number;
+    }
     return run.files.output_failed() || outcome.threads_failed || outcome.search_failed ? 1 : 0;
 }
 

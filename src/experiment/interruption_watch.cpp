@@ -21,15 +21,33 @@ void restore(const sigset_t& mask, const struct sigaction& pipe_action, const st
     ::sigaction(SIGXFSZ, &size_action, nullptr);
 }
 
+sigset_t interruption_signals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    return signals;
+}
+
+// Sent to the waiting thread alone to stop it: a signal of its own, so that
+// it is never taken for an interruption, blocked only in that thread.
+int wake_up_signal() { return SIGRTMIN; }
+
 }  // namespace
 
 const char* signal_name(int signal_number) { return signal_number == SIGTERM ? "SIGTERM" : "SIGINT"; }
 
-interruption_watch::interruption_watch(experiment_run& run) : run_(run) {
-    sigemptyset(&watched_);
-    sigaddset(&watched_, SIGINT);
-    sigaddset(&watched_, SIGTERM);
-    ::pthread_sigmask(SIG_BLOCK, &watched_, &previous_mask_);
+void block_interruptions() {
+    const sigset_t signals = interruption_signals();
+    ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
+interruption_watch::interruption_watch(experiment_run& run) : run_(run), watched_(interruption_signals()) {
+    // The waiting thread inherits the wake-up signal blocked; the threads
+    // started after it do not.
+    sigset_t blocked = watched_;
+    sigaddset(&blocked, wake_up_signal());
+    ::pthread_sigmask(SIG_BLOCK, &blocked, &previous_mask_);
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
@@ -41,24 +59,36 @@ interruption_watch::interruption_watch(experiment_run& run) : run_(run) {
         restore(previous_mask_, previous_pipe_action_, previous_size_action_);
         throw;
     }
+    sigset_t wake_up;
+    sigemptyset(&wake_up);
+    sigaddset(&wake_up, wake_up_signal());
+    ::pthread_sigmask(SIG_UNBLOCK, &wake_up, nullptr);
 }
 
-// The waiting thread is woken by a signal sent to it alone; it tells that
-// wake-up from a real signal by the flag set before it, so a signal that
-// comes at the same moment is taken for the wake-up: the run has ended
-// anyway.
-interruption_watch::~interruption_watch() {
-    stopping_.store(true);
-    ::pthread_kill(waiter_.native_handle(), SIGTERM);
-    waiter_.join();
-    restore(previous_mask_, previous_pipe_action_, previous_size_action_);
+int interruption_watch::stop() {
+    if (!stopped_) {
+        stopped_ = true;
+        ::pthread_kill(waiter_.native_handle(), wake_up_signal());
+        waiter_.join();
+        // One that came after the waiting thread stopped is pending here.
+        const struct timespec now {};
+        const int pending = ::sigtimedwait(&watched_, nullptr, &now);
+        int expected = 0;
+        if (pending > 0) first_signal_.compare_exchange_strong(expected, pending);
+        restore(previous_mask_, previous_pipe_action_, previous_size_action_);
+    }
+    return first_signal_.load();
 }
+
+interruption_watch::~interruption_watch() { stop(); }
 
 void interruption_watch::wait_for_signals() {
+    sigset_t waited = watched_;
+    sigaddset(&waited, wake_up_signal());
     for (;;) {
         int signal_number = 0;
-        if (::sigwait(&watched_, &signal_number) != 0) continue;
-        if (stopping_.load()) return;
+        if (::sigwait(&waited, &signal_number) != 0) continue;
+        if (signal_number == wake_up_signal()) return;
         int expected = 0;
         if (first_signal_.compare_exchange_strong(expected, signal_number)) {
             run_.cancel.store(true);

@@ -11,6 +11,13 @@
 // signal), but only between two records: it first takes the writers' locks
 // of the console, the result files and the results table.
 //
+// A program blocks both signals before anything else (block_interruptions),
+// and never unblocks them: one that comes while the command line and the
+// inputs are read waits for the watch, which then cancels the run before
+// its first replication, and one that comes after the watch has stopped
+// is still taken by stop(), so that no signal ends the process by its
+// default action, without a word.
+//
 // While the watch lives SIGPIPE is ignored: a console whose reader has gone
 // (`tosken | head -1`) is a failed output like a full disk, reported once,
 // and the run goes on writing its files. So is SIGXFSZ: a file that reaches
@@ -31,7 +38,11 @@ public:
     // std::system_error when it cannot be started, the mask and SIGPIPE then
     // restored.
     explicit interruption_watch(experiment_run& run);
-    // Stops the waiting thread and restores the mask and SIGPIPE's action.
+    // Stops the waiting thread, takes a signal that is still pending and
+    // restores the mask and the actions of SIGPIPE and SIGXFSZ; returns the
+    // first signal received at any time, or 0. Once only; the destructor
+    // stops a watch that was not stopped.
+    int stop();
     ~interruption_watch();
     interruption_watch(const interruption_watch&) = delete;
     interruption_watch& operator=(const interruption_watch&) = delete;
@@ -49,11 +60,15 @@ private:
     struct sigaction previous_pipe_action_;
     struct sigaction previous_size_action_;
     std::atomic<int> first_signal_{0};
-    std::atomic<bool> stopping_{false};
+    bool stopped_ = false;
     std::thread waiter_;
 };
 
 // "SIGINT" or "SIGTERM".
 const char* signal_name(int signal_number);
+
+// Blocks SIGINT and SIGTERM in the calling thread: a program's first step,
+// before it starts any thread or reads anything.
+void block_interruptions();
 
 }  // namespace fsb

@@ -5,7 +5,10 @@
 // the results file, so every one lands in the middle of the run.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -107,6 +110,29 @@ TEST_P(KilledRuns, ResumedAgainAndAgainTheyGiveTheFilesOfAWholeRun) {
     EXPECT_EQ(without_fields(cut.read("rows.csv"), {14, 15}), without_fields(whole.read("rows.csv"), {14, 15}));
     // The trace too, but its elapsed times: every replication's rows once, whole.
     EXPECT_EQ(without_fields(cut.read("trace.csv"), {4}), without_fields(whole.read("trace.csv"), {4}));
+}
+
+// A signal that comes while the inputs are still being read waits for the
+// run, which it then cancels before its first replication: the line and the
+// status of an interruption, not the process ended by the signal without a
+// word. The instance file is a FIFO, so the signal comes while the program
+// is known to be reading it.
+TEST(InterruptedStartUp, ASignalWhileTheInputsAreReadCancelsTheRunWithItsLine) {
+    const scratch_directory out;
+    const std::filesystem::path fifo = out.path / "shop.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    program_process run("tosken", {"--instance-file", fifo.string(), "--iterations", "1", "--output-dir",
+                                   (out.path / "o").string()},
+                        out.path / "console.txt", out.path / "stderr.txt");
+    const int writer = ::open(fifo.c_str(), O_WRONLY);  // returns once the program has opened it
+    ASSERT_GE(writer, 0);
+    run.signal(SIGTERM);
+    const std::string shop = "3 2 12345 300 250\n64 69 41\n88 55 60\n";
+    ASSERT_EQ(::write(writer, shop.data(), shop.size()), static_cast<ssize_t>(shop.size()));
+    ::close(writer);
+    EXPECT_EQ(run.wait(), 143);
+    EXPECT_EQ(out.read("stderr.txt"),
+              "tosken: interrupted by SIGTERM: 0 of 5 replications done; nothing can be resumed without --results\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProgramBothSignals, KilledRuns,

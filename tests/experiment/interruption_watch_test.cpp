@@ -184,5 +184,17 @@ TEST_F(Interruption, ASecondSignalEndsTheProcessAtOnce) {
     EXPECT_EQ(read_file(rows).back(), '\n');
 }
 
+// A signal sent just before the watch stops is taken either by its waiting
+// thread or, when that has already gone, by stop() itself: never left to
+// end the process by its default action.
+TEST(InterruptionWatch, ASignalJustBeforeTheStopIsTakenAndReturned) {
+    experiment_run run(default_options(), timed_search);
+    interruption_watch watch(run);
+    EXPECT_EQ(watch.first_signal(), 0);
+    ::kill(::getpid(), SIGTERM);
+    EXPECT_EQ(watch.stop(), SIGTERM);
+    EXPECT_EQ(watch.stop(), SIGTERM);  // stopped once, the signal kept
+}
+
 }  // namespace
 }  // namespace fsb
