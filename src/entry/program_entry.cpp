@@ -22,6 +22,7 @@
 #include "experiment/experiment_options.hpp"
 #include "experiment/experiment_run.hpp"
 #include "experiment/interruption_watch.hpp"
+#include "experiment/run_shares.hpp"
 #include "experiment/replication_budget.hpp"
 #include "experiment/result_files.hpp"
 #include "results/results_summary.hpp"
@@ -174,6 +175,11 @@ int run_with(int argc, char** argv, const program& prog, const search_maker& mak
             const std::string problem = budget_problem(entry.inst.jobs(), entry.inst.machines(), options.time_factor);
             if (!problem.empty()) return reject_input(program_name, "--time-factor: " + problem);
         }
+
+    if (options.dry_run) {
+        std::fputs(share_plan(plan_of(*instances, options.replications), options).c_str(), stdout);
+        return 0;
+    }
 
     // The outputs are checked before anything runs, so that one that cannot
     // be written is a bad argument, not a failure found at the end.

@@ -101,6 +101,9 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
                    "largest first, each to the lightest share); needs --results, writes only rows and trace: "
                    "--summarize of the K results files gives the files of the whole run")
         ->type_name("I/K");
+    app.add_flag("--dry-run", options.dry_run,
+                 "Run nothing: print each share's replications, weight, time budget and expected wall time (with "
+                 "--share I/K, of all K shares, then the replications of share I)");
     app.add_option("--time-factor", options.time_factor,
                    "Time budget per replication: machines x jobs x F milliseconds (default 100)")
         ->check(CLI::Validator(
@@ -161,7 +164,7 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
     // A summary takes the run's instances and replications, to name the
     // pairs of the run no row holds; every other run option is refused.
     std::vector<std::string> run_options = {"--time-factor", "--iterations", "--jobs", "--results", "--trace",
-                                            "--clock", "--resume", "--first-seed", "--share"};
+                                            "--clock", "--resume", "--first-seed", "--share", "--dry-run"};
     for (const std::string& option : add_parameter_options(app, prog, options.parameters)) run_options.push_back(option);
     for (const std::string& run_option : run_options) summarize->excludes(app.get_option(run_option));
 
@@ -208,7 +211,7 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
             !whole(std::string_view(share).substr(slash + 1), count) || count < 1 || index < 1 || index > count)
             return {false, reject_input(program_name, "--share: expected I/K with 1 <= I <= K, such as 2/8, not '" +
                                                           share + "'")};
-        if (options.results_file.empty())
+        if (options.results_file.empty() && !options.dry_run)
             return {false, reject_input(program_name, "--share needs --results: a share's rows are all it keeps")};
         options.share = index;
         options.shares = count;

@@ -51,6 +51,7 @@ struct experiment_options {
     std::uint32_t first_seed = FIRST_SEED;   // --first-seed S: replication r is seeded S + r
     int share = 0;                           // --share I/K: run share I (1..K) of the run's pairs; 0 = all
     int shares = 0;
+    bool dry_run = false;                    // --dry-run: print the plan of the shares, run nothing
     parameter_values parameters;             // the program's parameters (--NAME VALUE), its defaults unless given
     std::string parameters_text;             // the parameters as results rows record them
     std::string default_parameters_text;     // what the rows of files without the column ran with

@@ -1,7 +1,11 @@
 #include "experiment/run_shares.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
+
+#include "experiment/replication_budget.hpp"
+#include "experiment/text_format.hpp"
 
 namespace fsb {
 
@@ -22,6 +26,66 @@ std::vector<int> share_of_tasks(const experiment_plan& plan, int shares) {
         *lightest += weight(task);
     }
     return share;
+}
+
+namespace {
+
+// Whole seconds as "3h 05m 09s" (hours unbounded).
+std::string duration_text(double milliseconds) {
+    const auto seconds = static_cast<long long>(std::ceil(milliseconds / 1000.0));
+    std::string text;
+    append_format(text, "%lldh %02lldm %02llds", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return text;
+}
+
+}  // namespace
+
+std::string share_plan(const experiment_plan& plan, const experiment_options& options) {
+    const std::vector<replication_task> tasks = plan_tasks(plan);
+    const int shares = options.shares > 0 ? options.shares : 1;
+    const std::vector<int> share_of = share_of_tasks(plan, shares);
+    struct share_total {
+        std::size_t replications = 0;
+        std::int64_t weight = 0;
+        double budget_ms = 0.0;
+        double longest_ms = 0.0;  // the longest replication's
+    };
+    std::vector<share_total> totals(static_cast<std::size_t>(shares));
+    for (std::size_t t = 0; t < tasks.size(); ++t) {
+        const instance& inst = plan.instances[tasks[t].instance]->inst;
+        share_total& total = totals[static_cast<std::size_t>(share_of[t])];
+        ++total.replications;
+        total.weight += static_cast<std::int64_t>(inst.jobs()) * inst.machines();
+        const double budget = replication_budget_ms(inst.jobs(), inst.machines(), options.time_factor);
+        total.budget_ms += budget;
+        total.longest_ms = std::max(total.longest_ms, budget);
+    }
+    std::string text;
+    append_format(text, "%s --dry-run: %zu replications in %d share%s; nothing is run\n", options.program_name.c_str(),
+                  tasks.size(), shares, shares == 1 ? "" : "s");
+    for (int k = 0; k < shares; ++k) {
+        const share_total& total = totals[static_cast<std::size_t>(k)];
+        append_format(text, "share %d/%d: %zu replications, weight %lld, ", k + 1, shares, total.replications,
+                      static_cast<long long>(total.weight));
+        if (options.iterations > 0) {
+            append_format(text, "%d iterations each (no time to expect)\n", options.iterations);
+            continue;
+        }
+        // The workers share the replications, but none is shorter than its
+        // longest replication.
+        const double wall_ms = std::max(total.budget_ms / static_cast<double>(options.jobs), total.longest_ms);
+        text += "time budget " + duration_text(total.budget_ms) + ", expected wall time about " +
+                duration_text(wall_ms) + "\n";
+    }
+    if (options.share == 0) return text;
+    append_format(text, "share %d/%d runs:\n", options.share, shares);
+    for (std::size_t t = 0; t < tasks.size(); ++t) {
+        if (share_of[t] != options.share - 1) continue;
+        const instance& inst = plan.instances[tasks[t].instance]->inst;
+        append_format(text, "  %s replication %d (%d x %d)\n", inst.name().c_str(), tasks[t].replication, inst.jobs(),
+                      inst.machines());
+    }
+    return text;
 }
 
 }  // namespace fsb

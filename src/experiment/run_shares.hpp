@@ -9,18 +9,22 @@
 // machine.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "experiment/experiment_options.hpp"
 #include "experiment/result_report.hpp"
 
 namespace fsb {
 
-struct run_share {
-    int index;  // 1..count
-    int count;
-};
-
 // The share (0-based) of every task of plan_tasks(plan).
 std::vector<int> share_of_tasks(const experiment_plan& plan, int shares);
+
+// What --dry-run prints: a line per share (of options.shares, or the whole
+// run as one) with its replications, weight, time budget and expected wall
+// time (the budget over the workers, at least the longest replication; not
+// known with --iterations), then,
+// with --share I/K, the replications of share I, one per line.
+std::string share_plan(const experiment_plan& plan, const experiment_options& options);
 
 }  // namespace fsb

@@ -40,5 +40,32 @@ TEST(RunShares, PairsGoLargestFirstToTheLightestShare) {
     EXPECT_EQ(share_of_tasks(plan, 1), std::vector<int>(tasks.size(), 0));
 }
 
+TEST(RunShares, TheDryRunPlanGivesEachSharesBudgetAndTheChosenSharesPairs) {
+    bool selected[INSTANCE_COUNT] = {};
+    for (const int id : {0, 110}) selected[id] = true;  // 20 x 5 and 500 x 20
+    const experiment_instances instances = experiment_instances::benchmark(selected);
+    const experiment_plan plan = plan_of(instances, 2);
+    experiment_options options = default_options();
+    options.program_name = "tosken";
+    options.shares = 2;
+    options.share = 2;
+    options.jobs = 2;
+    // 500 x 20 x 100 ms = 1000 s, 20 x 5 x 100 ms = 10 s; share 2 has one of
+    // each, two workers: no shorter than the longer of them.
+    EXPECT_EQ(share_plan(plan, options),
+              "tosken --dry-run: 4 replications in 2 shares; nothing is run\n"
+              "share 1/2: 2 replications, weight 10100, time budget 0h 16m 50s, expected wall time about 0h 16m 40s\n"
+              "share 2/2: 2 replications, weight 10100, time budget 0h 16m 50s, expected wall time about 0h 16m 40s\n"
+              "share 2/2 runs:\n"
+              "  ta001 replication 1 (20 x 5)\n"
+              "  ta111 replication 1 (500 x 20)\n");
+    options.share = 0;
+    options.shares = 0;
+    options.iterations = 7;
+    EXPECT_EQ(share_plan(plan, options),
+              "tosken --dry-run: 4 replications in 1 share; nothing is run\n"
+              "share 1/1: 4 replications, weight 20200, 7 iterations each (no time to expect)\n");
+}
+
 }  // namespace
 }  // namespace fsb
