@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -99,7 +100,12 @@ void report_interruption(const experiment_run& run, const run_outcome& outcome, 
 
 // A resumed run rewrites the result files: see result_files::begin_rewrite.
 void report_resume(experiment_run& run) {
-    const std::size_t total = run.instances.entries().size() * static_cast<std::size_t>(run.options.replications);
+    // A share counts its own replications.
+    std::size_t total = run.instances.entries().size() * static_cast<std::size_t>(run.options.replications);
+    if (run.options.shares > 0) {
+        const std::vector<int> share_of = share_of_tasks(plan_of(run.instances, run.options.replications), run.options.shares);
+        total = static_cast<std::size_t>(std::count(share_of.begin(), share_of.end(), run.options.share - 1));
+    }
     std::fprintf(stderr, "%s: resuming %s: %zu of %zu replications done, running the other %zu\n",
                  run.options.program_name.c_str(), run.options.results_file.c_str(), run.kept.size(), total,
                  total - run.kept.size());

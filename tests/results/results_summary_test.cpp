@@ -83,6 +83,13 @@ TEST_F(ResultsSummary, SharesSummarizedEqualOneRun) {
     }
     EXPECT_FALSE(std::filesystem::exists(scratch.path / "share" / "Permutation.txt"));
     EXPECT_EQ(rows, 7u * 3);
+    // A share resumed counts its own replications, and runs none again.
+    const program_run again = run("tosken", "share", with({"--share", "1/3", "--results", file("share-1.csv"), "--resume"}));
+    ASSERT_EQ(again.status, 0) << again.err;
+    const std::string first_share = read_file(file("share-1.csv"));
+    const auto first_rows = std::count(first_share.begin(), first_share.end(), '\n') - 1;
+    EXPECT_EQ(again.err, "tosken: resuming " + file("share-1.csv") + ": " + std::to_string(first_rows) + " of " +
+                             std::to_string(first_rows) + " replications done, running the other 0\n");
     const program_run merged = run("tosken", "merged", merge);
     ASSERT_EQ(merged.status, 0) << merged.err;
     for (const char* name : {"Permutation.txt", "Deviation.txt", "sta_prd.txt"})
