@@ -4,6 +4,7 @@
 
 PYBIND11_MODULE(_fsb, module) {
     module.doc() = "The compiled core of fsb; import fsb, not this module.";
+    module.attr("__version__") = FSB_VERSION;
     fsb::python::bind_instance(module);
     fsb::python::bind_schedule(module);
     fsb::python::bind_solve(module);

@@ -28,6 +28,8 @@ import numpy as np
 from . import _fsb
 from ._fsb import Instance, evaluate
 
+__version__: str = _fsb.__version__
+
 __all__ = ["Instance", "Improvement", "Parameter", "Program", "Result", "Schedule", "evaluate", "programs", "schedule", "solve"]
 
 # Shown as fsb.Instance, where users find it.
