@@ -3,6 +3,8 @@
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "bindings.hpp"
+#include "experiment/reference_table.hpp"
+#include "instances/benchmark_tables.hpp"
 #include "instances/instance.hpp"
 #include "instances/instance_file.hpp"
 #include "integer_array.hpp"
@@ -81,13 +85,68 @@ instance_file_format format_named(const std::string& name) {
     return *format;
 }
 
-// One instance as itself, several as a list: most files hold one.
-py::object read_instances(const std::filesystem::path& path, const std::optional<std::string>& format) {
+// A file that cannot be opened raises the OSError Python's own open would
+// (FileNotFoundError, IsADirectoryError, PermissionError), naming it.
+void check_readable(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) errno = EISDIR;
+    else if (std::FILE* file = std::fopen(path.c_str(), "rb"); file != nullptr) {
+        std::fclose(file);
+        return;
+    }
+    PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
+    throw py::error_already_set();
+}
+
+std::vector<instance> read_instances(const std::filesystem::path& path, const std::optional<std::string>& format) {
     std::optional<instance_file_format> forced;
     if (format) forced = format_named(*format);
-    std::vector<instance> read = read_instance_file(path, forced);
-    if (read.size() == 1) return py::cast(std::move(read.front()));
-    return py::cast(std::move(read));
+    check_readable(path);
+    return read_instance_file(path, forced);
+}
+
+instance read_one_instance(const std::filesystem::path& path, const std::optional<std::string>& format) {
+    std::vector<instance> read = read_instances(path, format);
+    if (read.size() != 1)
+        throw py::value_error(path.string() + " holds " + std::to_string(read.size()) +
+                              " instances, not one; use Instance.read");
+    return std::move(read.front());
+}
+
+// By id (0 to 149) or by name ("ta081" is id 80; the derived ones too).
+instance benchmark_of(const py::object& key) {
+    if (py::isinstance<py::str>(key)) {
+        const std::string name = key.cast<std::string>();
+        for (std::int32_t id = 0; id < INSTANCE_COUNT; ++id)
+            if (benchmark_name(id) == name) return instance::benchmark(id);
+        throw py::value_error("no benchmark instance is named '" + name + "' (ta001 to ta120 and the derived ones, " +
+                              benchmark_name(120) + " to " + benchmark_name(INSTANCE_COUNT - 1) + ")");
+    }
+    if (py::isinstance<py::bool_>(key) || !py::isinstance<py::int_>(key))
+        throw py::type_error("a benchmark instance is named by its id (an int) or its name (a str)");
+    const auto id = key.cast<std::int64_t>();
+    if (id < 0 || id >= INSTANCE_COUNT)
+        throw py::value_error("no benchmark instance " + std::to_string(id) + " (ids are 0 to " +
+                              std::to_string(INSTANCE_COUNT - 1) + ")");
+    return instance::benchmark(static_cast<std::int32_t>(id));
+}
+
+instance with_reference(const instance& inst, std::optional<std::int64_t> reference) {
+    const py::array_t<std::int64_t> times = py::cast(inst).attr("times").attr("astype")("int64");
+    return instance_from_times(times, inst.name(), reference);
+}
+
+py::dict read_references(const std::filesystem::path& path) {
+    check_readable(path);
+    std::vector<reference_entry> entries;
+    try {
+        entries = read_reference_file(path.string());
+    } catch (const reference_error& bad) {
+        throw py::value_error(bad.what());
+    }
+    py::dict table;
+    for (const reference_entry& entry : entries) table[py::str(entry.name)] = entry.flowtime;
+    return table;
 }
 
 std::string instance_repr(const instance& inst) {
@@ -111,42 +170,167 @@ void bind_instance(py::module_& module) {
     });
 
     py::class_<instance>(module, "Instance", R"doc(A permutation flow shop instance with blocking: processing times of jobs on
-machines, a name and an optional reference flowtime. Instances are immutable
-values; they are checked when made, so every one can be solved.
+machines, a name and an optional reference flowtime.
 
-Instance(times, name=None, reference=None) makes one from a 2-D array of
-non-negative integers, one row per job and one column per machine (machine
-order is the order of the columns). Raises ValueError for data that cannot
-form an instance, TypeError for values that are not integers.
+Instances are immutable values, checked when made, so every one can be
+solved.
+
+Parameters
+----------
+times : array_like of int, shape (jobs, machines)
+    Non-negative processing times, one row per job and one column per
+    machine in machine order.
+name : str, optional
+    The instance's name (empty when None).
+reference : int, optional
+    The reference flowtime deviations are measured against.
+
+Raises
+------
+ValueError
+    For data that cannot form an instance.
+TypeError
+    For values that are not integers.
+
+Examples
+--------
+>>> import fsb
+>>> fsb.Instance([[2, 3], [4, 1], [1, 2]], name="small")
+Instance('small', jobs=3, machines=2)
 )doc")
         .def(py::init([](const py::object& times, std::optional<std::string> name,
                          std::optional<std::int64_t> reference) {
                  return instance_from_times(times, std::move(name), reference);
              }),
              py::arg("times"), py::arg("name") = py::none(), py::arg("reference") = py::none())
-        .def_static("benchmark", &instance::benchmark, py::arg("id"), R"doc(The compiled-in benchmark instance id (0 to 149) with its stored reference
-flowtime, in groups of ten of one size: ids 0 to 119 are Taillard's instances
-ta001 to ta120 in their order, 120 to 149 the first machines of the 200- and
-500-job ones (200 x 5, 500 x 5, 500 x 10). Raises ValueError for other ids.
+        .def_static("benchmark", &benchmark_of, py::arg("id"), R"doc(A compiled-in benchmark instance with its stored reference flowtime.
+
+The 150 instances come in groups of ten of one size: ids 0 to 119 are
+Taillard's ta001 to ta120 in their order, 120 to 149 the first machines of
+the 200- and 500-job ones (200 x 5, 500 x 5, 500 x 10).
+
+Parameters
+----------
+id : int or str
+    The id, 0 to 149, or the instance's name ("ta081" is id 80).
+
+Returns
+-------
+Instance
+
+Raises
+------
+ValueError
+    For an id or name of no benchmark instance.
+TypeError
+    For a key that is neither an int nor a str.
+
+Examples
+--------
+>>> import fsb
+>>> fsb.Instance.benchmark("ta081").benchmark_id
+80
+>>> fsb.Instance.benchmark(0)
+Instance('ta001', jobs=20, machines=5, reference=14953)
 )doc")
         .def_static("read", &read_instances, py::arg("path"), py::arg("format") = py::none(),
-                    R"doc(The instances of a text file: one Instance when the file holds one, a list
-of them when it holds several (Taillard's files as distributed hold ten).
+                    R"doc(The instances of a text file, in file order.
 
-format: "taillard" (one row of times per machine, with or without
-Taillard's text lines) or "vrf" (one row of "machine time" pairs per job);
-None tells them apart by the content. Instances are named after the file
-(NAME, or NAME#1, NAME#2, ... for several). Raises ValueError naming the
-file, and the line, of the first fault.)doc")
+Parameters
+----------
+path : str or os.PathLike
+format : {"taillard", "vrf"}, optional
+    "taillard": one row of times per machine, with or without Taillard's
+    text lines; "vrf": one row of "machine time" pairs per job. None tells
+    them apart by the content.
+
+Returns
+-------
+list of Instance
+    Named after the file: NAME, or NAME#1, NAME#2, ... for several.
+
+Raises
+------
+FileNotFoundError, IsADirectoryError, PermissionError
+    When the file cannot be opened, as Python's open raises them.
+ValueError
+    Naming the file, and the line, of the first fault in its content.
+
+Examples
+--------
+>>> import os, tempfile, fsb
+>>> path = os.path.join(tempfile.mkdtemp(), "shop.txt")
+>>> fsb.Instance([[2, 3], [4, 1], [1, 2]]).write(path)
+>>> fsb.Instance.read(path)
+[Instance('shop', jobs=3, machines=2)]
+)doc")
+        .def_static("read_one", &read_one_instance, py::arg("path"), py::arg("format") = py::none(),
+                    R"doc(The one instance of a text file, as Instance.read reads it.
+
+Parameters
+----------
+path : str or os.PathLike
+format : {"taillard", "vrf"}, optional
+
+Returns
+-------
+Instance
+
+Raises
+------
+FileNotFoundError, IsADirectoryError, PermissionError
+    When the file cannot be opened.
+ValueError
+    For a fault in its content, or a file holding more than one instance.
+
+Examples
+--------
+>>> import os, tempfile, fsb
+>>> path = os.path.join(tempfile.mkdtemp(), "shop.txt")
+>>> fsb.Instance([[2, 3], [4, 1], [1, 2]]).write(path)
+>>> fsb.Instance.read_one(path).jobs
+3
+)doc")
         .def(
             "write",
             [](const instance& inst, const std::filesystem::path& path, const std::string& format) {
                 write_instance_file(path, inst, format_named(format));
             },
             py::arg("path"), py::arg("format") = "taillard",
-            R"doc(Writes the instance to path (replacing the file) in format "taillard" or
-"vrf". Instance.read gives back its times, named after the file; the
-reference flowtime is not written.)doc")
+            R"doc(Writes the instance to a file, replacing it.
+
+Instance.read gives back its times, named after the file; the reference
+flowtime is not written.
+
+Parameters
+----------
+path : str or os.PathLike
+format : {"taillard", "vrf"}, default "taillard"
+
+Raises
+------
+ValueError
+    For an unknown format or a file that cannot be written.
+)doc")
+        .def("with_reference", &with_reference, py::arg("reference"),
+             R"doc(The same instance with another reference flowtime.
+
+Parameters
+----------
+reference : int or None
+    The new reference; None for none.
+
+Returns
+-------
+Instance
+    Its name and times, the given reference; no longer a benchmark instance.
+
+Examples
+--------
+>>> import fsb
+>>> fsb.Instance([[2, 3], [4, 1], [1, 2]], name="small").with_reference(25)
+Instance('small', jobs=3, machines=2, reference=25)
+)doc")
         .def_property_readonly("name", &instance::name, "The instance's name; empty when it was given none.")
         .def_property_readonly("jobs", &instance::jobs, "Number of jobs.")
         .def_property_readonly("machines", &instance::machines, "Number of machines.")
@@ -163,6 +347,35 @@ instance's own storage, valid for as long as the view is.
             },
             "The id for Instance.benchmark(id), or None for any other instance.")
         .def("__repr__", &instance_repr);
+    module.def("read_references", &read_references, py::arg("path"),
+               R"doc(The reference flowtimes of a references file (the programs' --references).
+
+Parameters
+----------
+path : str or os.PathLike
+    CSV lines "name,flowtime", after an optional header line
+    "name,flowtime".
+
+Returns
+-------
+dict of str to int
+    The flowtime of every name, in file order.
+
+Raises
+------
+FileNotFoundError, IsADirectoryError, PermissionError
+    When the file cannot be opened.
+ValueError
+    Naming the file and line of the first fault.
+
+Examples
+--------
+>>> import os, tempfile, fsb
+>>> path = os.path.join(tempfile.mkdtemp(), "references.csv")
+>>> _ = open(path, "w").write("name,flowtime\nshop.txt,25\n")
+>>> fsb.read_references(path)
+{'shop.txt': 25}
+)doc");
 }
 
 }  // namespace fsb::python

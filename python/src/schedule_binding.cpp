@@ -29,7 +29,7 @@ py::array_t<time_value> operation_matrix(const operation_schedule& plan, time_va
 
 py::tuple schedule(const instance& inst, const py::object& sequence) {
     const operation_schedule plan = schedule_of(inst, sequence_argument(inst, sequence));
-    py::array_t<std::int64_t> order(static_cast<py::ssize_t>(plan.sequence.size()));
+    py::array_t<std::int32_t> order(static_cast<py::ssize_t>(plan.sequence.size()));
     std::copy(plan.sequence.begin(), plan.sequence.end(), order.mutable_data());
     return py::make_tuple(order, operation_matrix(plan, &operation_times::start),
                           operation_matrix(plan, &operation_times::finish),
@@ -40,10 +40,33 @@ py::tuple schedule(const instance& inst, const py::object& sequence) {
 
 void bind_schedule(py::module_& module) {
     module.def("evaluate", &evaluate, py::arg("instance"), py::arg("sequence"),
-               R"doc(The total flowtime of sequence, a permutation of the instance's jobs 0 to
-jobs-1 in processing order (a list, tuple or 1-D integer array): the sum,
-over the jobs, of their departures from the last machine. Raises ValueError
-for a sequence that is not such a permutation.)doc");
+               R"doc(The total flowtime of a sequence: the sum, over the jobs, of their
+departures from the last machine.
+
+Parameters
+----------
+instance : Instance
+sequence : array_like of int
+    A permutation of the instance's jobs 0 to jobs - 1 in processing order.
+
+Returns
+-------
+int
+    The total flowtime.
+
+Raises
+------
+ValueError
+    For a sequence that is not such a permutation.
+TypeError
+    For values that are not integers.
+
+Examples
+--------
+>>> import fsb
+>>> fsb.evaluate(fsb.Instance([[2, 3], [4, 1], [1, 2]]), [1, 0, 2])
+25
+)doc");
     module.def("_schedule", &schedule, py::arg("instance"), py::arg("sequence"),
                "The operation times of a sequence; use fsb.schedule. Returns (sequence, start, finish, departure, "
                "flowtime).");

@@ -37,10 +37,14 @@ namespace {
 
 constexpr std::chrono::milliseconds WAKE_INTERVAL{50};
 
-// The program's search with its defaults, but the parameters given by name.
-replication_search search_of(const std::string& name, const py::object& parameters) {
+const program& program_named(const std::string& name) {
     const program* const entry = find_program(name);
     if (entry == nullptr) throw py::value_error("unknown program '" + name + "' (the programs are " + program_names() + ")");
+    return *entry;
+}
+
+// The program's defaults, but the parameters given by name.
+parameter_values values_of(const program* entry, const std::string& name, const py::object& parameters) {
     parameter_values values = entry->defaults();
     if (!parameters.is_none()) {
         if (!py::isinstance<py::dict>(parameters)) throw py::type_error("parameters must be a dict or None");
@@ -64,7 +68,18 @@ replication_search search_of(const std::string& name, const py::object& paramete
             values[k] = number;
         }
     }
-    return entry->search(std::move(values));
+    return values;
+}
+
+replication_search search_of(const std::string& name, const py::object& parameters) {
+    const program& entry = program_named(name);
+    return entry.search(values_of(&entry, name, parameters));
+}
+
+// The parameters as results rows record them.
+std::string parameters_text(const std::string& name, const py::object& parameters) {
+    const program& entry = program_named(name);
+    return entry.parameters_text(values_of(&entry, name, parameters));
 }
 
 // (name, description, ((parameter, default, description), ...)) per program.
@@ -199,6 +214,8 @@ void bind_solve(py::module_& module) {
                "One replication of a program's search; use fsb.solve. Returns (sequence, flowtime, time_to_best_s, "
                "total_time_s, trace, cancelled).");
     module.def("_programs", &program_list, "The program table; use fsb.programs.");
+    module.def("_parameters_text", &parameters_text, py::arg("program"), py::arg("parameters"),
+               "The parameters as results rows record them; used by fsb.run.");
 }
 
 }  // namespace fsb::python

@@ -67,7 +67,7 @@ def test_the_program_table_lists_each_search_with_the_defaults_it_runs():
 def test_solve_gives_the_programs_replication_on_a_benchmark_instance(program, tmp_path):
     flowtime, sequence = run_program(program, tmp_path, "--instances", "80", "--iterations", "3")
     result = fsb.solve(fsb.Instance.benchmark(80), program, seed=100, iterations=3)
-    assert (result.flowtime, result.sequence) == (flowtime, sequence)
+    assert (result.flowtime, result.sequence.tolist()) == (flowtime, sequence)
 
 
 @pytest.mark.parametrize("program, parameters", [
@@ -79,8 +79,8 @@ def test_parameters_are_the_programs_options(program, parameters, tmp_path):
     flowtime, sequence = run_program(program, tmp_path, "--instances", "40", "--iterations", "3", "--first-seed", "9",
                                      *options)
     result = fsb.solve(fsb.Instance.benchmark(40), program, seed=9, iterations=3, parameters=parameters)
-    assert (result.flowtime, result.sequence) == (flowtime, sequence)
-    assert result.sequence != fsb.solve(fsb.Instance.benchmark(40), program, seed=9, iterations=3).sequence
+    assert (result.flowtime, result.sequence.tolist()) == (flowtime, sequence)
+    assert result.sequence.tolist() != fsb.solve(fsb.Instance.benchmark(40), program, seed=9, iterations=3).sequence.tolist()
 
 
 @pytest.mark.parametrize("parameters, error, message", [
@@ -103,8 +103,8 @@ def test_solve_gives_the_programs_replication_on_a_file_instance(program, tmp_pa
     path = tmp_path / "small.txt"
     write_taillard(path, FILE_TIMES)
     flowtime, sequence = run_program(program, tmp_path, "--instance-file", str(path), "--iterations", "5")
-    result = fsb.solve(fsb.Instance.read(str(path)), program, seed=100, iterations=5)
-    assert (result.flowtime, result.sequence) == (flowtime, sequence)
+    result = fsb.solve(fsb.Instance.read_one(str(path)), program, seed=100, iterations=5)
+    assert (result.flowtime, result.sequence.tolist()) == (flowtime, sequence)
 
 
 class TestInstance:
@@ -171,23 +171,28 @@ class TestInstance:
             "Instance('small', jobs=3, machines=2, reference=25)"
 
 
+def write_two_instances(path):
+    """A Taillard file of two instances: FILE_TIMES, then its jobs reversed."""
+    blocks = []
+    for times in (FILE_TIMES, FILE_TIMES[::-1]):
+        blocks.append("number of jobs, number of machines, initial seed, upper bound and lower bound :")
+        blocks.append(f"{times.shape[0]} {times.shape[1]} 1 2 3")
+        blocks.append("processing times :")
+        blocks += [" ".join(str(t) for t in machine) for machine in times.T]
+    path.write_text("\n".join(blocks) + "\n")
+
+
 class TestInstanceFiles:
     def test_a_taillard_file_holds_one_row_per_machine(self, tmp_path):
         path = tmp_path / "shop.txt"
         write_taillard(path, FILE_TIMES)
-        instance = fsb.Instance.read(str(path))
+        instance = fsb.Instance.read_one(str(path))
         assert (instance.name, instance.jobs, instance.machines) == ("shop", 20, 4)
         np.testing.assert_array_equal(instance.times, FILE_TIMES)
 
     def test_a_file_of_several_instances_gives_a_list(self, tmp_path):
         path = tmp_path / "two.txt"
-        blocks = []
-        for times in (FILE_TIMES, FILE_TIMES[::-1]):
-            blocks.append("number of jobs, number of machines, initial seed, upper bound and lower bound :")
-            blocks.append(f"{times.shape[0]} {times.shape[1]} 1 2 3")
-            blocks.append("processing times :")
-            blocks += [" ".join(str(t) for t in machine) for machine in times.T]
-        path.write_text("\n".join(blocks) + "\n")
+        write_two_instances(path)
         first, second = fsb.Instance.read(path)
         assert (first.name, second.name) == ("two#1", "two#2")
         np.testing.assert_array_equal(second.times, FILE_TIMES[::-1])
@@ -197,7 +202,7 @@ class TestInstanceFiles:
         path = tmp_path / "copy.txt"
         fsb.Instance(FILE_TIMES, name="original", reference=9).write(path, file_format)
         for forced in (None, file_format):
-            np.testing.assert_array_equal(fsb.Instance.read(path, format=forced).times, FILE_TIMES)
+            np.testing.assert_array_equal(fsb.Instance.read_one(path, format=forced).times, FILE_TIMES)
 
     def test_a_forced_format_is_not_detected(self, tmp_path):
         path = tmp_path / "shop.txt"
@@ -215,9 +220,30 @@ class TestInstanceFiles:
         with pytest.raises(ValueError, match=f"^{path}{message}"):
             fsb.Instance.read(path)
 
-    def test_a_missing_file(self, tmp_path):
-        with pytest.raises(ValueError, match=f"^{tmp_path / 'none.txt'}: "):
-            fsb.Instance.read(tmp_path / "none.txt")
+    @pytest.mark.parametrize("reader", [fsb.Instance.read, fsb.Instance.read_one, fsb.read_references])
+    def test_a_file_that_cannot_be_opened_raises_as_open_does(self, tmp_path, reader):
+        with pytest.raises(FileNotFoundError) as missing:
+            reader(tmp_path / "none.txt")
+        assert missing.value.filename == str(tmp_path / "none.txt")
+        with pytest.raises(IsADirectoryError):
+            reader(tmp_path)
+        if os.geteuid() != 0:  # root opens any file
+            locked = tmp_path / "locked.txt"
+            locked.write_text("1 1\n1\n")
+            locked.chmod(0)
+            with pytest.raises(PermissionError):
+                reader(locked)
+
+    def test_read_always_gives_a_list_and_read_one_one_instance(self, tmp_path):
+        path = tmp_path / "shop.txt"
+        write_taillard(path, FILE_TIMES)
+        (only,) = fsb.Instance.read(path)
+        assert only.name == fsb.Instance.read_one(path).name == "shop"
+        two = tmp_path / "two.txt"
+        write_two_instances(two)
+        assert len(fsb.Instance.read(two)) == 2
+        with pytest.raises(ValueError, match=f"^{two} holds 2 instances, not one; use Instance.read$"):
+            fsb.Instance.read_one(two)
 
     def test_an_unknown_format(self, tmp_path):
         with pytest.raises(ValueError, match=r"^unknown format 'csv' \(the formats are 'taillard' and 'vrf'\)$"):
@@ -280,7 +306,7 @@ class TestSolve:
         instance = fsb.Instance.benchmark(3)
         wall = fsb.solve(instance, program, seed=102, iterations=4)
         cpu = fsb.solve(instance, program, seed=102, iterations=4, clock="cpu")
-        assert (wall.sequence, wall.flowtime) == (cpu.sequence, cpu.flowtime)
+        assert (wall.sequence.tolist(), wall.flowtime) == (cpu.sequence.tolist(), cpu.flowtime)
 
     def test_seeds_give_different_searches(self):
         instance = fsb.Instance.benchmark(40)
@@ -418,7 +444,7 @@ def test_solves_in_two_threads_run_side_by_side():
         thread.start()
     for thread in threads:
         thread.join()
-    assert all((result.sequence, result.flowtime) == (alone.sequence, alone.flowtime) for result in results)
+    assert all((result.sequence.tolist(), result.flowtime) == (alone.sequence.tolist(), alone.flowtime) for result in results)
     overlap = min(end for _, end in spans) - max(start for start, _ in spans)
     assert overlap > 0.5 * min(end - start for start, end in spans)
 

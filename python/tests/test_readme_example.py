@@ -29,7 +29,7 @@ def test_the_readme_example(tmp_path):
     environment = dict(os.environ, MPLBACKEND="Agg", PYTHONPATH=search_path)
     shown = subprocess.run([sys.executable, EXAMPLE, str(path)], cwd=tmp_path, env=environment, check=True,
                            capture_output=True, text=True).stdout
-    instance = fsb.Instance.read(str(path))
+    instance = fsb.Instance.read_one(str(path))
     assert shown.splitlines() == [
         f"{program} {fsb.solve(instance, program, iterations=20).flowtime}" for program in [entry.name for entry in fsb.programs()]]
     assert (tmp_path / "schedule.png").stat().st_size > 0

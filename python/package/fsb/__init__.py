@@ -1,13 +1,14 @@
 """The permutation flow shop with blocking, total flowtime: instances, their
-evaluation and schedules, and the searches of the programs (fsb.programs()
-lists them: varnel, a population search, and tosken, a block-insertion
-search).
+evaluation and schedules, the searches of the programs (fsb.programs() lists
+them), batch runs into a table (fsb.run) and plots (fsb.plot).
 
-    >>> import fsb
-    >>> instance = fsb.Instance.benchmark(0)
-    >>> result = fsb.solve(instance, "tosken", iterations=10)
-    >>> fsb.evaluate(instance, result.sequence) == result.flowtime
-    True
+Examples
+--------
+>>> import fsb
+>>> instance = fsb.Instance.benchmark(0)
+>>> result = fsb.solve(instance, "tosken", iterations=10)
+>>> fsb.evaluate(instance, result.sequence) == result.flowtime
+True
 
 A solve with the same program, instance, seed and iteration budget gives the
 same result as the program's replication with that seed (PROGRAM
@@ -16,25 +17,27 @@ same result as the program's replication with that seed (PROGRAM
 
 from __future__ import annotations
 
-import atexit
 import math
 import operator
-import signal
-import threading
-from typing import Callable, Dict, Iterable, List, NamedTuple, Optional, Tuple
+from typing import Callable, Dict, List, NamedTuple, Optional, Tuple
 
 import numpy as np
+import numpy.typing as npt
 
 from . import _fsb
-from ._fsb import Instance, evaluate
+from ._fsb import Instance, evaluate, read_references
+from ._running_solves import RUNNING
 
 __version__: str = _fsb.__version__
 
-__all__ = ["Instance", "Improvement", "Parameter", "Program", "Result", "Schedule", "evaluate", "programs", "schedule", "solve"]
+__all__ = [
+    "Instance", "Improvement", "Parameter", "Program", "Result", "RunInterrupted", "Schedule", "evaluate",
+    "programs", "read_references", "read_results", "run", "schedule", "solve",
+]
 
-# Shown as fsb.Instance, where users find it.
-Instance.__module__ = __name__
-evaluate.__module__ = __name__  # type: ignore[attr-defined]
+# Shown as fsb.NAME, where users find them.
+for _name in ("Instance", "evaluate", "read_references"):
+    globals()[_name].__module__ = __name__
 
 CLOCKS = ("wall", "cpu")
 
@@ -42,9 +45,14 @@ CLOCKS = ("wall", "cpu")
 class Parameter(NamedTuple):
     """A parameter of a program's search.
 
-    name: its name, as the programs' option without the leading "--".
-    default: the value the program runs with.
-    description: what it sets, in one line.
+    Attributes
+    ----------
+    name : str
+        Its name, as the programs' option without the leading "--".
+    default : int or float
+        The value the program runs with.
+    description : str
+        What it sets, in one line.
     """
 
     name: str
@@ -55,9 +63,14 @@ class Parameter(NamedTuple):
 class Program(NamedTuple):
     """A program of the system: a search that solve runs by its name.
 
-    name: "varnel", "tosken", ...
-    description: what its search does, in one line.
-    parameters: its parameters with their defaults, in order.
+    Attributes
+    ----------
+    name : str
+        "varnel", "tosken", ...
+    description : str
+        What its search does, in one line.
+    parameters : tuple of Parameter
+        Its parameters with their defaults, in order.
     """
 
     name: str
@@ -66,7 +79,18 @@ class Program(NamedTuple):
 
 
 def programs() -> List[Program]:
-    """Every program solve can run, in the order the programs list them."""
+    """Every program solve can run, in the order the programs list them.
+
+    Returns
+    -------
+    list of Program
+
+    Examples
+    --------
+    >>> import fsb
+    >>> [program.name for program in fsb.programs()]
+    ['varnel', 'tosken', 'ig']
+    """
     return [
         Program(name, description, tuple(Parameter(*entry) for entry in parameters))
         for name, description, parameters in _fsb._programs()
@@ -74,30 +98,58 @@ def programs() -> List[Program]:
 
 
 class Schedule(NamedTuple):
-    """The schedule of a sequence. A job starts on a machine, finishes its
-    processing there and stays, blocking it, until it departs to the next
-    machine; it departs from the last machine when it finishes there.
+    """The schedule of a sequence.
 
-    sequence: the jobs in processing order.
-    start, finish, departure: the times of every operation, shape (jobs,
-        machines): row i is the job at position i, column k machine k.
-        finish - start is the processing time, departure - finish the time
-        the job blocks the machine.
-    flowtime: the total flowtime, the sum of the departures from the last
-        machine.
+    A job starts on a machine, finishes its processing there and stays,
+    blocking it, until it departs to the next machine; it departs from the
+    last machine when it finishes there.
+
+    Attributes
+    ----------
+    sequence : numpy.ndarray of int32
+        The jobs in processing order.
+    start, finish, departure : numpy.ndarray of int64, shape (jobs, machines)
+        The times of every operation: row i is the job at position i, column
+        k machine k. finish - start is the processing time, departure -
+        finish the time the job blocks the machine.
+    flowtime : int
+        The total flowtime, the sum of the departures from the last machine.
     """
 
-    sequence: np.ndarray
-    start: np.ndarray
-    finish: np.ndarray
-    departure: np.ndarray
+    sequence: npt.NDArray[np.int32]
+    start: npt.NDArray[np.int64]
+    finish: npt.NDArray[np.int64]
+    departure: npt.NDArray[np.int64]
     flowtime: int
 
 
-def schedule(instance: Instance, sequence: Iterable[int]) -> Schedule:
-    """The start, finish and departure of every operation when the jobs pass
-    through the shop in the order of sequence (a permutation of 0..jobs-1;
-    ValueError otherwise), each as early as the blocking constraints allow."""
+def schedule(instance: Instance, sequence: npt.ArrayLike) -> Schedule:
+    """The start, finish and departure of every operation of a sequence.
+
+    Each operation is as early as the blocking constraints allow.
+
+    Parameters
+    ----------
+    instance : Instance
+    sequence : array_like of int
+        A permutation of 0 .. jobs - 1, the jobs in processing order.
+
+    Returns
+    -------
+    Schedule
+
+    Raises
+    ------
+    ValueError
+        For a sequence that is not such a permutation.
+
+    Examples
+    --------
+    >>> import fsb
+    >>> plan = fsb.schedule(fsb.Instance([[2, 3], [4, 1], [1, 2]]), [1, 0, 2])
+    >>> plan.departure.tolist(), plan.flowtime
+    ([[4, 5], [6, 9], [9, 11]], 25)
+    """
     jobs, start, finish, departure, flowtime = _fsb._schedule(instance, sequence)
     return Schedule(jobs, start, finish, departure, flowtime)
 
@@ -105,10 +157,15 @@ def schedule(instance: Instance, sequence: Iterable[int]) -> Schedule:
 class Improvement(NamedTuple):
     """One improvement of a search's best.
 
-    elapsed: seconds since the search started, on its clock.
-    step: iterations (varnel) or passes (tosken) completed: the unit of the
-        program's iteration budget.
-    flowtime: the new best total flowtime.
+    Attributes
+    ----------
+    elapsed : float
+        Seconds since the search started, on its clock.
+    step : int
+        Iterations (varnel, ig) or passes (tosken) completed: the unit of
+        the program's iteration budget.
+    flowtime : int
+        The new best total flowtime.
     """
 
     elapsed: float
@@ -117,18 +174,25 @@ class Improvement(NamedTuple):
 
 
 class Result(NamedTuple):
-    """The outcome of one solve.
+    """The outcome of one solve; times are on the solve's clock, from the
+    moment the search started.
 
-    sequence: the best sequence found, the jobs in processing order.
-    flowtime: its total flowtime.
-    time_to_best: seconds from the start until it was found.
-    total_time: seconds the whole solve took.
-    trace: every improvement of the best, in order; the first is the start
+    Attributes
+    ----------
+    sequence : numpy.ndarray of int32
+        The best sequence found, the jobs in processing order.
+    flowtime : int
+        Its total flowtime.
+    time_to_best : float
+        Seconds from the start until it was found.
+    total_time : float
+        Seconds the whole solve took.
+    trace : list of Improvement
+        Every improvement of the best, in order; the first is the start
         solution, the last has the result's flowtime.
-    Times are on the solve's clock, from the moment the search started.
     """
 
-    sequence: List[int]
+    sequence: npt.NDArray[np.int32]
     flowtime: int
     time_to_best: float
     total_time: float
@@ -151,58 +215,16 @@ def _budget(instance: Instance, time_limit: Optional[float], iterations: Optiona
     return 0, float(instance.machines * instance.jobs * 100)
 
 
-class _RunningSolves:
-    """The solves running in any thread of the process, so that an interrupt
-    and the interpreter's exit reach every one of them, not only the main
-    thread's. (Signals and the exit are the process's: this one table is the
-    package's only state.)"""
-
-    def __init__(self) -> None:
-        # Re-entrant: the interrupt handler runs in the main thread between
-        # two bytecodes, possibly while that thread holds the lock.
-        self._lock = threading.RLock()
-        self._solves: Dict[_fsb._Cancellation, threading.Event] = {}
-        self._interrupted: set = set()
-
-    def start(self) -> _fsb._Cancellation:
-        cancellation = _fsb._Cancellation()
-        with self._lock:
-            self._solves[cancellation] = threading.Event()
-        return cancellation
-
-    def finish(self, cancellation: _fsb._Cancellation) -> bool:
-        """Forgets a solve; True when an interrupt cancelled it."""
-        with self._lock:
-            self._solves.pop(cancellation).set()
-            interrupted = cancellation in self._interrupted
-            self._interrupted.discard(cancellation)
-        return interrupted
-
-    def interrupt(self, signum: int, frame: object) -> None:
-        """The SIGINT handler: cancels every solve, then raises
-        KeyboardInterrupt in the main thread as Python's own handler does."""
-        with self._lock:
-            for cancellation in self._solves:
-                self._interrupted.add(cancellation)
-                cancellation.cancel()
-        signal.default_int_handler(signum, frame)
-
-    def end_at_exit(self) -> None:
-        """Cancels every solve and waits until each has returned, so that none
-        is left inside the module while the interpreter shuts down."""
-        with self._lock:
-            waiting = list(self._solves.items())
-        for cancellation, finished in waiting:
-            cancellation.cancel()
-        for _, finished in waiting:
-            finished.wait()
+def _check_clock(clock: str) -> None:
+    if clock not in CLOCKS:
+        raise ValueError(f"unknown clock {clock!r} (the clocks are 'wall' and 'cpu')")
 
 
-_running = _RunningSolves()
-atexit.register(_running.end_at_exit)
-# Only the main thread may set a handler, and one the program set is its own.
-if threading.current_thread() is threading.main_thread() and signal.getsignal(signal.SIGINT) is signal.default_int_handler:
-    signal.signal(signal.SIGINT, _running.interrupt)
+def _check_seed(seed: int) -> int:
+    value = operator.index(seed)
+    if not 0 <= value <= 2**32 - 1:
+        raise ValueError(f"seed must be from 0 to {2**32 - 1}, not {value}")
+    return value
 
 
 def solve(
@@ -215,35 +237,7 @@ def solve(
     on_improvement: Optional[Callable[[float, int, int], object]] = None,
     parameters: Optional[Dict[str, float]] = None,
 ) -> Result:
-    """Runs one replication of a program's search on instance.
-
-    program: the name of a program of fsb.programs() ("varnel", "tosken").
-    parameters: the program's parameters that differ from its defaults, by
-        name as fsb.programs() lists them, e.g. {"largest-block": 8}: the
-        same as the program's options (--largest-block 8). ValueError for an
-        unknown name or a value out of its range.
-    seed: seeds the search's random stream (0 to 2**32 - 1). The programs
-        seed replication r with S + r (S is --first-seed, 100 by default), so
-        seed=100 with iterations=N is replication 0 of
-        `PROGRAM --iterations N`, sequence and flowtime alike.
-    time_limit, iterations: the budget, at most one of them.
-        iterations=N runs exactly N iterations (varnel) or passes (tosken)
-        and never reads the clock to stop: the result depends only on the
-        instance, the program and the seed.
-        time_limit=S stops after the first iteration or pass that ends S
-        seconds or more after the start; the result depends on the speed of
-        the machine.
-        Neither: the programs' own budget, machines x jobs x 100 ms.
-        The budget counts the start solution's construction, and at least
-        one iteration or pass always runs.
-    clock: "wall" (a monotonic clock) or "cpu" (the CPU time of the thread
-        running the search): what time_limit and all times of the result
-        are measured on.
-    on_improvement: called as on_improvement(elapsed, step, flowtime) for
-        every improvement of the best (first for the start solution), with
-        the values of Result.trace, in the calling thread while the search
-        goes on in its own. An exception it raises stops the search and is
-        raised by solve.
+    """Runs one replication of a program's search on an instance.
 
     The search runs without the GIL, so solves in several threads run side
     by side. Ctrl-C (SIGINT) stops every running solve, in whatever thread,
@@ -251,23 +245,80 @@ def solve(
     passes as well as between them), and each raises KeyboardInterrupt in
     its own thread. At the interpreter's exit a solve still running (in a
     daemon thread) is stopped the same way and returns what it found.
-    Raises ValueError for a bad argument (an unknown program among them).
+
+    Parameters
+    ----------
+    instance : Instance
+    program : str
+        The name of a program of fsb.programs() ("varnel", "tosken", "ig").
+    seed : int, default 100
+        Seeds the search's random stream (0 to 2**32 - 1). The programs seed
+        replication r with S + r (S is --first-seed, 100 by default), so
+        seed=100 with iterations=N is replication 0 of
+        ``PROGRAM --iterations N``, sequence and flowtime alike.
+    time_limit : float, optional
+        Stops after the first iteration or pass that ends this many seconds
+        or more after the start; the result depends on the machine's speed.
+    iterations : int, optional
+        Runs exactly this many iterations (varnel, ig) or passes (tosken)
+        and never reads the clock to stop: the result depends only on the
+        instance, the program and the seed. With neither budget, the
+        programs' own: machines x jobs x 100 ms. The budget counts the start
+        solution's construction, and at least one iteration or pass runs.
+    clock : {"wall", "cpu"}, default "wall"
+        A monotonic clock, or the CPU time of the thread running the search:
+        what time_limit and all times of the result are measured on.
+    on_improvement : callable, optional
+        Called as on_improvement(elapsed, step, flowtime) for every
+        improvement of the best (first the start solution), with the values
+        of Result.trace, in the calling thread while the search goes on in
+        its own. An exception it raises stops the search and is raised.
+    parameters : dict, optional
+        The program's parameters that differ from its defaults, by name as
+        fsb.programs() lists them, e.g. {"largest-block": 8}: the same as
+        the program's options (--largest-block 8).
+
+    Returns
+    -------
+    Result
+
+    Raises
+    ------
+    ValueError
+        For a bad argument: an unknown program, parameter or clock, a value
+        out of its range, both budgets.
+    TypeError
+        For an argument of the wrong type.
+    KeyboardInterrupt
+        When Ctrl-C stopped the search.
+
+    Examples
+    --------
+    >>> import fsb
+    >>> instance = fsb.Instance.benchmark(0)
+    >>> result = fsb.solve(instance, "tosken", iterations=5, parameters={"largest-block": 8})
+    >>> sorted(result.sequence.tolist()) == list(range(instance.jobs))
+    True
+    >>> result.trace[-1].flowtime == result.flowtime
+    True
     """
-    if clock not in CLOCKS:
-        raise ValueError(f"unknown clock {clock!r} (the clocks are 'wall' and 'cpu')")
-    seed_value = operator.index(seed)
-    if not 0 <= seed_value <= 2**32 - 1:
-        raise ValueError(f"seed must be from 0 to {2**32 - 1}, not {seed_value}")
+    _check_clock(clock)
+    seed_value = _check_seed(seed)
     if on_improvement is not None and not callable(on_improvement):
         raise TypeError("on_improvement must be callable or None")
     count, limit_ms = _budget(instance, time_limit, iterations)
-    cancellation = _running.start()
+    cancellation = RUNNING.start()
     try:
         sequence, flowtime, time_to_best, total_time, trace, _ = _fsb._solve(
             instance, program, seed_value, count, limit_ms, clock == "cpu", on_improvement, parameters, cancellation
         )
     finally:
-        interrupted = _running.finish(cancellation)
+        interrupted = RUNNING.finish(cancellation)
     if interrupted:
         raise KeyboardInterrupt
-    return Result(sequence, flowtime, time_to_best, total_time, [Improvement(*entry) for entry in trace])
+    return Result(np.asarray(sequence, dtype=np.int32), flowtime, time_to_best, total_time,
+                  [Improvement(*entry) for entry in trace])
+
+
+from .experiment import RunInterrupted, read_results, run  # noqa: E402  (they build on solve)
+from . import plot  # noqa: E402,F401
