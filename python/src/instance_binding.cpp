@@ -122,9 +122,9 @@ instance benchmark_of(const py::object& key) {
         throw py::value_error("no benchmark instance is named '" + name + "' (ta001 to ta120 and the derived ones, " +
                               benchmark_name(120) + " to " + benchmark_name(INSTANCE_COUNT - 1) + ")");
     }
-    if (py::isinstance<py::bool_>(key) || !py::isinstance<py::int_>(key))
+    if (py::isinstance<py::bool_>(key) || PyIndex_Check(key.ptr()) == 0)
         throw py::type_error("a benchmark instance is named by its id (an int) or its name (a str)");
-    const auto id = key.cast<std::int64_t>();
+    const auto id = py::int_(key).cast<std::int64_t>();
     if (id < 0 || id >= INSTANCE_COUNT)
         throw py::value_error("no benchmark instance " + std::to_string(id) + " (ids are 0 to " +
                               std::to_string(INSTANCE_COUNT - 1) + ")");

@@ -108,7 +108,7 @@ class Schedule(NamedTuple):
     ----------
     sequence : numpy.ndarray of int32
         The jobs in processing order.
-    start, finish, departure : numpy.ndarray of int64, shape (jobs, machines)
+    start, finish, departure : numpy.ndarray of int32, shape (jobs, machines)
         The times of every operation: row i is the job at position i, column
         k machine k. finish - start is the processing time, departure -
         finish the time the job blocks the machine.
@@ -117,9 +117,9 @@ class Schedule(NamedTuple):
     """
 
     sequence: npt.NDArray[np.int32]
-    start: npt.NDArray[np.int64]
-    finish: npt.NDArray[np.int64]
-    departure: npt.NDArray[np.int64]
+    start: npt.NDArray[np.int32]
+    finish: npt.NDArray[np.int32]
+    departure: npt.NDArray[np.int32]
     flowtime: int
 
 
