@@ -38,16 +38,37 @@ def program_color(programs, program):
     return PALETTE[programs.index(program) % len(PALETTE)]
 
 
+def _collapsed(values):
+    """True when a box of these values would be a line: its quartiles meet."""
+    ordered = sorted(values)
+    return len(ordered) > 1 and ordered[(len(ordered) - 1) * 3 // 4] - ordered[(len(ordered) - 1) // 4] <= 1e-12
+
+
+def _jitter(count):
+    """Fixed horizontal offsets for count points, so the same data draws the same picture."""
+    return [0.0] if count == 1 else [-0.18 + 0.36 * k / (count - 1) for k in range(count)]
+
+
 def box_plot(group, programs_of_rows, runs, figure_id):
+    """One box per program in its colour, its outliers in that colour too; where a box collapses
+    (its quartiles meet, as when every deviation is about 0) the points themselves are drawn,
+    spread sideways, so that each program's runs stay visible."""
     programs = [program for program in programs_of_rows if any(run.row.program == program for run in runs)]
     data = [[run.deviation for run in runs if run.row.program == program] for program in programs]
     figure = Figure(figsize=(4.2, 3.0))
     axes = figure.subplots()
     boxes = axes.boxplot(data, labels=["%s (%d)" % (program, len(values)) for program, values in zip(programs, data)],
                          patch_artist=True, widths=0.5)
-    for box, program in zip(boxes["boxes"], programs):
-        box.set_facecolor(program_color(programs_of_rows, program))
+    for place, (box, fliers, program, values) in enumerate(zip(boxes["boxes"], boxes["fliers"], programs, data), 1):
+        color = program_color(programs_of_rows, program)
+        box.set_facecolor(color)
         box.set_alpha(0.45)
+        fliers.set_markeredgecolor(color)
+        fliers.set_markerfacecolor(color)
+        if _collapsed(values):
+            ordered = sorted(values)
+            axes.scatter([place + offset for offset in _jitter(len(ordered))], ordered, s=14, color=color,
+                         alpha=0.8, zorder=3, linewidths=0)
     axes.set_title(group.label + (" (vs best found)" if group.vs_best_found else ""))
     axes.set_ylabel(_axis_label(group))
     axes.grid(axis="y", alpha=0.3)

@@ -90,6 +90,8 @@ def main(argv):
             _write(options.output_dir, "report.html", page)
             _write(options.output_dir, "tables.md", markdown(tables, TITLE))
             _write(options.output_dir, "tables.tex", latex(tables, TITLE))
+            print("report.py: wrote %s" % ", ".join(os.path.join(options.output_dir, name)
+                                                   for name in ("report.html", "tables.md", "tables.tex")))
         except OSError as error:
             raise ReportError("%s: cannot write: %s" % (error.filename or options.output_dir,
                                                         error.strerror or error)) from None

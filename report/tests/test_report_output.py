@@ -76,3 +76,22 @@ def test_same_inputs_give_byte_identical_files_whatever_the_row_order(tmp_path):
     assert run("second", "2") == first
     runs_with_traces(tmp_path, shuffle_seed=5)
     assert run("shuffled", "3") == first
+
+
+def test_collapsed_boxes_show_their_points_in_each_programs_colour_and_the_files_written_are_named(
+        tmp_path, capsys):
+    import report
+
+    # Group 20 x 5: every run reaches its reference (a box that is a line); group 50 x 5 spreads.
+    rows = [result_row(program, instance, replication, 10000 + 100 * instance + (replication * 7 if instance >= 30 else 0))
+            for program in ("varnel", "tosken") for instance in (0, 1, 30) for replication in range(4)]
+    output = tmp_path / "out"
+    assert report.main([write_results(tmp_path / "results.csv", rows), "--output-dir", str(output)]) == 0
+    assert capsys.readouterr().out == "report.py: wrote %s, %s, %s\n" % tuple(
+        os.path.join(str(output), name) for name in ("report.html", "tables.md", "tables.tex"))
+    figures = dict(page_figures(read_page(str(output))))
+    collapsed, spread = figures["box-b00"], figures["box-b03"]
+    # The points: one collection per program, in its colour.
+    assert collapsed.count('id="box-b00-PathCollection_') == 2
+    assert "fill: #1f77b4" in collapsed and "fill: #d62728" in collapsed
+    assert "PathCollection" not in spread
