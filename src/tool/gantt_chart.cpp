@@ -20,15 +20,13 @@ constexpr double LANE_HEIGHT = 26.0;
 constexpr double BAR_HEIGHT = 18.0;
 constexpr double AXIS_HEIGHT = 44.0;
 
-// The time scale: a typical (median) operation gets TYPICAL_BAR_WIDTH
-// pixels, within a plot width of MIN_PLOT_WIDTH to MAX_PLOT_WIDTH. Long
-// schedules thus grow wide rather than squeezing their bars to hairlines, up
-// to what viewers still open.
-constexpr double TYPICAL_BAR_WIDTH = 28.0;
-constexpr double MIN_PLOT_WIDTH = 960.0;
-constexpr double MAX_PLOT_WIDTH = 20000.0;
 // An operation or blocking span of positive length is never drawn thinner.
 constexpr double MIN_BAR_WIDTH = 1.0;
+// The overview strip of a window: a thin row per machine and the gap under it.
+constexpr double OVERVIEW_ROW = 4.0;
+constexpr double OVERVIEW_GAP = 14.0;
+// Jobs not highlighted are drawn this opaque.
+constexpr double PALE_OPACITY = 0.22;
 // Ticks are at least this far apart.
 constexpr double MIN_TICK_SPACING = 80.0;
 
@@ -124,23 +122,6 @@ std::string counted(position_t count, const std::string& noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
-double median_positive_time(const instance& inst) {
-    std::vector<proc_time_t> times;
-    for (const proc_time_t p : inst.all_times())
-        if (p > 0) times.push_back(p);
-    if (times.empty()) return 1.0;
-    const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
-    std::nth_element(times.begin(), middle, times.end());
-    return *middle;
-}
-
-double pixels_per_time_unit(const instance& inst, time_value horizon) {
-    const double span = horizon > 0 ? static_cast<double>(horizon) : 1.0;
-    double scale = TYPICAL_BAR_WIDTH / median_positive_time(inst);
-    scale = std::max(scale, MIN_PLOT_WIDTH / span);
-    return std::min(scale, MAX_PLOT_WIDTH / span);
-}
-
 // The smallest step of the 1-2-5 series whose ticks are MIN_TICK_SPACING
 // apart.
 std::int64_t tick_step(double scale) {
@@ -151,12 +132,22 @@ std::int64_t tick_step(double scale) {
 
 class svg_writer {
 public:
-    svg_writer(const instance& inst, const operation_schedule& schedule)
-        : inst_(inst), schedule_(schedule), scale_(pixels_per_time_unit(inst, schedule.horizon())) {
-        // Only a schedule of no time at all falls below the minimum width.
-        plot_width_ = std::max(std::ceil(static_cast<double>(schedule.horizon()) * scale_), MIN_PLOT_WIDTH);
-        width_ = LEFT_MARGIN + plot_width_ + RIGHT_MARGIN;
-        height_ = HEADER_HEIGHT + LANE_HEIGHT * schedule.machines + AXIS_HEIGHT;
+    svg_writer(const instance& inst, const operation_schedule& schedule, const gantt_view& view)
+        : inst_(inst), schedule_(schedule) {
+        from_ = view.from.value_or(0);
+        to_ = std::max(view.to.value_or(schedule.horizon()), from_ + 1);
+        windowed_ = from_ > 0 || to_ < schedule.horizon();
+        if (view.machines.empty())
+            for (position_t k = 0; k < schedule.machines; ++k) machines_.push_back(k);
+        else
+            machines_ = view.machines;
+        highlighted_.assign(static_cast<std::size_t>(inst.jobs()), view.highlight.empty());
+        for (const job_t job : view.highlight) highlighted_[static_cast<std::size_t>(job)] = true;
+        plot_width_ = view.width - LEFT_MARGIN - RIGHT_MARGIN;
+        scale_ = plot_width_ / static_cast<double>(to_ - from_);
+        width_ = view.width;
+        lanes_top_ = HEADER_HEIGHT + (windowed_ ? OVERVIEW_ROW * static_cast<double>(machines_.size()) + OVERVIEW_GAP : 0.0);
+        height_ = lanes_top_ + LANE_HEIGHT * static_cast<double>(machines_.size()) + AXIS_HEIGHT;
     }
 
     std::string document(const std::string& title_extra) {
@@ -167,6 +158,7 @@ public:
         definitions();
         out_ += "<rect width=\"" + num(width_) + "\" height=\"" + num(height_) + "\" fill=\"#ffffff\"/>\n";
         header(title_extra);
+        if (windowed_) overview();
         grid_and_axis();
         lanes();
         operations();
@@ -175,8 +167,34 @@ public:
     }
 
 private:
-    double x_of(time_value t) const { return LEFT_MARGIN + static_cast<double>(t) * scale_; }
-    double lane_top(position_t k) const { return HEADER_HEIGHT + LANE_HEIGHT * k; }
+    double x_of(time_value t) const { return LEFT_MARGIN + static_cast<double>(t - from_) * scale_; }
+    double lane_top(std::size_t lane) const { return lanes_top_ + LANE_HEIGHT * static_cast<double>(lane); }
+    rgb colour_at(position_t position) const { return job_colour(position); }
+    bool pale(job_t job) const { return !highlighted_[static_cast<std::size_t>(job)]; }
+
+    // The whole schedule in small, every processing bar of the lanes shown,
+    // and the window marked on it.
+    void overview() {
+        const double scale = plot_width_ / static_cast<double>(std::max<time_value>(schedule_.horizon(), 1));
+        const auto x = [scale](time_value t) { return LEFT_MARGIN + static_cast<double>(t) * scale; };
+        out_ += "<g class=\"overview\">\n";
+        for (std::size_t lane = 0; lane < machines_.size(); ++lane) {
+            const double y = HEADER_HEIGHT + OVERVIEW_ROW * static_cast<double>(lane);
+            for (position_t i = 0; i < schedule_.jobs(); ++i) {
+                const operation_times& op = schedule_.at(i, machines_[lane]);
+                if (op.finish <= op.start) continue;
+                out_ += "<rect x=\"" + num(x(op.start)) + "\" y=\"" + num(y) + "\" width=\"" +
+                        num(std::max(x(op.finish) - x(op.start), 0.5)) + "\" height=\"" + num(OVERVIEW_ROW) +
+                        "\" fill=\"" + hex(colour_at(i)) + "\"/>";
+            }
+            out_ += "\n";
+        }
+        const double height = OVERVIEW_ROW * static_cast<double>(machines_.size());
+        out_ += "<rect class=\"window\" x=\"" + num(x(from_)) + "\" y=\"" + num(HEADER_HEIGHT - 1) + "\" width=\"" +
+                num(std::max(x(std::min(to_, schedule_.horizon())) - x(from_), 1.0)) + "\" height=\"" +
+                num(height + 2) + "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1.5\"/>\n";
+        out_ += "</g>\n";
+    }
 
     // Diagonal hatching drawn straight into the tile: a rotated pattern
     // makes renderers such as librsvg paint it tile by tile, twenty times
@@ -209,16 +227,23 @@ private:
         out_ += "<text x=\"148\" y=\"" + num(y + 10) + "\">blocked, waiting for the next machine</text>\n";
         out_ += "<rect x=\"372\" y=\"" + num(y) + "\" width=\"22\" height=\"12\" fill=\"#ffffff\" stroke=\"#bbbbbb\"/>\n";
         out_ += "<text x=\"400\" y=\"" + num(y + 10) + "\">idle</text>\n";
-        out_ += "<text x=\"448\" y=\"" + num(y + 10) + "\">jobs and machines numbered from 0; time in time units</text>\n";
+        std::string shown = "jobs and machines numbered from 0; time in time units";
+        if (windowed_)
+            shown += "; time " + std::to_string(from_) + " to " + std::to_string(to_) + " of " +
+                     std::to_string(schedule_.horizon()) + ", marked above";
+        out_ += "<text x=\"448\" y=\"" + num(y + 10) + "\">" + shown + "</text>\n";
         out_ += "</g>\n";
     }
 
     void grid_and_axis() {
-        const double top = HEADER_HEIGHT;
-        const double bottom = lane_top(schedule_.machines);
+        const double top = lanes_top_;
+        const double bottom = lane_top(machines_.size());
         const std::int64_t step = tick_step(scale_);
+        // From the first multiple of the step in the window to its end.
+        const std::int64_t first = (from_ + step - 1) / step * step;
+        const std::int64_t last = std::min<std::int64_t>(to_, schedule_.horizon());
         out_ += "<g stroke=\"#e4e4e4\" stroke-width=\"1\">\n";
-        for (std::int64_t t = 0; t <= schedule_.horizon(); t += step) {
+        for (std::int64_t t = first; t <= last; t += step) {
             const std::string x = num(x_of(static_cast<time_value>(t)));
             out_ += "<line x1=\"" + x + "\" y1=\"" + num(top) + "\" x2=\"" + x + "\" y2=\"" + num(bottom) + "\"/>\n";
         }
@@ -226,7 +251,7 @@ private:
         out_ += "<g font-size=\"11\" fill=\"#333333\" text-anchor=\"middle\">\n";
         out_ += "<line x1=\"" + num(LEFT_MARGIN) + "\" y1=\"" + num(bottom) + "\" x2=\"" + num(LEFT_MARGIN + plot_width_) +
                 "\" y2=\"" + num(bottom) + "\" stroke=\"#333333\"/>\n";
-        for (std::int64_t t = 0; t <= schedule_.horizon(); t += step) {
+        for (std::int64_t t = first; t <= last; t += step) {
             const std::string x = num(x_of(static_cast<time_value>(t)));
             out_ += "<line x1=\"" + x + "\" y1=\"" + num(bottom) + "\" x2=\"" + x + "\" y2=\"" + num(bottom + 5) +
                     "\" stroke=\"#333333\"/>\n";
@@ -238,15 +263,15 @@ private:
 
     void lanes() {
         out_ += "<g font-size=\"12\" fill=\"#333333\" text-anchor=\"end\">\n";
-        for (position_t k = 0; k < schedule_.machines; ++k) {
-            const double top = lane_top(k);
+        for (std::size_t lane = 0; lane < machines_.size(); ++lane) {
+            const double top = lane_top(lane);
             const std::string y = num(top + LANE_HEIGHT / 2 + 4);
-            const std::string label = "M" + std::to_string(k);
+            const std::string label = "M" + std::to_string(machines_[lane]);
             out_ += "<text x=\"" + num(LEFT_MARGIN - 6) + "\" y=\"" + y + "\">" + label + "</text>\n";
             // Repeated at the right end, for charts wider than a screen.
             out_ += "<text x=\"" + num(LEFT_MARGIN + plot_width_ + 6) + "\" y=\"" + y + "\" text-anchor=\"start\">" +
                     label + "</text>\n";
-            if (k > 0)
+            if (lane > 0)
                 out_ += "<line x1=\"" + num(LEFT_MARGIN) + "\" y1=\"" + num(top) + "\" x2=\"" +
                         num(LEFT_MARGIN + plot_width_) + "\" y2=\"" + num(top) + "\" stroke=\"#cccccc\"/>\n";
         }
@@ -262,36 +287,43 @@ private:
         out_ += "<g font-size=\"" + num(LABEL_FONT_SIZE) + "\" text-anchor=\"middle\">\n";
         // Right edge of the last label on each lane: a label that would reach
         // into it is dropped.
-        std::vector<double> label_end(static_cast<std::size_t>(schedule_.machines), 0.0);
+        std::vector<double> label_end(machines_.size(), 0.0);
         // The hatching of all blocking spans is one path on top: renderers
         // fill a pattern per element, which is slow for thousands of them.
         // It lets the pointer through to the bars' tooltips.
         std::string hatch;
         for (position_t i = 0; i < schedule_.jobs(); ++i) {
             const job_t job = schedule_.sequence[static_cast<std::size_t>(i)];
-            const rgb colour = job_colour(job);
-            for (position_t k = 0; k < schedule_.machines; ++k) {
+            const rgb colour = colour_at(i);
+            for (std::size_t lane = 0; lane < machines_.size(); ++lane) {
+                const position_t k = machines_[lane];
                 const operation_times& op = schedule_.at(i, k);
+                // Only what the window shows, cut at its edges.
+                if (op.departure < from_ || op.start > to_) continue;
+                const time_value start = std::max(op.start, from_);
+                const time_value finish = std::clamp(op.finish, from_, to_);
+                const time_value departure = std::clamp(op.departure, from_, to_);
                 const std::string j = std::to_string(job);
                 out_ += "<g data-job=\"" + j + "\" data-machine=\"" + std::to_string(k) + "\" data-start=\"" +
                         std::to_string(op.start) + "\" data-finish=\"" + std::to_string(op.finish) +
-                        "\" data-departure=\"" + std::to_string(op.departure) + "\">";
+                        "\" data-departure=\"" + std::to_string(op.departure) + "\"" +
+                        (pale(job) ? " opacity=\"" + num(PALE_OPACITY) + "\"" : std::string()) + ">";
                 out_ += "<title>job " + j + " on M" + std::to_string(k) + ": start " + std::to_string(op.start) +
                         ", finish " + std::to_string(op.finish) + ", departure " + std::to_string(op.departure) +
                         " (blocked " + std::to_string(op.departure - op.finish) + ")</title>";
-                const double y = lane_top(k) + (LANE_HEIGHT - BAR_HEIGHT) / 2;
-                const double x0 = x_of(op.start);
-                const double x1 = x_of(op.finish);
-                const double x2 = x_of(op.departure);
-                if (op.finish > op.start) span_rect(x0, x1, y, hex(colour));
-                if (op.departure > op.finish) {
+                const double y = lane_top(lane) + (LANE_HEIGHT - BAR_HEIGHT) / 2;
+                const double x0 = x_of(start);
+                const double x1 = x_of(finish);
+                const double x2 = x_of(departure);
+                if (finish > start) span_rect(x0, x1, y, hex(colour));
+                if (departure > finish) {
                     span_rect(x1, x2, y, hex(lighter(colour)));
                     const std::string w = num(std::max(x2 - x1, MIN_BAR_WIDTH));
                     hatch += "M" + num(x1) + " " + num(y) + "h" + w + "v" + num(BAR_HEIGHT) + "h-" + w + "z";
                 }
                 const double label_width = DIGIT_WIDTH * static_cast<double>(j.size());
-                double& lane_end = label_end[static_cast<std::size_t>(k)];
-                if (label_width + 2 * LABEL_PADDING <= x1 - x0 && x0 >= lane_end) {
+                double& lane_end = label_end[lane];
+                if (!pale(job) && label_width + 2 * LABEL_PADDING <= x1 - x0 && x0 >= lane_end) {
                     out_ += "<text x=\"" + num((x0 + x1) / 2) + "\" y=\"" + num(y + BAR_HEIGHT / 2 + 4) + "\" fill=\"" +
                             label_colour(colour) + "\">" + j + "</text>";
                     lane_end = x1;
@@ -305,7 +337,13 @@ private:
 
     const instance& inst_;
     const operation_schedule& schedule_;
-    double scale_;
+    time_value from_ = 0;
+    time_value to_ = 1;
+    bool windowed_ = false;
+    std::vector<position_t> machines_;
+    std::vector<bool> highlighted_;  // by job
+    double scale_ = 1.0;
+    double lanes_top_ = HEADER_HEIGHT;
     double plot_width_ = 0.0;
     double width_ = 0.0;
     double height_ = 0.0;
@@ -314,18 +352,36 @@ private:
 
 }  // namespace
 
-std::string gantt_svg(const instance& inst, const operation_schedule& schedule, const std::string& title_extra) {
+std::string gantt_svg(const instance& inst, const operation_schedule& schedule, const std::string& title_extra,
+                      const gantt_view& view) {
     if (schedule.machines != inst.machines() || schedule.jobs() != inst.jobs() ||
         schedule.operations.size() != static_cast<std::size_t>(schedule.jobs()) * static_cast<std::size_t>(schedule.machines))
         throw std::invalid_argument("schedule of " + std::to_string(schedule.jobs()) + " jobs x " +
                                     std::to_string(schedule.machines) + " machines does not fit instance " + inst.name() +
                                     " (" + std::to_string(inst.jobs()) + " x " + std::to_string(inst.machines()) + ")");
-    return svg_writer(inst, schedule).document(title_extra);
+    if (!(view.width >= MIN_GANTT_WIDTH && view.width <= MAX_GANTT_WIDTH))
+        throw std::invalid_argument("the width must be " + num(MIN_GANTT_WIDTH) + " to " + num(MAX_GANTT_WIDTH) +
+                                    " pixels, not " + num(view.width));
+    if ((view.from && *view.from < 0) || (view.from && view.to && *view.to <= *view.from) ||
+        (view.to && *view.to <= 0))
+        throw std::invalid_argument("the time window must run from 0 or later to a later time");
+    if (view.from && *view.from >= schedule.horizon())
+        throw std::invalid_argument("the window starts at " + std::to_string(*view.from) + ", at or after the end of "
+                                    "the schedule (" + std::to_string(schedule.horizon()) + ")");
+    for (const position_t k : view.machines)
+        if (k < 0 || k >= schedule.machines)
+            throw std::invalid_argument("machine " + std::to_string(k) + " is not one of the instance's " +
+                                        std::to_string(schedule.machines) + " (0 to " +
+                                        std::to_string(schedule.machines - 1) + ")");
+    for (const job_t job : view.highlight)
+        if (job >= schedule.jobs())
+            throw std::invalid_argument("job " + std::to_string(job) + " is not one of the instance's " +
+                                        std::to_string(schedule.jobs()) + " (0 to " + std::to_string(schedule.jobs() - 1) +
+                                        ")");
+    return svg_writer(inst, schedule, view).document(title_extra);
 }
 
-void write_gantt_svg(const std::string& path, const instance& inst, const operation_schedule& schedule,
-                     const std::string& title_extra) {
-    const std::string svg = gantt_svg(inst, schedule, title_extra);
+void write_svg_file(const std::string& path, const std::string& svg) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (file) file.write(svg.data(), static_cast<std::streamsize>(svg.size()));
     if (!file) throw std::runtime_error("cannot write " + path);

@@ -206,15 +206,98 @@ TEST(GanttChart, BarsAndBlockingSpansSitOnOneScale) {
     }
 }
 
-TEST(GanttChart, WidthGrowsWithTheHorizonUpToALimit) {
-    const auto width = [](const charted& c) { return number(c.svg.substr(0, c.svg.find('>', c.svg.find("<svg"))), "width"); };
-    const std::vector<charted>& all = charts();
-    EXPECT_GE(width(all[2]), 960.0);                // 20 x 5
-    EXPECT_GT(width(all[3]), 2.0 * width(all[2]));  // 100 x 20
-    EXPECT_GT(width(all[4]), width(all[3]));        // 500 x 20
-    EXPECT_LE(width(all[4]), 20000.0 + 200.0);      // margins aside
-    // The hand-worked case spans 11 time units, yet gets a readable plot.
-    EXPECT_GE(width(all[0]), 960.0);
+double chart_width(const std::string& svg) { return number(svg.substr(0, svg.find('>', svg.find("<svg"))), "width"); }
+
+TEST(GanttChart, TheWidthFitsAScreenUnlessAnotherIsGiven) {
+    for (const charted& c : charts()) EXPECT_EQ(chart_width(c.svg), 1600.0) << c.inst.name();
+    const charted& large = charts()[4];
+    gantt_view view;
+    view.width = 900.0;
+    EXPECT_EQ(chart_width(gantt_svg(large.inst, large.schedule, "", view)), 900.0);
+    for (const double bad : {399.0, 100001.0}) {
+        view.width = bad;
+        EXPECT_THROW(gantt_svg(large.inst, large.schedule, "", view), std::invalid_argument) << bad;
+    }
+}
+
+// A window shows its part of the schedule over the whole width, cut at its
+// edges, with an overview of the whole schedule that marks it.
+TEST(GanttChart, AWindowIsADetailWithAnOverviewOfTheWhole) {
+    const charted& large = charts()[4];  // 500 x 20
+    gantt_view view;
+    view.from = 1000;
+    view.to = 3000;
+    const std::string svg = gantt_svg(large.inst, large.schedule, "", view);
+    EXPECT_EQ(large.svg.find("class=\"overview\""), std::string::npos);
+    ASSERT_NE(svg.find("class=\"overview\""), std::string::npos);
+    const std::string window = elements(svg, "<rect class=\"window\"", "/>").at(0);
+    const double plot = 1600.0 - 88.0;
+    const double overview_scale = plot / static_cast<double>(large.schedule.horizon());
+    EXPECT_NEAR(number(window, "x"), 44.0 + 1000 * overview_scale, 0.01);
+    EXPECT_NEAR(number(window, "width"), 2000 * overview_scale, 0.01);
+    const std::vector<drawn_operation> drawn = drawn_operations(svg);
+    ASSERT_FALSE(drawn.empty());
+    std::size_t labels = 0;
+    for (const drawn_operation& op : drawn) {
+        EXPECT_TRUE(op.times.departure >= 1000 && op.times.start <= 3000) << op.job << "," << op.machine;
+        for (const drawn_rect& rect : op.rects) {
+            EXPECT_GE(rect.x, 44.0 - 0.01);
+            EXPECT_LE(rect.x + rect.width, 44.0 + plot + 1.01);
+        }
+        labels += op.label ? 1 : 0;
+    }
+    EXPECT_GT(labels, drawn.size() / 3);  // readable, unlike the whole 500 x 20 at this width
+    for (const auto& [x, t] : ticks(svg)) EXPECT_TRUE(t >= 1000 && t <= 3000) << t;
+    view.from = large.schedule.horizon();
+    EXPECT_THROW(gantt_svg(large.inst, large.schedule, "", view), std::invalid_argument);
+    view.from = 10;
+    view.to = 10;
+    EXPECT_THROW(gantt_svg(large.inst, large.schedule, "", view), std::invalid_argument);
+}
+
+TEST(GanttChart, MachinesAreShownInTheOrderGivenAndJobsHighlighted) {
+    const charted& c = charts()[3];  // 100 x 20
+    gantt_view view;
+    view.machines = {3, 1};
+    view.highlight = {c.schedule.sequence[0], c.schedule.sequence[1]};
+    const std::string svg = gantt_svg(c.inst, c.schedule, "", view);
+    std::map<int, double> lane_y;
+    for (const drawn_operation& op : drawn_operations(svg)) {
+        ASSERT_TRUE(op.machine == 3 || op.machine == 1);
+        if (!op.rects.empty()) lane_y[op.machine] = op.rects[0].y;
+        const bool highlighted = op.job == c.schedule.sequence[0] || op.job == c.schedule.sequence[1];
+        EXPECT_EQ(op.label.has_value() && !highlighted, false) << "a pale job is labelled";
+    }
+    EXPECT_LT(lane_y.at(3), lane_y.at(1));
+    std::istringstream lines(svg);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("<g data-job=", 0) != 0) continue;
+        const int job = std::stoi(attribute(line, "data-job"));
+        const bool highlighted = job == c.schedule.sequence[0] || job == c.schedule.sequence[1];
+        EXPECT_EQ(attribute(line, "opacity"), highlighted ? "" : "0.22") << job;
+    }
+    view.machines = {20};
+    EXPECT_THROW(gantt_svg(c.inst, c.schedule, "", view), std::invalid_argument);
+    view.machines = {};
+    view.highlight = {100};
+    EXPECT_THROW(gantt_svg(c.inst, c.schedule, "", view), std::invalid_argument);
+}
+
+// Colours follow the place in the sequence: jobs side by side in time never
+// look alike, however many jobs there are.
+TEST(GanttChart, NeighbouringJobsAreDistinguishable) {
+    const charted& c = charts()[3];
+    std::map<int, std::string> fill_of;
+    for (const drawn_operation& op : drawn_operations(c.svg))
+        if (!op.rects.empty() && op.machine == 0) fill_of[op.job] = op.rects[0].fill;
+    const auto channel = [](const std::string& fill, int k) { return std::stoi(fill.substr(1 + 2 * k, 2), nullptr, 16); };
+    for (position_t i = 1; i < c.schedule.jobs(); ++i) {
+        const std::string& a = fill_of.at(c.schedule.sequence[static_cast<std::size_t>(i - 1)]);
+        const std::string& b = fill_of.at(c.schedule.sequence[static_cast<std::size_t>(i)]);
+        double distance = 0.0;
+        for (int k = 0; k < 3; ++k) distance += std::pow(channel(a, k) - channel(b, k), 2.0);
+        EXPECT_GT(std::sqrt(distance), 60.0) << "positions " << i - 1 << " and " << i;
+    }
 }
 
 // Estimated as wide as a label can be in the chart's font: 0.6 em a digit.
@@ -236,8 +319,11 @@ TEST(GanttChart, LabelsNameTheJobAndFitWithoutOverlap) {
             EXPECT_LE(op.label->x + half, bar.x + bar.width) << "label of job " << op.job << " on M" << op.machine;
             lane_labels[op.machine].emplace_back(op.label->x - half, op.label->x + half);
         }
-        // Most bars of these instances are wide enough; the thin ones are not.
-        EXPECT_GT(labels, c.schedule.operations.size() / 3);
+        // Most bars of the small instances are wide enough at a screen's
+        // width; the thin ones are not (the larger ones need a window).
+        if (c.inst.jobs() <= 20) {
+            EXPECT_GT(labels, c.schedule.operations.size() / 3);
+        }
         for (auto& [machine, spans] : lane_labels) {
             std::sort(spans.begin(), spans.end());
             for (std::size_t i = 1; i < spans.size(); ++i)

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
         const fsb::instance inst("ta001 <\"sample\" & 'copy'>", benchmark.jobs(), benchmark.machines(), times);
         std::vector<fsb::job_t> seq(static_cast<std::size_t>(inst.jobs()));
         std::iota(seq.begin(), seq.end(), fsb::job_t{0});
-        fsb::write_gantt_svg(argv[1], inst, fsb::schedule_of(inst, seq), "jobs in index order <0..19>");
+        fsb::write_svg_file(argv[1], fsb::gantt_svg(inst, fsb::schedule_of(inst, seq), "jobs in index order <0..19>"));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gantt_sample: %s\n", e.what());
         return 1;
