@@ -16,7 +16,9 @@ PARAMETERLESS_HEADER = HEADER[:-len(",parameters")]
 # the wall clock, and only rows that passed their check could be summarized.
 OLD_HEADER = ("program,instance,replication,seed,jobs,machines,budget_ms,iterations,flowtime,reference,rpd,"
               "time_to_best_s,total_time_s,permutation")
-TRACE_HEADER = "program,instance,instance_name,replication,elapsed_ms,step,flowtime"
+TRACE_HEADER = "program,instance,instance_name,replication,elapsed_ms,step,flowtime,elapsed_us"
+# Written before the traces held the moments in microseconds: whole milliseconds only.
+OLDER_TRACE_HEADER = TRACE_HEADER[:-len(",elapsed_us")]
 
 
 @dataclass(frozen=True)
@@ -57,7 +59,7 @@ def read_results(path, warnings):
         old = False
     elif header == OLD_HEADER:
         old = True
-    elif header == TRACE_HEADER:
+    elif header in (TRACE_HEADER, OLDER_TRACE_HEADER):
         raise ReportError("%s: a trace file, not a results file (give traces after --traces)" % where)
     else:
         raise ReportError("%s: not a results header (expected '%s')" % (where, HEADER))

@@ -4,7 +4,7 @@ from dataclasses import dataclass
 
 from csv_lines import FieldReader, read_csv_lines
 from report_error import ReportError
-from results_rows import HEADER, OLD_HEADER, TRACE_HEADER
+from results_rows import HEADER, OLD_HEADER, OLDER_TRACE_HEADER, TRACE_HEADER
 
 
 @dataclass(frozen=True)
@@ -15,7 +15,7 @@ class Trace:
     instance_id: int
     instance_name: str
     replication: int
-    elapsed_ms: tuple  # non-decreasing
+    elapsed_ms: tuple  # non-decreasing; to the microsecond where the trace has elapsed_us
     flowtimes: tuple  # non-increasing; the last one is the replication's result
 
     @property
@@ -27,9 +27,10 @@ def read_traces(path, warnings):
     header, where, lines = read_csv_lines(path, warnings)
     if header in (HEADER, OLD_HEADER):
         raise ReportError("%s: a results file, not a trace file" % where)
-    if header != TRACE_HEADER:
+    if header not in (TRACE_HEADER, OLDER_TRACE_HEADER):
         raise ReportError("%s: not a trace header (expected '%s')" % (where, TRACE_HEADER))
     names = header.split(",")
+    microseconds = header == TRACE_HEADER
     building = {}
     for number, values in lines:
         fields = FieldReader(path, number, names, values)
@@ -38,6 +39,8 @@ def read_traces(path, warnings):
         elapsed = fields.number("elapsed_ms", 0.0)
         fields.integer("step", 0)
         flowtime = fields.integer("flowtime", 1)
+        if microseconds:
+            elapsed = fields.integer("elapsed_us", 0) / 1000.0
         if key not in building:
             building[key] = dict(where=fields.where, name=name, elapsed=[], flowtimes=[])
         trace = building[key]
@@ -45,7 +48,7 @@ def read_traces(path, warnings):
             fields.fail("instance_name '%s' differs from '%s' of the same replication at %s"
                         % (name, trace["name"], trace["where"]))
         if trace["elapsed"] and elapsed < trace["elapsed"][-1]:
-            fields.fail("elapsed_ms goes back in time within the replication")
+            fields.fail("%s goes back in time within the replication" % ("elapsed_us" if microseconds else "elapsed_ms"))
         if trace["flowtimes"] and flowtime > trace["flowtimes"][-1]:
             fields.fail("flowtime rises within the replication; a trace holds the best so far")
         trace["elapsed"].append(elapsed)

@@ -27,7 +27,6 @@
 #include "programs/program_table.hpp"
 #include "search/program.hpp"
 #include "search/solve.hpp"
-#include "thread_cpu_clock.hpp"
 
 namespace py = pybind11;
 

@@ -78,7 +78,8 @@ def write_runs(directory, seed=11):
             " ".join(map(str, order)))))
         if check == "pass":
             for step, (elapsed, best) in enumerate(_trace(draw, flowtime, budget_ms, time_to_best_s)):
-                traces.append("%s,%d,%s,%d,%r,%d,%d" % (program, instance, name, replication, elapsed, step, best))
+                traces.append("%s,%d,%s,%d,%d,%d,%d,%d" % (program, instance, name, replication, int(elapsed), step,
+                                                            best, round(elapsed * 1000)))
     paths = []
     for file_name, lines in (("results.csv", results), ("trace.csv", traces)):
         paths.append(os.path.join(directory, file_name))

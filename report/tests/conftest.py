@@ -9,7 +9,7 @@ sys.path.insert(0, REPORT_DIR)
 
 import report  # noqa: E402
 from instance_groups import BENCHMARK_GROUP_SIZES, benchmark_name  # noqa: E402
-from results_rows import HEADER, OLD_HEADER, PARAMETERLESS_HEADER, TRACE_HEADER  # noqa: E402
+from results_rows import HEADER, OLD_HEADER, OLDER_TRACE_HEADER, PARAMETERLESS_HEADER, TRACE_HEADER  # noqa: E402
 
 REPORT_PY = os.path.join(REPORT_DIR, "report.py")
 
@@ -40,12 +40,14 @@ def write_results(path, rows, old=False, parameterless=False):
     return str(path)
 
 
-def write_traces(path, traces):
-    """traces: (program, instance, replication, [(elapsed_ms, flowtime), ...])."""
-    lines = [TRACE_HEADER]
+def write_traces(path, traces, older=False):
+    """traces: (program, instance, replication, [(elapsed_ms, flowtime), ...]); elapsed_us written as the
+    programs write it, in whole microseconds, unless older (the layout without it)."""
+    lines = [OLDER_TRACE_HEADER if older else TRACE_HEADER]
     for program, instance, replication, points in traces:
-        lines += ["%s,%d,%s,%d,%r,%d,%d" % (program, instance, benchmark_name(instance), replication, elapsed, step,
-                                            flowtime) for step, (elapsed, flowtime) in enumerate(points)]
+        lines += ["%s,%d,%s,%d,%r,%d,%d" % (program, instance, benchmark_name(instance), replication, int(elapsed), step,
+                                            flowtime) + ("" if older else ",%d" % round(elapsed * 1000))
+                  for step, (elapsed, flowtime) in enumerate(points)]
     path.write_text("\n".join(lines) + "\n")
     return str(path)
 

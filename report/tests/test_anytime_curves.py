@@ -38,3 +38,14 @@ def test_thinning_keeps_the_ends_drops_unchanged_steps_and_bounds_the_count():
     few = Band(numpy.array([0.0, 1.0, 2.0, 3.0]), numpy.array([1.0, 1.0, 0.5, 0.5]),
                numpy.array([2.0, 2.0, 1.0, 1.0]), numpy.array([3.0, 3.0, 3.0, 3.0]), 2)
     assert thinned(few, 1e-3).times_s.tolist() == [0.0, 2.0, 3.0]
+
+
+def test_traces_are_read_to_the_microsecond_and_older_ones_to_the_millisecond(tmp_path):
+    from conftest import write_traces
+    from trace_rows import read_traces
+
+    points = [(0.25, 10500), (1.5, 10400), (1.75, 10300)]
+    (current,) = read_traces(write_traces(tmp_path / "t.csv", [("tosken", 0, 0, points)]), [])
+    assert current.elapsed_ms == (0.25, 1.5, 1.75)
+    (older,) = read_traces(write_traces(tmp_path / "o.csv", [("tosken", 0, 0, points)], older=True), [])
+    assert older.elapsed_ms == (0.0, 1.0, 1.0) and older.flowtimes == current.flowtimes

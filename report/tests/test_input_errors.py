@@ -86,7 +86,7 @@ CASES = [
     ("trace rises", {"r.csv": results(line()), "t.csv": TRACES["trace rises"]}, ["r.csv"], ["t.csv"],
      "{d}/t.csv:3: flowtime rises within the replication; a trace holds the best so far"),
     ("trace goes back in time", {"r.csv": results(line()), "t.csv": TRACES["trace goes back in time"]}, ["r.csv"], ["t.csv"],
-     "{d}/t.csv:3: elapsed_ms goes back in time within the replication"),
+     "{d}/t.csv:3: elapsed_us goes back in time within the replication"),
     ("repeated trace", {"r.csv": results(line()), "t.csv": TRACES["repeated trace"],
                         "u.csv": TRACES["repeated trace"]}, ["r.csv"], ["t.csv", "u.csv"],
      "{d}/u.csv:2: the trace of varnel instance 0 replication 0 repeats {d}/t.csv:2"),

@@ -14,15 +14,25 @@
 namespace fsb {
 
 std::string trace_rows(const std::vector<improvement>& improvements, const replication_record& record,
-                       std::string_view program) {
+                       std::string_view program, bool older) {
     std::string rows;
     for (const improvement& row : improvements) {
         rows += program;
         append_format(rows, ",%d,%s,%d,", record.instance_id, record.instance_name.c_str(), record.replication);
         append_shortest(rows, row.elapsed_ms);
-        append_format(rows, ",%lld,%d\n", static_cast<long long>(row.step), row.flowtime);
+        append_format(rows, ",%lld,%d", static_cast<long long>(row.step), row.flowtime);
+        if (!older) append_format(rows, ",%lld", static_cast<long long>(row.elapsed_us));
+        rows += '\n';
     }
     return rows;
+}
+
+bool trace_is_older(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string first;
+    if (!in || !std::getline(in, first)) return false;
+    if (!first.empty() && first.back() == '\r') first.pop_back();
+    return first == OLDER_TRACE_HEADER;
 }
 
 std::string keep_trace_of(const std::string& path, std::string_view program, const std::vector<replication_record>& kept) {
@@ -63,7 +73,8 @@ std::string keep_trace_of(const std::string& path, std::string_view program, con
                 std::to_string(record.best_flowtime) == sets[k].last_flowtime)
                 found->second = k + 1;
     }
-    std::string rewritten = std::string(TRACE_HEADER) + "\n";
+    // In the file's own layout, which the resumed run continues.
+    std::string rewritten = std::string(trace_is_older(path) ? OLDER_TRACE_HEADER : TRACE_HEADER) + "\n";
     for (std::size_t k = 0; k < sets.size(); ++k) {
         const auto found = chosen.find(sets[k].key);
         if (!sets[k].of_program || (found != chosen.end() && found->second == k + 1)) rewritten += sets[k].rows;
@@ -82,10 +93,12 @@ std::string keep_trace_of(const std::string& path, std::string_view program, con
 }
 
 trace_table::trace_table(const std::string& path, std::string program, result_files& files)
-    : program_(std::move(program)), table_(path, TRACE_HEADER, files) {}
+    : program_(std::move(program)),
+      older_(trace_is_older(path)),
+      table_(path, older_ ? OLDER_TRACE_HEADER : TRACE_HEADER, files) {}
 
 void trace_table::write(const std::vector<improvement>& improvements, const replication_record& record) {
-    table_.append(trace_rows(improvements, record, program_));
+    table_.append(trace_rows(improvements, record, program_, older_));
 }
 
 }  // namespace fsb

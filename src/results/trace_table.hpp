@@ -21,12 +21,21 @@
 
 namespace fsb {
 
-inline constexpr std::string_view TRACE_HEADER = "program,instance,instance_name,replication,elapsed_ms,step,flowtime";
+inline constexpr std::string_view TRACE_HEADER =
+    "program,instance,instance_name,replication,elapsed_ms,step,flowtime,elapsed_us";
+// Written before the rows had the moment in microseconds; a trace begun
+// with it is continued in its layout.
+inline constexpr std::string_view OLDER_TRACE_HEADER =
+    "program,instance,instance_name,replication,elapsed_ms,step,flowtime";
 
 // The rows of one replication, with their line breaks. elapsed_ms is
-// written in its shortest form that reads back as the same value.
+// written in its shortest form that reads back as the same value,
+// elapsed_us (unless older) as a whole number.
 std::string trace_rows(const std::vector<improvement>& improvements, const replication_record& record,
-                       std::string_view program);
+                       std::string_view program, bool older = false);
+
+// True when the trace file at path exists and begins with the older header.
+bool trace_is_older(const std::string& path);
 
 // A resumed run's trace: keeps, for every replication of program the run
 // keeps, its rows (the last whole set of them, from step 0 to its result), and drops
@@ -51,6 +60,7 @@ public:
 
 private:
     std::string program_;
+    bool older_;  // continued in the older layout
     appended_table table_;
 };
 

@@ -18,16 +18,45 @@ std::uint64_t thread_cpu_milliseconds() {
     return static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
 }
 
+std::uint64_t steady_microseconds() {
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+std::uint64_t thread_cpu_microseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
+}
+
+namespace {
+
+// The microsecond form of one of the two clocks; none for any other source.
+std::uint64_t (*fine_form_of(const tick_source& source))() {
+    using tick_function = std::uint64_t (*)();
+    const tick_function* function = source.target<tick_function>();
+    if (function == nullptr) return nullptr;
+    if (*function == steady_milliseconds) return steady_microseconds;
+    if (*function == thread_cpu_milliseconds) return thread_cpu_microseconds;
+    return nullptr;
+}
+
+}  // namespace
+
 // An empty tick source stands for the steady clock, so that callers that
 // leave it unset still get a running clock instead of a throw.
 search_clock::search_clock(tick_source source, search_budget budget, const std::atomic<bool>* cancel,
                            improvement_observer observer)
     : source_(source ? std::move(source) : tick_source(steady_milliseconds)),
+      fine_source_(fine_form_of(source_)),
       budget_(budget),
       cancel_(cancel),
       observer_(std::move(observer)),
       start_tick_(now()),
-      best_found_tick_(start_tick_) {}
+      best_found_tick_(start_tick_) {
+    // Read only when someone is told of improvements.
+    if (observer_ && fine_source_ != nullptr) start_fine_tick_ = fine_source_();
+}
 
 double search_clock::now() const { return static_cast<double>(source_()); }
 
@@ -41,7 +70,12 @@ bool search_clock::allows_another_pass(std::int64_t completed_passes) const {
 
 void search_clock::record_best(std::int64_t step, flowtime_t flowtime) {
     best_found_tick_ = now();
-    if (observer_) observer_(improvement{best_found_tick_ - start_tick_, step, flowtime});
+    if (!observer_) return;
+    const double elapsed_ms = best_found_tick_ - start_tick_;
+    const std::int64_t elapsed_us = fine_source_ != nullptr
+                                        ? static_cast<std::int64_t>(fine_source_() - start_fine_tick_)
+                                        : static_cast<std::int64_t>(elapsed_ms * 1000.0);
+    observer_(improvement{elapsed_ms, step, flowtime, elapsed_us});
 }
 
 }  // namespace fsb

@@ -19,6 +19,10 @@ std::uint64_t steady_milliseconds();
 // The CPU time of the calling thread in whole milliseconds: a search runs
 // in the thread that calls solve, so its clock measures only its own work.
 std::uint64_t thread_cpu_milliseconds();
+// The same two clocks in whole microseconds: the moments of improvements
+// told to an observer, finer than the ticks the budget is measured in.
+std::uint64_t steady_microseconds();
+std::uint64_t thread_cpu_microseconds();
 
 // An iteration budget (iterations > 0: exactly that many passes or
 // iterations, the clock is never tested) or a time budget in milliseconds.
@@ -33,6 +37,9 @@ struct improvement {
     double elapsed_ms;   // since the replication's start, on its clock
     std::int64_t step;   // passes or iterations done
     flowtime_t flowtime;
+    // The same moment in microseconds, on the microsecond form of the clock
+    // (elapsed_ms x 1000 for a substituted tick source, which has none).
+    std::int64_t elapsed_us = 0;
 };
 using improvement_observer = std::function<void(const improvement&)>;
 
@@ -60,11 +67,13 @@ public:
 
 private:
     tick_source source_;
+    std::uint64_t (*fine_source_)();  // the source's microsecond form, or null
     search_budget budget_;
     const std::atomic<bool>* cancel_;
     improvement_observer observer_;
     double start_tick_;
     double best_found_tick_;
+    std::uint64_t start_fine_tick_ = 0;
 };
 
 }  // namespace fsb

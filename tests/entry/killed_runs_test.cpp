@@ -109,7 +109,7 @@ TEST_P(KilledRuns, ResumedAgainAndAgainTheyGiveTheFilesOfAWholeRun) {
               without_fields(whole.read("sta_prd.txt"), {4, 5, 6, 7, 8, 9, 10, 11}));
     EXPECT_EQ(without_fields(cut.read("rows.csv"), {14, 15}), without_fields(whole.read("rows.csv"), {14, 15}));
     // The trace too, but its elapsed times: every replication's rows once, whole.
-    EXPECT_EQ(without_fields(cut.read("trace.csv"), {4}), without_fields(whole.read("trace.csv"), {4}));
+    EXPECT_EQ(without_fields(cut.read("trace.csv"), {4, 7}), without_fields(whole.read("trace.csv"), {4, 7}));
 }
 
 // A signal that comes while the inputs are still being read waits for the

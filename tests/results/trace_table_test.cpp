@@ -50,12 +50,38 @@ TEST(TraceTable, RowsOfOneReplication) {
     record.instance_id = 3;
     record.instance_name = "VFR10_5_1_Gap";
     record.replication = 4;
-    const std::vector<improvement> improvements = {{0.0, 0, 900}, {12.5, 3, 870}, {1234.0, 1234567890123, 860}};
+    const std::vector<improvement> improvements = {
+        {0.0, 0, 900, 17}, {12.5, 3, 870, 12873}, {1234.0, 1234567890123, 860, 1234567}};
     EXPECT_EQ(trace_rows(improvements, record, "varnel"),
+              "varnel,3,VFR10_5_1_Gap,4,0,0,900,17\n"
+              "varnel,3,VFR10_5_1_Gap,4,12.5,3,870,12873\n"
+              "varnel,3,VFR10_5_1_Gap,4,1234,1234567890123,860,1234567\n");
+    // A trace begun before the microseconds were written is continued so.
+    EXPECT_EQ(trace_rows(improvements, record, "varnel", true),
               "varnel,3,VFR10_5_1_Gap,4,0,0,900\n"
               "varnel,3,VFR10_5_1_Gap,4,12.5,3,870\n"
               "varnel,3,VFR10_5_1_Gap,4,1234,1234567890123,860\n");
     EXPECT_EQ(trace_rows({}, record, "varnel"), "");
+}
+
+// The moments of improvements in microseconds: on the microsecond form of
+// either clock, and the milliseconds x 1000 of a substituted tick source.
+TEST(TraceTable, ImprovementsAreTimedToTheMicrosecond) {
+    for (const tick_source& source : {tick_source(steady_milliseconds), tick_source(thread_cpu_milliseconds)}) {
+        std::vector<improvement> told;
+        search_clock clock(source, {}, nullptr, [&told](const improvement& found) { told.push_back(found); });
+        clock.record_best(0, 10);
+        clock.record_best(1, 9);
+        ASSERT_EQ(told.size(), 2u);
+        EXPECT_GE(told[0].elapsed_us, 0);
+        EXPECT_GE(told[1].elapsed_us, told[0].elapsed_us);
+    }
+    std::uint64_t tick = 0;
+    std::vector<improvement> told;
+    search_clock substituted([&tick] { return tick += 7; }, {}, nullptr,
+                             [&told](const improvement& found) { told.push_back(found); });
+    substituted.record_best(0, 10);
+    EXPECT_EQ(told.at(0).elapsed_us, 7000);
 }
 
 // Both searches tell the observer once when they start and then at every
@@ -109,14 +135,6 @@ solve_result misreporting_search(const instance& inst, const solve_settings& set
 TEST(TraceTable, AResumedRunKeepsTheWholeRowsOfItsKeptReplications) {
     const scratch_directory scratch;
     const std::string trace = (scratch.path / "trace.csv").string();
-    const std::string header = std::string(TRACE_HEADER) + "\n";
-    const std::string a0 = "tosken,0,ta001,0,1,0,500\ntosken,0,ta001,0,2,1,480\n";
-    const std::string a1_partial = "tosken,0,ta001,1,1,0,510\n";  // its results row never came
-    const std::string a1 = "tosken,0,ta001,1,1,0,510\ntosken,0,ta001,1,3,2,490\n";
-    const std::string b0 = "tosken,1,ta002,0,1,0,700\n";  // not kept: to be run again
-    const std::string other = "varnel,0,ta001,0,1,0,499\n";
-    std::ofstream(trace, std::ios::binary) << header << a0 << a1_partial << other << a0 << a1 << b0
-                                           << "tosken,1,ta002,1,1,0,7";  // torn
     std::vector<replication_record> kept(2);
     kept[0].instance_name = "ta001";
     kept[0].replication = 0;
@@ -124,9 +142,23 @@ TEST(TraceTable, AResumedRunKeepsTheWholeRowsOfItsKeptReplications) {
     kept[1].instance_name = "ta001";
     kept[1].replication = 1;
     kept[1].best_flowtime = 490;
-    EXPECT_EQ(keep_trace_of(trace, "tosken", kept), "");
-    EXPECT_EQ(read_file(trace), header + other + a0 + a1);
-    EXPECT_TRUE(std::filesystem::exists(trace + ".before-resume"));
+    // In both layouts: the older one, without elapsed_us, stays older.
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "older" : "current");
+        const std::string us = older ? "" : ",1000";
+        const std::string header = std::string(older ? OLDER_TRACE_HEADER : TRACE_HEADER) + "\n";
+        const std::string a0 = "tosken,0,ta001,0,1,0,500" + us + "\ntosken,0,ta001,0,2,1,480" + us + "\n";
+        const std::string a1_partial = "tosken,0,ta001,1,1,0,510" + us + "\n";  // its results row never came
+        const std::string a1 = "tosken,0,ta001,1,1,0,510" + us + "\ntosken,0,ta001,1,3,2,490" + us + "\n";
+        const std::string b0 = "tosken,1,ta002,0,1,0,700" + us + "\n";  // not kept: to be run again
+        const std::string other = "varnel,0,ta001,0,1,0,499" + us + "\n";
+        std::ofstream(trace, std::ios::binary) << header << a0 << a1_partial << other << a0 << a1 << b0
+                                               << "tosken,1,ta002,1,1,0,7";  // torn
+        EXPECT_EQ(keep_trace_of(trace, "tosken", kept), "");
+        EXPECT_EQ(read_file(trace), header + other + a0 + a1);
+        EXPECT_TRUE(std::filesystem::exists(trace + ".before-resume"));
+        EXPECT_EQ(trace_is_older(trace), older);
+    }
     EXPECT_EQ(keep_trace_of((scratch.path / "none.csv").string(), "tosken", kept), "");
     EXPECT_FALSE(std::filesystem::exists(scratch.path / "none.csv"));
 }
@@ -149,12 +181,13 @@ TEST(TraceTable, ARunWritesEachReplicationsRowsAndReportsFaults) {
     std::map<std::pair<std::string, std::string>, int> rows_per_replication;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> fields = fields_of(lines[i]);
-        ASSERT_EQ(fields.size(), 7u) << lines[i];
+        ASSERT_EQ(fields.size(), 8u) << lines[i];
         EXPECT_EQ(fields[0], "tosken");
         EXPECT_EQ(fields[2], fields[1] == "0" ? "ta001" : "ta002");
         const int k = rows_per_replication[{fields[1], fields[3]}]++;
         EXPECT_EQ(fields[4], std::to_string(250 * (k + 1)));
         EXPECT_EQ(fields[5], std::to_string(k));
+        EXPECT_EQ(fields[7], std::to_string(250000 * (k + 1)));
     }
     EXPECT_EQ(rows_per_replication.size(), 4u);
 
@@ -188,7 +221,7 @@ class TracedPrograms : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(TracedPrograms, RowsButTheirTimesDoNotDependOnTheWorkers) {
     const std::string program = GetParam();
-    using row = std::tuple<std::string, std::string, std::string, std::string, std::string>;  // all but elapsed_ms
+    using row = std::tuple<std::string, std::string, std::string, std::string, std::string>;  // all but the times
     std::multiset<row> sets[2];
     std::map<std::pair<std::string, std::string>, std::string> results[2];  // (instance, replication): flowtime
     std::map<std::pair<std::string, std::string>, std::string> last_rows[2];
@@ -208,7 +241,7 @@ TEST_P(TracedPrograms, RowsButTheirTimesDoNotDependOnTheWorkers) {
         EXPECT_EQ(lines[0], TRACE_HEADER);
         for (std::size_t i = 1; i < lines.size(); ++i) {
             const std::vector<std::string> f = fields_of(lines[i]);
-            ASSERT_EQ(f.size(), 7u);
+            ASSERT_EQ(f.size(), 8u);
             sets[k].insert({f[0], f[1], f[2], f[3], f[5] + "," + f[6]});
             last_rows[k][{f[1], f[3]}] = f[6];
         }
