@@ -220,21 +220,27 @@ class TestRun:
         assert capsys.readouterr().err.endswith("\rfsb.run: 2 of 2 replications done\n")
 
     def test_an_interrupt_stops_the_run_with_the_rows_that_finished(self):
-        # Two workers, a second per replication: the interrupt comes after the
-        # first two have finished and stops the next two within milliseconds.
+        # The interrupt comes as the second replication's row is made; the
+        # third, 500 x 20, is cancelled or never starts, whichever comes first.
         outcome = subprocess.run([sys.executable, "-c", """
-import os, signal, threading, time
-import fsb
-threading.Timer(1.5, lambda: os.kill(os.getpid(), signal.SIGINT)).start()
-started = time.monotonic()
+import os, signal
+import fsb, fsb.experiment
+made = []
+original = fsb.experiment._row
+def row(*arguments):
+    made.append(original(*arguments))
+    if len(made) == 2:
+        os.kill(os.getpid(), signal.SIGINT)
+    return made[-1]
+fsb.experiment._row = row
 try:
-    fsb.run([0, 1, 2], "tosken", replications=2, time_limit=1, workers=2, progress=False)
+    fsb.run([0, 1, 110, 111], "tosken", replications=1, iterations=50, workers=1, progress=False)
 except fsb.RunInterrupted as stopped:
     assert isinstance(stopped, KeyboardInterrupt)
-    print(len(stopped.results), set(stopped.results.check), round(time.monotonic() - started))
+    print(stopped.results.instance.tolist(), set(stopped.results.check))
 """], capture_output=True, text=True, timeout=120)
         assert outcome.returncode == 0, outcome.stderr
-        assert outcome.stdout == "2 {'pass'} 2\n"
+        assert outcome.stdout == "[0, 1] {'pass'}\n"
 
 
 class TestReadResults:

@@ -37,13 +37,17 @@ class RunningSolves:
             self._interrupted.discard(cancellation)
         return interrupted
 
-    def interrupt(self, signum: int, frame: object) -> None:
-        """The SIGINT handler: cancels every solve, then raises
-        KeyboardInterrupt in the main thread as Python's own handler does."""
+    def interrupt_all(self) -> None:
+        """Cancels every running solve; each raises KeyboardInterrupt."""
         with self._lock:
             for cancellation in self._solves:
                 self._interrupted.add(cancellation)
                 cancellation.cancel()
+
+    def interrupt(self, signum: int, frame: object) -> None:
+        """The SIGINT handler: cancels every solve, then raises
+        KeyboardInterrupt in the main thread as Python's own handler does."""
+        self.interrupt_all()
         signal.default_int_handler(signum, frame)
 
     def end_at_exit(self) -> None:

@@ -8,6 +8,7 @@ import concurrent.futures
 import csv
 import os
 import sys
+import threading
 import warnings
 from typing import Dict, Iterable, List, Optional, Sequence, Union
 
@@ -15,6 +16,7 @@ import numpy as np
 
 from . import _fsb
 from ._fsb import Instance
+from ._running_solves import RUNNING
 
 # The columns of a results row, in the order of the file.
 COLUMNS = (
@@ -180,10 +182,16 @@ def run(
             for r in range(count):
                 tasks.append((name, number, instance, r, first + r, budget_ms))
 
+    stopping = threading.Event()  # set once interrupted: no replication starts after it
+
     def one(task):
+        if stopping.is_set():
+            return None
         name, number, instance, r, seed, budget_ms = task
         result = solve(instance, name, seed=seed, time_limit=time_limit, iterations=iterations, clock=clock,
                        parameters=parameters)
+        if stopping.is_set():  # it started before the flag and ended after the interrupt
+            return None
         return _row(name, number, instance, r, seed, clock, budget_ms, iterations, result, texts[name])
 
     rows: List[Optional[dict]] = [None] * len(tasks)
@@ -201,9 +209,13 @@ def run(
                 if progress:
                     print(f"\rfsb.run: {done} of {len(tasks)} replications done", end="", file=sys.stderr, flush=True)
     except KeyboardInterrupt:
+        # A replication that started after the interrupt's own cancelling is
+        # cancelled here; none starts after the flag.
+        stopping.set()
+        RUNNING.interrupt_all()
         executor.shutdown(wait=True, cancel_futures=True)
         for future, k in futures.items():
-            if future.done() and not future.cancelled() and future.exception() is None:
+            if future.done() and not future.cancelled() and future.exception() is None and future.result() is not None:
                 rows[k] = future.result()
         if progress:
             print(file=sys.stderr)
