@@ -91,13 +91,23 @@ flowtime_t referenced_insertion_search(referenced_search_context& search, job_t*
 flowtime_t referenced_swap_search(referenced_search_context& search, job_t* seq, flowtime_t flowtime) {
     departure_cache& cache = search.cache;
     const position_t n = cache.inst().jobs();
+    // Between two exchanges the sequence and the running best stay as they
+    // are, so a visit that found nothing proves every exchange with its
+    // position no better: the visits after it leave those out. The first
+    // exchange made ends what is known.
+    std::uint8_t* const known = search.known_exchanges.data();
+    std::fill(search.known_exchanges.begin(), search.known_exchanges.end(), std::uint8_t{0});
     // The first visit builds all rows, a visit after an exchange only those
     // from its first changed position on.
     position_t kept = 0;  // leading rows of the cache that are seq's
-    const auto scan = [&cache, &kept, n](const job_t* s, position_t p, flowtime_t running_best) {
+    const auto scan = [&search, &cache, &kept, known, n](const job_t* s, position_t p, flowtime_t running_best) {
         if (kept < n) refresh_departure_prefix(cache, s, kept, n);
-        const scan_choice found = prefix_exchange_scan(cache, s, n, p, running_best);
+        const scan_choice found = prefix_exchange_scan(cache, s, n, p, running_best, known);
         kept = rows_kept_after_visit(p, found.position, n);
+        if (found.position < 0)
+            known[p] = 1;
+        else
+            std::fill(search.known_exchanges.begin(), search.known_exchanges.end(), std::uint8_t{0});
         return found;
     };
     return referenced_search(search.reference, n, seq, flowtime, scan, exchange_jobs, search.cancel);

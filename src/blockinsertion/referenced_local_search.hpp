@@ -9,6 +9,7 @@
 // than it was given). The reference must hold the same jobs. They overwrite
 // the cache's rows.
 
+#include <cstdint>
 #include <vector>
 
 #include "construction/cancellation.hpp"
@@ -25,11 +26,18 @@ namespace fsb {
 // instance.
 struct referenced_search_context {
     referenced_search_context(departure_cache& cache, const job_t* reference, cancellation cancel = {})
-        : cache(cache), reference(reference), cancel(cancel), partial(static_cast<std::size_t>(cache.inst().jobs())) {}
+        : cache(cache),
+          reference(reference),
+          cancel(cancel),
+          partial(static_cast<std::size_t>(cache.inst().jobs())),
+          known_exchanges(static_cast<std::size_t>(cache.inst().jobs())) {}
     departure_cache& cache;
     const job_t* reference;
     cancellation cancel;  // ends a search between two visits
     std::vector<job_t> partial;
+    // Per position of the sequence: visited by the swap search since its
+    // last exchange, so that every exchange with it is known to fail.
+    std::vector<std::uint8_t> known_exchanges;
 };
 
 // Alternates the two searches below, starting with the one a draw picks,

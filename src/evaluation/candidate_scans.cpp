@@ -126,8 +126,9 @@ __attribute__((target("avx2"))) inline unsigned not_below(const __m256i* c, __m2
 // The candidates exchanging p with i0 + l, lane l < count, all on one side
 // of p (forward: i0 > p, a template argument so that every operand's choice
 // between one value and eight is made at compile time; so the first changed position a is p and the second
-// b is i0 + l; otherwise a = i0 + l and b = p). Returns the lanes (as bits)
-// the filter cannot reject against bound.
+// b is i0 + l; otherwise a = i0 + l and b = p), of the lanes set in
+// candidates. Returns those (as bits) the filter cannot reject against
+// bound; once none of them lives, no further row is computed.
 //
 // The bound. Let d be the candidate's row r (a <= r < b) minus reference row
 // r and lo its smallest entry. The rows r + 1..b - 1 process the reference's
@@ -143,8 +144,8 @@ __attribute__((target("avx2"))) inline unsigned not_below(const __m256i* c, __m2
 // as c + excess + lo * (n - 1 - r), where excess sums the last-machine
 // differences of rows a..r and c holds the rest (fixed for the candidate).
 template <bool forward>
-__attribute__((target("avx2"))) unsigned surviving_lanes(const lane_layout layout, int p, int i0, int count, int length,
-                                                         flowtime_t bound) {
+__attribute__((target("avx2"))) unsigned surviving_lanes(const lane_layout layout, int p, int i0, unsigned candidates,
+                                                         int length, flowtime_t bound) {
     const int m = layout.m;
     const int n = length;
     const lane_table times_table = layout.times;
@@ -207,7 +208,7 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(const lane_layout layou
     __m256i excess = last_difference;
     // n - 1 - r for r = a.
     const __m256i rows_after_a = forward ? _mm256_set1_epi32(n - 1 - p) : _mm256_sub_epi32(_mm256_set1_epi32(n - 1 - i0), lane_index);
-    unsigned alive = ~not_below(c, excess, lo, rows_after_a) & ((1u << count) - 1);
+    unsigned alive = ~not_below(c, excess, lo, rows_after_a) & candidates;
 
     // Once a lane's rows reach b, it goes on behind b: row b is base[a]
     // behind its row b - 1, and every row r > b processes the reference's
@@ -326,11 +327,12 @@ __attribute__((target("avx2"))) unsigned surviving_insertions(const lane_layout 
 }  // namespace
 
 scan_choice exchange_scan(departure_cache& cache, const job_t* base, position_t length, position_t p,
-                                  flowtime_t bound) {
+                                  flowtime_t bound, known_exchanges known) {
     cache.rows().expect_rows_of(base, length);
     const coupled_exchanges exchanges(cache, base, length);
     if (!cache.lanes_usable())
-        return scan_exchanges(length, p, bound, [&](position_t i, flowtime_t best) { return exchanges.flowtime(p, i, best); });
+        return scan_exchanges(
+            length, p, bound, [&](position_t i, flowtime_t best) { return exchanges.flowtime(p, i, best); }, known);
     prepare_prefix_lanes(cache, base, length);
     const lane_layout layout = layout_of(cache);
     scan_choice best{bound, -1};
@@ -341,8 +343,18 @@ scan_choice exchange_scan(departure_cache& cache, const job_t* base, position_t 
         }
         const position_t side_end = i0 < p ? p : length;
         const position_t end = i0 + LANES < side_end ? i0 + LANES : side_end;
-        const unsigned alive = i0 > p ? surviving_lanes<true>(layout, p, i0, end - i0, length, best.flowtime)
-                                      : surviving_lanes<false>(layout, p, i0, end - i0, length, best.flowtime);
+        // The lanes whose exchange is not known already; a batch of known
+        // ones costs nothing.
+        unsigned candidates = (1u << (end - i0)) - 1;
+        if (known != nullptr)
+            for (position_t i = i0; i < end; ++i)
+                if (known[i] != 0) candidates &= ~(1u << (i - i0));
+        if (candidates == 0) {
+            i0 = end;
+            continue;
+        }
+        const unsigned alive = i0 > p ? surviving_lanes<true>(layout, p, i0, candidates, length, best.flowtime)
+                                      : surviving_lanes<false>(layout, p, i0, candidates, length, best.flowtime);
         for (position_t i = i0; i < end; ++i) {
             if (!((alive >> (i - i0)) & 1u)) continue;
             const flowtime_t value = exchanges.flowtime(p, i, best.flowtime);

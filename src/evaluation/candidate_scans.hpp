@@ -21,13 +21,23 @@ struct scan_choice {
     position_t position;
 };
 
+// Positions whose exchange with the scanned one is known to be no better
+// than the bound: a byte per position, non-zero for known, or null for
+// none. A search knows them when the sequence and the bound are those of
+// an earlier scan that tried them and found nothing below the bound: such a
+// trial can never replace the running best, which is at most the bound, so
+// leaving it out changes no decision.
+using known_exchanges = const std::uint8_t*;
+
 // The exchange scan as written: trial(i, running_best) evaluates the exchange of p
-// with i, exact when below running_best. The plain forms run it as it stands.
+// with i, exact when below running_best; the known positions are left out.
+// The plain forms run it as it stands.
 template <typename Trial>
-scan_choice scan_exchanges(position_t length, position_t p, flowtime_t bound, Trial trial) {
+scan_choice scan_exchanges(position_t length, position_t p, flowtime_t bound, Trial trial,
+                           known_exchanges known = nullptr) {
     scan_choice best{bound, -1};
     for (position_t i = 0; i < length; ++i) {
-        if (i == p) continue;
+        if (i == p || (known != nullptr && known[i] != 0)) continue;
         const flowtime_t value = trial(i, best.flowtime);
         if (value < best.flowtime) best = {value, i};
     }
@@ -55,7 +65,7 @@ namespace coupling {
 // coupled_exchanges returns; where the cache's lanes are usable, the
 // candidates are filtered in them first.
 scan_choice exchange_scan(departure_cache& cache, const job_t* base, position_t length, position_t p,
-                                  flowtime_t bound);
+                                  flowtime_t bound, known_exchanges known = nullptr);
 
 // The insertion scan in the fast form: block[0..count-1] into the first
 // length jobs of partial, whose rows and prefix sums the cache holds, at

@@ -52,12 +52,12 @@ scan_choice prefix_insertion_scan(departure_cache& cache, const job_t* partial, 
 }
 
 scan_choice prefix_exchange_scan(departure_cache& cache, const job_t* base, position_t length, position_t p,
-                          flowtime_t bound) {
-    if (!cache.plain()) return coupling::exchange_scan(cache, base, length, p, bound);
+                          flowtime_t bound, known_exchanges known) {
+    if (!cache.plain()) return coupling::exchange_scan(cache, base, length, p, bound, known);
     cache.rows().expect_rows_of(base, length);
-    return scan_exchanges(length, p, bound, [&](position_t i, flowtime_t) {
-        return plain_exchange_flowtime(cache, base, length, p, i);
-    });
+    return scan_exchanges(
+        length, p, bound, [&](position_t i, flowtime_t) { return plain_exchange_flowtime(cache, base, length, p, i); },
+        known);
 }
 
 }  // namespace fsb

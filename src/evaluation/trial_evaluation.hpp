@@ -37,9 +37,10 @@ flowtime_t exchange_flowtime(departure_cache& cache, const job_t* base, position
 scan_choice prefix_insertion_scan(departure_cache& cache, const job_t* partial, position_t length, const job_t* block, position_t count,
                            position_t skip, position_t also_skip, flowtime_t bound);
 
-// The exchanges of position p of base with every other position, scanned
-// as scan_exchanges does with exchange_flowtime. the cache holds rows
-// 0..length-1 of base.
-scan_choice prefix_exchange_scan(departure_cache& cache, const job_t* base, position_t length, position_t p, flowtime_t bound);
+// The exchanges of position p of base with every other position but the
+// known ones, scanned as scan_exchanges does with exchange_flowtime. the
+// cache holds rows 0..length-1 of base.
+scan_choice prefix_exchange_scan(departure_cache& cache, const job_t* base, position_t length, position_t p, flowtime_t bound,
+                                 known_exchanges known = nullptr);
 
 }  // namespace fsb

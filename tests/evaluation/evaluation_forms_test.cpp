@@ -193,8 +193,9 @@ TEST_P(EvaluationForms, ExchangeTrialsAndNeighbours) {
 void expect_same_exchange_scans(form_caches& c, const job_t* seq, int p, const char* what, bool every_value = false) {
     const int n = c.jobs();
     std::vector<flowtime_t> values;
+    std::vector<flowtime_t> value_at(static_cast<std::size_t>(n), NO_VALUE);
     for (int i = 0; i < n; ++i)
-        if (i != p) values.push_back(exchanged_jobs_flowtime(c.plain, seq, p, i, NO_VALUE));
+        if (i != p) values.push_back(value_at[static_cast<std::size_t>(i)] = exchanged_jobs_flowtime(c.plain, seq, p, i, NO_VALUE));
     if (values.empty()) return;
     std::sort(values.begin(), values.end());
     const flowtime_t low = values.front();
@@ -212,6 +213,17 @@ void expect_same_exchange_scans(form_caches& c, const job_t* seq, int p, const c
         const scan_choice fast = prefix_exchange_scan(c.fast, seq, n, p, bound);
         ASSERT_EQ(fast.position, plain.position) << what << " p " << p << " bound " << bound;
         ASSERT_EQ(fast.flowtime, plain.flowtime) << what << " p " << p << " bound " << bound;
+        // Positions known to be no better than the bound (two in three of
+        // them, so that batches are whole, partly and not known) are left
+        // out, and the choice stays.
+        std::vector<std::uint8_t> known(static_cast<std::size_t>(n), 0);
+        for (int i = 0, k = 0; i < n; ++i)
+            if (i != p && value_at[static_cast<std::size_t>(i)] >= bound && k++ % 3 != 1) known[static_cast<std::size_t>(i)] = 1;
+        for (departure_cache* cache : {&c.plain, &c.fast}) {
+            const scan_choice left_out = prefix_exchange_scan(*cache, seq, n, p, bound, known.data());
+            ASSERT_EQ(left_out.position, plain.position) << what << " p " << p << " bound " << bound << " known";
+            ASSERT_EQ(left_out.flowtime, plain.flowtime) << what << " p " << p << " bound " << bound << " known";
+        }
         const scan_choice plain_jobs = prepared_exchange_scan(c.plain, seq, p, bound);
         prepare_exchanges(c.fast, seq);
         const scan_choice fast_jobs = prepared_exchange_scan(c.fast, seq, p, bound);
