@@ -155,4 +155,16 @@ results_file read_results_file(const std::string& path, bool missing_is_empty) {
     return results_of_text(path, whole.str());
 }
 
+std::string header_line_of(const std::string& path) {
+    constexpr std::streamsize LONGEST_HEADER = 4096;
+    std::ifstream in(path, std::ios::binary);
+    std::string first(static_cast<std::size_t>(LONGEST_HEADER), '\0');
+    if (!in) return {};
+    in.read(first.data(), LONGEST_HEADER);
+    first.resize(static_cast<std::size_t>(in.gcount()));
+    first = first.substr(0, first.find('\n'));
+    if (!first.empty() && first.back() == '\r') first.pop_back();
+    return first;
+}
+
 }  // namespace fsb

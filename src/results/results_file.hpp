@@ -84,4 +84,9 @@ results_file results_of_text(const std::string& path, std::string_view text);
 // results_error when it cannot be read, and as results_of_text does.
 results_file read_results_file(const std::string& path, bool missing_is_empty = false);
 
+// The first line of the file at path without its line end, read no further
+// than a header can be long (a device such as /dev/full never ends); empty
+// when the file cannot be read.
+std::string header_line_of(const std::string& path);
+
 }  // namespace fsb

@@ -33,11 +33,7 @@ std::optional<results_layout> header_layout(std::string_view line) {
 }
 
 results_layout appended_layout(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string first;
-    if (!in || !std::getline(in, first)) return results_layout::current;
-    if (!first.empty() && first.back() == '\r') first.pop_back();
-    return header_layout(first).value_or(results_layout::current);
+    return header_layout(header_line_of(path)).value_or(results_layout::current);
 }
 
 std::string results_row(const replication_record& record, std::string_view program, std::string_view clock,

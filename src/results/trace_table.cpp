@@ -27,13 +27,7 @@ std::string trace_rows(const std::vector<improvement>& improvements, const repli
     return rows;
 }
 
-bool trace_is_older(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string first;
-    if (!in || !std::getline(in, first)) return false;
-    if (!first.empty() && first.back() == '\r') first.pop_back();
-    return first == OLDER_TRACE_HEADER;
-}
+bool trace_is_older(const std::string& path) { return header_line_of(path) == OLDER_TRACE_HEADER; }
 
 std::string keep_trace_of(const std::string& path, std::string_view program, const std::vector<replication_record>& kept) {
     std::error_code error;
