@@ -88,11 +88,12 @@ flowtime_t exchanged_jobs_flowtime(departure_cache& cache, const job_t* seq, pos
     return coupling::coupled_exchanges(cache, seq, cache.inst().jobs()).flowtime(a, b, bound);
 }
 
-scan_choice prepared_exchange_scan(departure_cache& cache, const job_t* seq, position_t p, flowtime_t bound) {
+scan_choice prepared_exchange_scan(departure_cache& cache, const job_t* seq, position_t p, flowtime_t bound,
+                                   known_exchanges known) {
     const position_t n = cache.inst().jobs();
-    if (!cache.plain()) return coupling::exchange_scan(cache, seq, n, p, bound);
-    return scan_exchanges(n, p, bound,
-                          [&](position_t i, flowtime_t) { return plain_exchanged_jobs_flowtime(cache, seq, p, i); });
+    if (!cache.plain()) return coupling::exchange_scan(cache, seq, n, p, bound, known);
+    return scan_exchanges(
+        n, p, bound, [&](position_t i, flowtime_t) { return plain_exchanged_jobs_flowtime(cache, seq, p, i); }, known);
 }
 
 flowtime_t reprepare_from(departure_cache& cache, const job_t* seq, position_t position) {

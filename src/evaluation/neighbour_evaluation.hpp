@@ -47,8 +47,10 @@ void prepare_exchanges(departure_cache& cache, const job_t* seq, position_t kept
 flowtime_t exchanged_jobs_flowtime(departure_cache& cache, const job_t* seq, position_t a, position_t b, flowtime_t bound);
 
 // The exchanges of position p of seq (as prepared) with every other
-// position, scanned as scan_exchanges does with exchanged_jobs_flowtime.
-scan_choice prepared_exchange_scan(departure_cache& cache, const job_t* seq, position_t p, flowtime_t bound);
+// position but the known ones, scanned as scan_exchanges does with
+// exchanged_jobs_flowtime.
+scan_choice prepared_exchange_scan(departure_cache& cache, const job_t* seq, position_t p, flowtime_t bound,
+                                   known_exchanges known = nullptr);
 
 // The exact total flowtime of seq, which differs from the sequence last
 // prepared (by prepare_exchanges or this call) only from position on; seq

@@ -1,5 +1,6 @@
 #include "population/random_order_search.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "search/kept_rows.hpp"
@@ -23,8 +24,9 @@ scan_choice apply_best_move(departure_cache& cache, job_t* seq, position_t pos, 
 // The best strictly improving exchange of pos over the prepared rows,
 // applied. Only a candidate below current can matter, so current is the
 // bound.
-scan_choice apply_best_exchange(departure_cache& cache, job_t* seq, position_t pos, flowtime_t current) {
-    const scan_choice found = prepared_exchange_scan(cache, seq, pos, current);
+scan_choice apply_best_exchange(departure_cache& cache, job_t* seq, position_t pos, flowtime_t current,
+                                known_exchanges known = nullptr) {
+    const scan_choice found = prepared_exchange_scan(cache, seq, pos, current, known);
     if (found.position >= 0) std::swap(seq[pos], seq[found.position]);
     return found;
 }
@@ -63,11 +65,21 @@ flowtime_t random_order_swap_search(random_order_search_context& search, job_t* 
     // The first scan prepares all rows, a scan after an exchange only those
     // from its first changed position on.
     position_t kept = 0;  // leading prepared rows that are seq's
+    // Between two exchanges the sequence and the bound (its value) stay as
+    // they are, so a scan that found nothing proves every exchange with its
+    // position no better: later scans leave those out until the next
+    // exchange (see the referenced swap search).
+    std::vector<std::uint8_t>& known = search.known_exchanges;
+    std::fill(known.begin(), known.end(), std::uint8_t{0});
     return random_position_order(search.rng, search.visited, seq, value,
-                                 [&cache, &kept, n](job_t* s, position_t pos, flowtime_t current) {
+                                 [&cache, &kept, &known, n](job_t* s, position_t pos, flowtime_t current) {
                                      if (kept < n) prepare_exchanges(cache, s, kept);
-                                     const scan_choice found = apply_best_exchange(cache, s, pos, current);
+                                     const scan_choice found = apply_best_exchange(cache, s, pos, current, known.data());
                                      kept = rows_kept_after_visit(pos, found.position, n);
+                                     if (found.position < 0)
+                                         known[static_cast<std::size_t>(pos)] = 1;
+                                     else
+                                         std::fill(known.begin(), known.end(), std::uint8_t{0});
                                      return found.flowtime;
                                  },
                                  search.cancel);

@@ -19,11 +19,18 @@ namespace fsb {
 // sized by the cache's instance.
 struct random_order_search_context {
     random_order_search_context(departure_cache& cache, random_stream& rng, cancellation cancel = {})
-        : cache(cache), rng(rng), cancel(cancel), visited(static_cast<std::size_t>(cache.inst().jobs())) {}
+        : cache(cache),
+          rng(rng),
+          cancel(cancel),
+          visited(static_cast<std::size_t>(cache.inst().jobs())),
+          known_exchanges(static_cast<std::size_t>(cache.inst().jobs())) {}
     departure_cache& cache;
     random_stream& rng;
     cancellation cancel;  // ends a search between two visits
     std::vector<std::uint8_t> visited;
+    // Per position: scanned by the swap search since its last exchange, so
+    // that every exchange with it is known to fail.
+    std::vector<std::uint8_t> known_exchanges;
 };
 
 // Scans the neighbourhood of position pos against current, applies the best
