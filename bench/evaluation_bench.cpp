@@ -28,7 +28,22 @@
 
 namespace fsb::bench {
 
+namespace {
+
+// Every replication's first step, with tosken's greedy weight.
+void time_multi_start_construction(benchmark::State& state, const instance& inst, evaluation_form form) {
+    departure_cache cache(inst, form);
+    construction_workspace workspace(inst);
+    std::vector<job_t> out(inst.jobs());
+    for (auto _ : state) benchmark::DoNotOptimize(multi_start_construction(cache, workspace, 0.55, out.data()));
+}
+
+}  // namespace
+
 void register_evaluation_operations() {
+    // At 200 x 20 the construction is most of a short run (one greedy start
+    // per job): a size of its own.
+    register_pair("multi_start_construction", {100, "200x20"}, time_multi_start_construction, 1);
     for (const bench_instance& size : SIZES) {
         const bool large = size.id == 110;
         register_pair("total_flowtime", size, [](benchmark::State& state, const instance& inst, evaluation_form form) {
@@ -59,16 +74,7 @@ void register_evaluation_operations() {
                               benchmark::DoNotOptimize(
                                   greedy_from_first_job(cache, workspace, 0.55, ordering.data(), out.data(), 0));
                       });
-        register_pair(
-            "multi_start_construction", size,
-            [](benchmark::State& state, const instance& inst, evaluation_form form) {
-                departure_cache cache(inst, form);
-                construction_workspace workspace(inst);
-                std::vector<job_t> out(inst.jobs());
-                for (auto _ : state)
-                    benchmark::DoNotOptimize(multi_start_construction(cache, workspace, 0.55, out.data()));
-            },
-            large ? 1 : 0);
+        register_pair("multi_start_construction", size, time_multi_start_construction, large ? 1 : 0);
         register_pair("random_construction", size,
                       [](benchmark::State& state, const instance& inst, evaluation_form form) {
                           departure_cache cache(inst, form);
