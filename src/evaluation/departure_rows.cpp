@@ -26,6 +26,14 @@ void departure_rows::note_rows_written(const job_t* seq, position_t from, positi
     if (length > valid_rows_ || !std::equal(seq + from, seq + length, stored + from)) valid_rows_ = length;
     std::copy(seq + from, seq + length, stored + from);
     if (from < lane_layout_rows_) lane_layout_rows_ = from;
+    lane_window_begin_ = lane_window_end_ = 0;
+}
+
+position_t departure_rows::shared_tail_start(const job_t* seq, position_t from, position_t length) const {
+    if (length > valid_rows_) return length;
+    position_t t = length;
+    while (t > from && rows_sequence_[static_cast<std::size_t>(t - 1)] == seq[t - 1]) --t;
+    return t;
 }
 
 position_t departure_rows::rows_in_common(const job_t* seq, position_t from, position_t length) const {

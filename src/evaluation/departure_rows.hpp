@@ -55,12 +55,28 @@ public:
     // given that the first from of them are.
     position_t rows_in_common(const job_t* seq, position_t from, position_t length) const;
 
+    // How many leading rows of seq, from index from up to length, would sit
+    // behind jobs the stored rows share with it: the smallest index t >= from
+    // such that seq[t..length-1] are the stored jobs at those indices and the
+    // stored rows there are valid (length when there is none).
+    position_t shared_tail_start(const job_t* seq, position_t from, position_t length) const;
+
     // Rows 0..lane_layout_rows()-1 of the lane layout match the rows.
     position_t lane_layout_rows() const { return lane_layout_rows_; }
     // The lane layout now matches rows 0..length-1.
     void note_lanes_written(position_t length) {
         if (length > lane_layout_rows_) lane_layout_rows_ = length;
+        lane_window_begin_ = lane_window_end_ = 0;
     }
+    // Besides its leading rows, the lane layout matches rows begin..end-1
+    // (begin == end: none): rows a refresh shifted by a constant, the lane
+    // layout shifted with them.
+    void note_lane_window(position_t begin, position_t end) {
+        lane_window_begin_ = begin;
+        lane_window_end_ = end;
+    }
+    position_t lane_window_begin() const { return lane_window_begin_; }
+    position_t lane_window_end() const { return lane_window_end_; }
 
 private:
     position_t jobs_;
@@ -72,6 +88,8 @@ private:
     std::vector<time_value> lane_rows_;
     std::vector<flowtime_t> lane_sums_;
     position_t lane_layout_rows_ = 0;
+    position_t lane_window_begin_ = 0;
+    position_t lane_window_end_ = 0;
     std::vector<job_t> rows_sequence_;  // the jobs whose rows are stored
     position_t valid_rows_ = 0;
 };

@@ -98,20 +98,94 @@ flowtime_t flowtime_from_position(departure_cache& cache, const job_t* seq, posi
                          : fast_flowtime_from_position(cache, seq, length, position);
 }
 
+namespace {
+
+// The difference of row a and row b when it is one constant on every
+// machine (in c), false otherwise.
+bool constant_difference(const time_value* a, const time_value* b, position_t m, time_value& c) {
+    c = a[0] - b[0];
+    for (position_t k = 1; k < m; ++k)
+        if (a[k] - b[k] != c) return false;
+    return true;
+}
+
+// Rows from..length-1 of seq where the stored rows hold the same jobs
+// behind some index: the stored rows there are those of the same jobs
+// behind another row, so once a new row differs from the stored one by one
+// constant c, every later row is the stored one plus c (the recurrence is
+// built from max and +). Computes rows until then and returns the first
+// coupled row (length when none), c in shift; the rows behind it are
+// still the stored ones.
+position_t fill_rows_until_coupled(departure_cache& cache, const job_t* seq, position_t from, position_t length,
+                                   time_value& shift) {
+    departure_rows& rows = cache.rows();
+    const position_t shared = rows.shared_tail_start(seq, from, length);
+    // Row r couples when the jobs behind it are shared: r + 1 >= shared.
+    const position_t checked = std::max(from, shared - 1);
+    fill_rows(cache.inst(), seq, from, checked, rows.row(0));
+    const position_t m = cache.inst().machines();
+    const proc_time_t* times = cache.inst().times(0);
+    time_value* fresh = cache.scratch().rolling_row();
+    for (position_t r = checked; r < length; ++r) {
+        const proc_time_t* p = times + std::ptrdiff_t{seq[r]} * m;
+        if (r == 0)
+            first_departure_row(p, m, fresh);
+        else
+            next_departure_row(rows.row(r - 1), p, m, fresh);
+        if (constant_difference(fresh, rows.row(r), m, shift)) return r;
+        std::copy(fresh, fresh + m, rows.row(r));
+    }
+    return length;
+}
+
+}  // namespace
+
 void refresh_departure_prefix(departure_cache& cache, const job_t* seq, position_t from, position_t length) {
-    cache.rows().expect_rows_of(seq, from < 1 ? 0 : from);
+    departure_rows& rows = cache.rows();
+    rows.expect_rows_of(seq, from < 1 ? 0 : from);
     // Rows are a function of the jobs up to them, so the rows the cache
     // already holds for the same leading jobs, whichever write left them,
     // are this sequence's rows too.
-    const position_t rewritten = cache.rows().rows_in_common(seq, from < 1 ? 0 : from, length);
+    const position_t rewritten = rows.rows_in_common(seq, from < 1 ? 0 : from, length);
     const position_t m = cache.inst().machines();
-    fill_rows(cache.inst(), seq, rewritten, length, cache.rows().row(0));
+    // Whether the lane layout holds the stored rows behind the rewritten
+    // ones, which a shift then keeps.
+    const bool lanes_behind = rows.lane_layout_rows() >= length;
+    time_value shift = 0;
+    const position_t coupled = fill_rows_until_coupled(cache, seq, rewritten, length, shift);
     const position_t first = rewritten < 1 ? 1 : rewritten;
-    if (first == 1) cache.rows().prefix_sum(0) = 0;
-    flowtime_t* sums = &cache.rows().prefix_sum(0);
-    const time_value* last = cache.rows().row(first - 1) + (m - 1);
-    for (position_t i = first; i <= length; ++i, last += m) sums[i] = sums[i - 1] + *last;
-    cache.rows().note_rows_written(seq, rewritten, length);
+    if (first == 1) rows.prefix_sum(0) = 0;
+    flowtime_t* sums = &rows.prefix_sum(0);
+    // Rows first-1..coupled-1 are new; behind them the stored rows are
+    // shifted by a constant, and so are their sums' increments.
+    const time_value* last = rows.row(first - 1) + (m - 1);
+    const position_t summed = std::max(first, coupled < length ? coupled + 1 : length + 1);
+    const flowtime_t stored_at = coupled < length ? sums[coupled + 1] : 0;
+    for (position_t i = first; i < summed; ++i, last += m) sums[i] = sums[i - 1] + *last;
+    if (coupled < length) {
+        // Row coupled and every row behind it are the stored ones plus
+        // shift; each sum behind it grows by what its rows grew.
+        if (shift != 0) {
+            time_value* shifted = rows.row(coupled);
+            for (std::ptrdiff_t e = 0, end = std::ptrdiff_t{length - coupled} * m; e < end; ++e) shifted[e] += shift;
+        }
+        sums[coupled + 1] = sums[coupled] + rows.row(coupled)[m - 1];
+        const flowtime_t offset = sums[coupled + 1] - stored_at;
+        for (position_t i = coupled + 2; i <= length; ++i)
+            sums[i] += offset + static_cast<flowtime_t>(shift) * (i - coupled - 1);
+    }
+    rows.note_rows_written(seq, rewritten, length);
+    if (coupled + 1 < length && lanes_behind) {
+        // The lane layout's rows behind the coupled one shift with them
+        // (lane_rows(k)[r + 1] is row r), and their jobs are the same; the
+        // coupled row's own job may not be, so it is copied anew.
+        if (shift != 0)
+            for (position_t k = 0; k < m; ++k) {
+                time_value* lane = rows.lane_rows(k);
+                for (position_t r = coupled + 1; r < length; ++r) lane[r + 1] += shift;
+            }
+        rows.note_lane_window(coupled + 1, length);
+    }
 }
 
 void prepare_prefix_lanes(departure_cache& cache, const job_t* seq, position_t length) {
@@ -124,13 +198,26 @@ void prepare_prefix_lanes(departure_cache& cache, const job_t* seq, position_t l
     std::int32_t* const lane_times = cache.rows().lane_times(0);
     time_value* const lane_rows = cache.rows().lane_rows(0);
     const position_t first = cache.rows().lane_layout_rows();
-    const time_value* row = cache.rows().row(0) + std::ptrdiff_t{first} * m;
-    for (position_t r = first; r < length; ++r, row += m) {
-        const proc_time_t* p = times + std::ptrdiff_t{seq[r]} * m;
-        for (position_t k = 0; k < m; ++k) {
-            lane_times[k * lane_stride + r] = p[k];
-            lane_rows[k * lane_stride + r + 1] = row[k];
+    // Rows a refresh shifted along with the layout need no copy.
+    const position_t window_begin = cache.rows().lane_window_begin();
+    const position_t window_end = cache.rows().lane_window_end();
+    const bool window = window_begin < window_end && window_begin >= first;
+    const time_value* const rows = cache.rows().row(0);
+    const auto copy = [&](position_t begin, position_t end) {
+        const time_value* row = rows + std::ptrdiff_t{begin} * m;
+        for (position_t r = begin; r < end; ++r, row += m) {
+            const proc_time_t* p = times + std::ptrdiff_t{seq[r]} * m;
+            for (position_t k = 0; k < m; ++k) {
+                lane_times[k * lane_stride + r] = p[k];
+                lane_rows[k * lane_stride + r + 1] = row[k];
+            }
         }
+    };
+    if (window) {
+        copy(first, std::min(window_begin, length));
+        copy(std::max(first, window_end), length);
+    } else {
+        copy(first, length);
     }
     cache.rows().note_lanes_written(length);
     for (position_t k = 0; k < m; ++k) lane_rows[k * lane_stride] = 0;

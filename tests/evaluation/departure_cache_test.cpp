@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <utility>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "evaluation/flowtime_evaluation.hpp"
 #include "evaluation/neighbour_evaluation.hpp"
 #include "evaluation/trial_evaluation.hpp"
+#include "evaluation/sequence_moves.hpp"
 #include "instances/instance.hpp"
+#include "instances/random_stream.hpp"
 
 #include "support/instance_fixtures.hpp"
 
@@ -100,6 +103,54 @@ TEST(DepartureCache, PreconditionChecksNeedADebugBuild) {
 }
 
 #endif
+
+// A refresh that couples with the rows it holds (the same jobs behind a
+// row that differs from the held one by one constant) leaves the rows, their
+// sums and, once prepared, the lane layout exactly as a cache that built
+// them from scratch: after moves (the rows behind the move couple) and
+// exchanges, from the first changed row and from the kept ones, on
+// instances where equal rows (a shift of 0) are frequent and where they are
+// rare.
+TEST(DepartureCacheRefresh, CouplingWithTheHeldRowsGivesTheRowsOfAFreshBuild) {
+    for (const instance& inst : {testing_support::random_fixture_instance(40, 6, 3),
+                                 testing_support::fixture_instance(12, 3, std::vector<int>(36, 2)),
+                                 instance::benchmark(80)}) {
+        SCOPED_TRACE(inst.name());
+        const position_t n = inst.jobs();
+        const position_t m = inst.machines();
+        departure_cache kept(inst, evaluation_form::fast);
+        std::vector<job_t> seq(static_cast<std::size_t>(n));
+        std::iota(seq.begin(), seq.end(), job_t{0});
+        build_departure_prefix(kept, seq.data(), n);
+        prepare_prefix_lanes(kept, seq.data(), n);
+        random_stream rng(11);
+        for (int step = 0; step < 300; ++step) {
+            const position_t a = static_cast<position_t>(rng.draw() % n);
+            const position_t b = static_cast<position_t>(rng.draw() % n);
+            if (step % 2 == 0)
+                move_job(seq.data(), a, b);
+            else
+                std::swap(seq[static_cast<std::size_t>(a)], seq[static_cast<std::size_t>(b)]);
+            const position_t length = step % 5 == 0 ? n - 1 : n;
+            refresh_departure_prefix(kept, seq.data(), std::min(a, b) * (step % 3) / 2, length);
+            if (step % 4 != 3) prepare_prefix_lanes(kept, seq.data(), length);
+            departure_cache fresh(inst, evaluation_form::fast);
+            build_departure_prefix(fresh, seq.data(), length);
+            for (position_t r = 0; r < length; ++r)
+                for (position_t k = 0; k < m; ++k)
+                    ASSERT_EQ(kept.rows().row(r)[k], fresh.rows().row(r)[k]) << "step " << step << " row " << r;
+            for (position_t r = 0; r <= length; ++r)
+                ASSERT_EQ(kept.rows().prefix_sum(r), fresh.rows().prefix_sum(r)) << "step " << step << " sum " << r;
+            if (step % 4 == 3) continue;
+            prepare_prefix_lanes(fresh, seq.data(), length);
+            for (position_t k = 0; k < m; ++k)
+                for (position_t r = 0; r < length; ++r) {
+                    ASSERT_EQ(kept.rows().lane_rows(k)[r + 1], fresh.rows().lane_rows(k)[r + 1]) << "step " << step;
+                    ASSERT_EQ(kept.rows().lane_times(k)[r], fresh.rows().lane_times(k)[r]) << "step " << step;
+                }
+        }
+    }
+}
 
 }  // namespace
 }  // namespace fsb
