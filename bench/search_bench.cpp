@@ -14,6 +14,7 @@
 #include "blockinsertion/referenced_local_search.hpp"
 #include "blockinsertion/tosken_parameters.hpp"
 #include "evaluation/departure_cache.hpp"
+#include "evaluation/filter_counters.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
 #include "search/solve.hpp"
 #include "instances/random_stream.hpp"
@@ -41,6 +42,22 @@ void time_visits(benchmark::State& state, const std::vector<job_t>& seq, flowtim
     for (auto _ : state) {
         benchmark::DoNotOptimize(scan(seq.data(), p, value));
         p = (p + 1) % n;
+    }
+}
+
+// In a counter build, what the filters of the cache's scans did per
+// candidate: lane cells computed, those of them in lanes still alive, and
+// the candidates left to the scalar evaluation.
+void report_filter_counters(benchmark::State& state, departure_cache& cache) {
+    if constexpr (!COUNTING_FILTERS) return;
+    const std::pair<const char*, const filter_counters*> kinds[] = {{"exchange", &cache.scratch().counters().exchanges},
+                                                                    {"insertion", &cache.scratch().counters().insertions}};
+    for (const auto& [kind, counted] : kinds) {
+        if (counted->candidates == 0) continue;
+        const double candidates = static_cast<double>(counted->candidates);
+        state.counters[std::string(kind) + "_cells_issued"] = static_cast<double>(counted->cells_issued) / candidates;
+        state.counters[std::string(kind) + "_cells_useful"] = static_cast<double>(counted->cells_useful) / candidates;
+        state.counters[std::string(kind) + "_survivors"] = static_cast<double>(counted->survivors) / candidates;
     }
 }
 
@@ -73,6 +90,7 @@ void register_search_operations() {
                     rng = random_stream(100);
                     benchmark::DoNotOptimize(pass(context, seq.data(), value));
                 }
+                report_filter_counters(state, cache);
             }, large ? 1 : 0);
         }
         register_pair("relink_toward_best", size, [](benchmark::State& state, const instance& inst, evaluation_form form) {
@@ -96,6 +114,7 @@ void register_search_operations() {
                                       [&search](const job_t* s, position_t p, flowtime_t value) {
                                           return visit_insertion_scan(search, s, p, value);
                                       });
+                          report_filter_counters(state, cache);
                       });
         register_pair("referenced_swap_visit", size, [](benchmark::State& state, const instance& inst, evaluation_form form) {
             departure_cache cache(inst, form);
@@ -104,6 +123,7 @@ void register_search_operations() {
                         [&cache](const job_t* s, position_t p, flowtime_t value) {
                             return visit_exchange_scan(cache, s, p, value);
                         });
+            report_filter_counters(state, cache);
         });
         register_pair("block_move", size, [](benchmark::State& state, const instance& inst, evaluation_form form) {
             const tosken_parameters params;

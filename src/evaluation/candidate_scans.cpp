@@ -79,15 +79,17 @@ struct lane_layout {
     const proc_time_t* job_times;  // the instance's times, job-major
     __m256i* row;                  // the filter's row, one __m256i per machine
     int m;
+    filter_counters* counters;     // of the scan's kind; read only in a counter build
 };
 
-lane_layout layout_of(departure_cache& cache) {
+lane_layout layout_of(departure_cache& cache, filter_counters& counters) {
     return {{cache.rows().lane_times(0), cache.rows().lane_stride()},
             {cache.rows().lane_rows(0), cache.rows().lane_stride()},
             cache.rows().lane_sums(),
             cache.inst().times(0),
             reinterpret_cast<__m256i*>(cache.scratch().lane_filter_row()),
-            cache.inst().machines()};
+            cache.inst().machines(),
+            &counters};
 }
 
 // Operands of lane_row: machine k of a row of lanes, or of a lane table at
@@ -165,6 +167,9 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(const lane_layout layou
     // z and lo_z: base[a] behind reference row b - 1, against row b.
     lane_row(rows_b, lane_column<!forward>{times_table, at_a}, lane_column<forward>{rows_table, at_b + 1}, m, row, lo,
              last_difference);
+    // z, the rows ahead of it and row a, for every candidate lane.
+    if constexpr (COUNTING_FILTERS)
+        for (int j = 0; j < TAIL_ROWS_AHEAD + 2; ++j) layout.counters->row(LANES, candidates, m);
     // The rows behind z are computed TAIL_ROWS_AHEAD rows ahead where they
     // exist (row b + j exists in the lanes where b + j < n), which tightens
     // lo_z to the smallest difference of the last of them.
@@ -251,6 +256,7 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(const lane_layout layou
         const __m256i rows_after_r = forward ? _mm256_set1_epi32(n - 1 - p - s)
                                              : _mm256_sub_epi32(_mm256_set1_epi32(n - 1 - i0 - s), lane_index);
         alive &= ~(active & not_below(c, excess, lo, rows_after_r));
+        if constexpr (COUNTING_FILTERS) layout.counters->row(LANES, active, m);
     }
     return alive;
 }
@@ -297,6 +303,7 @@ __attribute__((target("avx2"))) unsigned surviving_insertions(const lane_layout 
             lane_row(in_place, times, in_place, m, row, lo, last_difference);
         }
         block_sum = _mm256_add_epi32(block_sum, row[m - 1]);
+        if constexpr (COUNTING_FILTERS) layout.counters->row(LANES, (1u << count) - 1, m);
     }
     __m256i c[2];
     for (int half = 0; half < 2; ++half) {
@@ -320,6 +327,7 @@ __attribute__((target("avx2"))) unsigned surviving_insertions(const lane_layout 
         excess = _mm256_add_epi32(excess, last_difference);
         const __m256i rows_after = _mm256_sub_epi32(_mm256_set1_epi32(n - 1 - i0 - s), lane_index);
         alive &= ~(active & not_below(c, excess, lo, rows_after));
+        if constexpr (COUNTING_FILTERS) layout.counters->row(LANES, active, m);
     }
     return alive;
 }
@@ -334,7 +342,8 @@ scan_choice exchange_scan(departure_cache& cache, const job_t* base, position_t 
         return scan_exchanges(
             length, p, bound, [&](position_t i, flowtime_t best) { return exchanges.flowtime(p, i, best); }, known);
     prepare_prefix_lanes(cache, base, length);
-    const lane_layout layout = layout_of(cache);
+    filter_counters& counters = cache.scratch().counters().exchanges;
+    const lane_layout layout = layout_of(cache, counters);
     scan_choice best{bound, -1};
     for (position_t i0 = 0; i0 < length;) {
         if (i0 == p) {
@@ -355,6 +364,10 @@ scan_choice exchange_scan(departure_cache& cache, const job_t* base, position_t 
         }
         const unsigned alive = i0 > p ? surviving_lanes<true>(layout, p, i0, candidates, length, best.flowtime)
                                       : surviving_lanes<false>(layout, p, i0, candidates, length, best.flowtime);
+        if constexpr (COUNTING_FILTERS) {
+            counters.candidates += static_cast<std::uint64_t>(__builtin_popcount(candidates));
+            counters.survivors += static_cast<std::uint64_t>(__builtin_popcount(alive));
+        }
         for (position_t i = i0; i < end; ++i) {
             if (!((alive >> (i - i0)) & 1u)) continue;
             const flowtime_t value = exchanges.flowtime(p, i, best.flowtime);
@@ -373,11 +386,16 @@ scan_choice insertion_scan(departure_cache& cache, const job_t* partial, positio
     const auto trial = [&](position_t i, flowtime_t best) { return insertions.flowtime(i, best); };
     if (!cache.lanes_usable()) return scan_insertions(length, skip, also_skip, bound, trial);
     prepare_prefix_lanes(cache, partial, length);
-    const lane_layout layout = layout_of(cache);
+    filter_counters& counters = cache.scratch().counters().insertions;
+    const lane_layout layout = layout_of(cache, counters);
     scan_choice best{bound, -1};
     for (position_t i0 = 0; i0 <= length; i0 += LANES) {
         const position_t end = i0 + LANES < length + 1 ? i0 + LANES : length + 1;
         const unsigned alive = surviving_insertions(layout, block, count, i0, end - i0, length, best.flowtime);
+        if constexpr (COUNTING_FILTERS) {
+            counters.candidates += static_cast<std::uint64_t>(end - i0);
+            counters.survivors += static_cast<std::uint64_t>(__builtin_popcount(alive));
+        }
         for (position_t i = i0; i < end; ++i) {
             if (!((alive >> (i - i0)) & 1u) || i == skip || i == also_skip) continue;
             const flowtime_t value = trial(i, best.flowtime);

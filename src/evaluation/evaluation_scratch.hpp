@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "evaluation/filter_counters.hpp"
 #include "evaluation/lane_storage.hpp"
 #include "instances/instance.hpp"
 #include "types.hpp"
@@ -38,6 +39,9 @@ public:
     // The lane filters' row: FILTER_LANES entries per machine, on a 32-byte
     // boundary.
     std::int32_t* lane_filter_row() { return lane_filter_row_.data(); }
+    // What the filters of this cache's scans did (counted only in a counter
+    // build).
+    scan_counters& counters() { return counters_; }
 
 private:
     position_t stride_;
@@ -47,6 +51,7 @@ private:
     std::vector<time_value> rolling_row_;
     std::vector<time_value> floor_row_;
     lane_vector<std::int32_t> lane_filter_row_;
+    scan_counters counters_;
 };
 
 }  // namespace fsb
