@@ -11,6 +11,12 @@ source_dir=$2
 work=$3
 program_dir=$(realpath -- "$4")
 
+# Skipped (77) where the interpreter cannot build or hold a package offline.
+if ! "$python" -c "import skbuild, ensurepip" 2>/dev/null; then
+    echo "python_install: skipped: $python lacks scikit-build or venv (Debian's python3-skbuild, python3-venv)"
+    exit 77
+fi
+
 rm -rf -- "$work"
 mkdir -p -- "$work"
 work=$(realpath -- "$work")
