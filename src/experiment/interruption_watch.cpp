@@ -48,6 +48,13 @@ interruption_watch::interruption_watch(experiment_run& run) : run_(run), watched
     sigset_t blocked = watched_;
     sigaddset(&blocked, wake_up_signal());
     ::pthread_sigmask(SIG_BLOCK, &blocked, &previous_mask_);
+    // One that came while the program started (blocked since then) cancels
+    // the run here, before any replication can start.
+    const struct timespec now {};
+    if (const int pending = ::sigtimedwait(&watched_, nullptr, &now); pending > 0) {
+        first_signal_.store(pending);
+        run_.cancel.store(true);
+    }
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);

@@ -184,6 +184,26 @@ TEST_F(Interruption, ASecondSignalEndsTheProcessAtOnce) {
     EXPECT_EQ(read_file(rows).back(), '\n');
 }
 
+// A signal that came while the program started (blocked, pending) cancels
+// the run as the watch is made, before any replication can start, whenever
+// its waiting thread runs.
+TEST(InterruptionWatch, ASignalPendingAtTheStartCancelsTheRunAtOnce) {
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    sigset_t before;
+    ::pthread_sigmask(SIG_BLOCK, &term, &before);
+    ::raise(SIGTERM);
+    experiment_run run(default_options(), timed_search);
+    {
+        interruption_watch watch(run);
+        EXPECT_EQ(watch.first_signal(), SIGTERM);
+        EXPECT_TRUE(run.cancel.load());
+        EXPECT_EQ(watch.stop(), SIGTERM);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
 // A signal sent just before the watch stops is taken either by its waiting
 // thread or, when that has already gone, by stop() itself: never left to
 // end the process by its default action.
