@@ -392,7 +392,9 @@ def work():
 threads = [threading.Thread(target=work, name=str(k)) for k in range(2)]
 for thread in threads:
     thread.start()
-time.sleep(0.5)
+from fsb._running_solves import RUNNING
+while len(RUNNING._solves) < 2:  # both solves running
+    time.sleep(0.01)
 try:
     os.kill(os.getpid(), signal.SIGINT)
     for thread in threads:
