@@ -19,14 +19,18 @@ namespace {
 // coupled_exchanges against the running best of its own turn, in position
 // order, so the scan takes the same decisions as scan_exchanges.
 constexpr int LANES = evaluation_scratch::FILTER_LANES;
-// Rows between the two exchanged positions that the filter computes at most
-// (its check at the first changed row and after each of them). A batch runs
-// as long as one lane lives, so a few good candidates far from p would make
-// the other lanes wait; 20 measured best on 100 x 20 (4 left a quarter of
-// the candidates to the scalar evaluation, which rejected nearly all of them).
-constexpr int FILTER_ROWS = 20;
+// Rows from the first changed one that a filter computes at most (its check
+// at that row and after each of them). A batch runs as long as one lane
+// lives, so a few good candidates would make the other lanes wait, while a
+// survivor costs the scalar evaluation every row up to its coupling, which
+// on long sequences is far. 20 measured best on 100 x 20 before the swap
+// searches left out the exchanges known to fail and the refresh coupled;
+// after them 40 rows measured best up to 200 jobs and 80 on 500 x 20 (varnel
+// 13 % and 16 % fewer instructions there than with 20, tosken 7 % and 8 %).
+constexpr int MAX_FILTER_ROWS = 80;
+constexpr int filter_rows(int length) { return length > 300 ? MAX_FILTER_ROWS : 40; }
 // Loads reach at most this far beyond the last position of a batch.
-constexpr int PADDING = LANES + FILTER_ROWS + TAIL_ROWS_AHEAD + 2;
+constexpr int PADDING = LANES + MAX_FILTER_ROWS + TAIL_ROWS_AHEAD + 2;
 
 // The lane layout of the prefix, prepared by each scan.
 static_assert(PADDING <= departure_rows::LANE_PADDING);
@@ -228,7 +232,8 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(const lane_layout layou
     const lane_column<!forward> times_of_a{times_table, at_a};
 
     // Rows a + s, while at least one living lane has them (a + s < n).
-    for (int s = 1; s <= FILTER_ROWS && alive != 0; ++s) {
+    const int rows_filtered = filter_rows(n);
+    for (int s = 1; s <= rows_filtered && alive != 0; ++s) {
         // Forward: row p + s < n in every lane. Backward: row i0 + l + s < n
         // for l < n - i0 - s.
         int end_lane = forward ? (p + s < n ? LANES : 0) : n - i0 - s;
@@ -316,7 +321,8 @@ __attribute__((target("avx2"))) unsigned surviving_insertions(const lane_layout 
 
     // The rows of partial[i + s], while at least one living lane has them
     // (row i0 + l + s < n for l < n - i0 - s).
-    for (int s = 0; s < FILTER_ROWS && alive != 0; ++s) {
+    const int rows_filtered = filter_rows(n);
+    for (int s = 0; s < rows_filtered && alive != 0; ++s) {
         int end_lane = n - i0 - s;
         if (end_lane > LANES) end_lane = LANES;
         if (end_lane <= 0) break;

@@ -23,7 +23,7 @@ class departure_rows {
 public:
     // Extra entries behind the last position of every lane table: the lane
     // filters load up to this far beyond the end of a batch.
-    static constexpr position_t LANE_PADDING = 32;
+    static constexpr position_t LANE_PADDING = 96;
 
     explicit departure_rows(const instance& inst);
 
