@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,25 @@ namespace {
 
 constexpr std::int64_t LARGEST_TIME = std::numeric_limits<proc_time_t>::max();
 constexpr std::int64_t LARGEST_REFERENCE = std::numeric_limits<flowtime_t>::max();
+
+// The instance of these times with a reference flowtime, checked as the
+// programs check it; label names the instance in messages.
+instance instance_with_reference(const std::string& label, std::string name, position_t jobs, position_t machines,
+                                 std::vector<proc_time_t> times, std::optional<std::int64_t> reference) {
+    std::optional<flowtime_t> stored_reference;
+    if (reference) {
+        if (*reference > LARGEST_REFERENCE)
+            throw instance_error(label + ": reference flowtime " + std::to_string(*reference) + " is more than " +
+                                 std::to_string(LARGEST_REFERENCE));
+        stored_reference = static_cast<flowtime_t>(std::max<std::int64_t>(*reference, std::numeric_limits<flowtime_t>::min()));
+    }
+    instance made(std::move(name), jobs, machines, std::move(times), stored_reference);
+    // As the programs refuse it: only an instance whose times are all zero
+    // has flowtime 0.
+    if (stored_reference && *stored_reference == 0 && made.flowtime_bound() > 0)
+        throw instance_error(label + ": reference 0, but its processing times are not all zero");
+    return made;
+}
 
 // Rows are jobs, columns machines, as the instance stores them. Values above
 // the widths are refused here, since the instance only ever sees them
@@ -52,20 +72,8 @@ instance instance_from_times(const py::handle& data, std::optional<std::string> 
                                      std::to_string(LARGEST_TIME));
             times[static_cast<std::size_t>(j * machines + k)] = static_cast<proc_time_t>(std::max<std::int64_t>(time, -1));
         }
-    std::optional<flowtime_t> stored_reference;
-    if (reference) {
-        if (*reference > LARGEST_REFERENCE)
-            throw instance_error(label + ": reference flowtime " + std::to_string(*reference) + " is more than " +
-                                 std::to_string(LARGEST_REFERENCE));
-        stored_reference = static_cast<flowtime_t>(std::max<std::int64_t>(*reference, std::numeric_limits<flowtime_t>::min()));
-    }
-    instance made(name.value_or(std::string()), static_cast<position_t>(jobs), static_cast<position_t>(machines),
-                  std::move(times), stored_reference);
-    // As the programs refuse it: only an instance whose times are all zero
-    // has flowtime 0.
-    if (stored_reference && *stored_reference == 0 && made.flowtime_bound() > 0)
-        throw instance_error(label + ": reference 0, but its processing times are not all zero");
-    return made;
+    return instance_with_reference(label, name.value_or(std::string()), static_cast<position_t>(jobs),
+                                   static_cast<position_t>(machines), std::move(times), reference);
 }
 
 // A read-only view of the instance's own times that keeps the instance
@@ -132,8 +140,10 @@ instance benchmark_of(const py::object& key) {
 }
 
 instance with_reference(const instance& inst, std::optional<std::int64_t> reference) {
-    const py::array_t<std::int64_t> times = py::cast(inst).attr("times").attr("astype")("int64");
-    return instance_from_times(times, inst.name(), reference);
+    const std::span<const proc_time_t> times = inst.all_times();
+    return instance_with_reference(inst.name().empty() ? "instance" : "instance " + inst.name(), inst.name(),
+                                   inst.jobs(), inst.machines(), std::vector<proc_time_t>(times.begin(), times.end()),
+                                   reference);
 }
 
 py::dict read_references(const std::filesystem::path& path) {
