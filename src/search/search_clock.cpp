@@ -7,17 +7,6 @@
 
 namespace fsb {
 
-std::uint64_t steady_milliseconds() {
-    using namespace std::chrono;
-    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-std::uint64_t thread_cpu_milliseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
-}
-
 std::uint64_t steady_microseconds() {
     using namespace std::chrono;
     return static_cast<std::uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
@@ -28,6 +17,12 @@ std::uint64_t thread_cpu_microseconds() {
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<std::uint64_t>(now.tv_sec) * 1000000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
 }
+
+// Whole milliseconds of the same clocks: truncating whole microseconds
+// truncates the time itself.
+std::uint64_t steady_milliseconds() { return steady_microseconds() / 1000u; }
+
+std::uint64_t thread_cpu_milliseconds() { return thread_cpu_microseconds() / 1000u; }
 
 namespace {
 
