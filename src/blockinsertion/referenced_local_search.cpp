@@ -95,19 +95,16 @@ flowtime_t referenced_swap_search(referenced_search_context& search, job_t* seq,
     // are, so a visit that found nothing proves every exchange with its
     // position no better: the visits after it leave those out. The first
     // exchange made ends what is known.
-    std::uint8_t* const known = search.known_exchanges.data();
-    std::fill(search.known_exchanges.begin(), search.known_exchanges.end(), std::uint8_t{0});
+    std::vector<std::uint8_t>& known = search.known_exchanges;
+    std::fill(known.begin(), known.end(), std::uint8_t{0});
     // The first visit builds all rows, a visit after an exchange only those
     // from its first changed position on.
     position_t kept = 0;  // leading rows of the cache that are seq's
-    const auto scan = [&search, &cache, &kept, known, n](const job_t* s, position_t p, flowtime_t running_best) {
+    const auto scan = [&cache, &kept, &known, n](const job_t* s, position_t p, flowtime_t running_best) {
         if (kept < n) refresh_departure_prefix(cache, s, kept, n);
-        const scan_choice found = prefix_exchange_scan(cache, s, n, p, running_best, known);
+        const scan_choice found = prefix_exchange_scan(cache, s, n, p, running_best, known.data());
         kept = rows_kept_after_visit(p, found.position, n);
-        if (found.position < 0)
-            known[p] = 1;
-        else
-            std::fill(search.known_exchanges.begin(), search.known_exchanges.end(), std::uint8_t{0});
+        note_exchange_visit(known, p, found);
         return found;
     };
     return referenced_search(search.reference, n, seq, flowtime, scan, exchange_jobs, search.cancel);

@@ -6,7 +6,9 @@
 // (so of equal trials the lowest position wins). The local searches and the
 // tail re-insertion make their decisions from these scans.
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 
 #include "evaluation/departure_cache.hpp"
 #include "types.hpp"
@@ -56,6 +58,16 @@ scan_choice scan_insertions(position_t last, position_t skip, position_t also_sk
         if (value < best.flowtime) best = {value, i};
     }
     return best;
+}
+
+// What a swap search knows after the scan of position p found found: with
+// no exchange made, every exchange with p is known to fail from now on;
+// an exchange made changes the sequence and the bound, so nothing is known.
+inline void note_exchange_visit(std::span<std::uint8_t> known, position_t p, const scan_choice& found) {
+    if (found.position < 0)
+        known[static_cast<std::size_t>(p)] = 1;
+    else
+        std::fill(known.begin(), known.end(), std::uint8_t{0});
 }
 
 namespace coupling {

@@ -76,10 +76,7 @@ flowtime_t random_order_swap_search(random_order_search_context& search, job_t* 
                                      if (kept < n) prepare_exchanges(cache, s, kept);
                                      const scan_choice found = apply_best_exchange(cache, s, pos, current, known.data());
                                      kept = rows_kept_after_visit(pos, found.position, n);
-                                     if (found.position < 0)
-                                         known[static_cast<std::size_t>(pos)] = 1;
-                                     else
-                                         std::fill(known.begin(), known.end(), std::uint8_t{0});
+                                     note_exchange_visit(known, pos, found);
                                      return found.flowtime;
                                  },
                                  search.cancel);
