@@ -50,11 +50,7 @@ interruption_watch::interruption_watch(experiment_run& run) : run_(run), watched
     ::pthread_sigmask(SIG_BLOCK, &blocked, &previous_mask_);
     // One that came while the program started (blocked since then) cancels
     // the run here, before any replication can start.
-    const struct timespec now {};
-    if (const int pending = ::sigtimedwait(&watched_, nullptr, &now); pending > 0) {
-        first_signal_.store(pending);
-        run_.cancel.store(true);
-    }
+    take_pending_signal();
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
@@ -78,16 +74,21 @@ int interruption_watch::stop() {
         ::pthread_kill(waiter_.native_handle(), wake_up_signal());
         waiter_.join();
         // One that came after the waiting thread stopped is pending here.
-        const struct timespec now {};
-        const int pending = ::sigtimedwait(&watched_, nullptr, &now);
-        int expected = 0;
-        if (pending > 0) first_signal_.compare_exchange_strong(expected, pending);
+        take_pending_signal();
         restore(previous_mask_, previous_pipe_action_, previous_size_action_);
     }
     return first_signal_.load();
 }
 
 interruption_watch::~interruption_watch() { stop(); }
+
+void interruption_watch::take_pending_signal() {
+    const struct timespec now {};
+    const int pending = ::sigtimedwait(&watched_, nullptr, &now);
+    if (pending <= 0) return;
+    int expected = 0;
+    if (first_signal_.compare_exchange_strong(expected, pending)) run_.cancel.store(true);
+}
 
 void interruption_watch::wait_for_signals() {
     sigset_t waited = watched_;

@@ -52,6 +52,9 @@ public:
 
 private:
     void wait_for_signals();
+    // A signal pending in the calling thread, taken without waiting: the
+    // first one cancels the run, as the waiting thread's would.
+    void take_pending_signal();
     [[noreturn]] void end_between_records(int signal_number);
 
     experiment_run& run_;
