@@ -153,27 +153,23 @@ void refresh_departure_prefix(departure_cache& cache, const job_t* seq, position
     const bool lanes_behind = rows.lane_layout_rows() >= length;
     time_value shift = 0;
     const position_t coupled = fill_rows_until_coupled(cache, seq, rewritten, length, shift);
+    // Row coupled and every row behind it are the stored ones plus shift.
+    if (coupled < length && shift != 0) {
+        time_value* shifted = rows.row(coupled);
+        for (std::ptrdiff_t e = 0, end = std::ptrdiff_t{length - coupled} * m; e < end; ++e) shifted[e] += shift;
+    }
     const position_t first = rewritten < 1 ? 1 : rewritten;
     if (first == 1) rows.prefix_sum(0) = 0;
     flowtime_t* sums = &rows.prefix_sum(0);
-    // Rows first-1..coupled-1 are new; behind them the stored rows are
-    // shifted by a constant, and so are their sums' increments.
+    // The sums up to the coupled row's are summed; each one behind it grows
+    // by what its rows grew, as the stored sums have the stored rows.
+    const position_t summed = std::min(coupled + 1, length);
+    const flowtime_t stored_at = sums[summed];
     const time_value* last = rows.row(first - 1) + (m - 1);
-    const position_t summed = std::max(first, coupled < length ? coupled + 1 : length + 1);
-    const flowtime_t stored_at = coupled < length ? sums[coupled + 1] : 0;
-    for (position_t i = first; i < summed; ++i, last += m) sums[i] = sums[i - 1] + *last;
-    if (coupled < length) {
-        // Row coupled and every row behind it are the stored ones plus
-        // shift; each sum behind it grows by what its rows grew.
-        if (shift != 0) {
-            time_value* shifted = rows.row(coupled);
-            for (std::ptrdiff_t e = 0, end = std::ptrdiff_t{length - coupled} * m; e < end; ++e) shifted[e] += shift;
-        }
-        sums[coupled + 1] = sums[coupled] + rows.row(coupled)[m - 1];
-        const flowtime_t offset = sums[coupled + 1] - stored_at;
-        for (position_t i = coupled + 2; i <= length; ++i)
-            sums[i] += offset + static_cast<flowtime_t>(shift) * (i - coupled - 1);
-    }
+    for (position_t i = first; i <= summed; ++i, last += m) sums[i] = sums[i - 1] + *last;
+    const flowtime_t offset = sums[summed] - stored_at;
+    for (position_t i = summed + 1; i <= length; ++i)
+        sums[i] += offset + static_cast<flowtime_t>(shift) * (i - summed);
     rows.note_rows_written(seq, rewritten, length);
     if (coupled + 1 < length && lanes_behind) {
         // The lane layout's rows behind the coupled one shift with them
