@@ -40,12 +40,13 @@ struct rgb {
     int r, g, b;
 };
 
-// Golden-angle hues keep jobs with near indices far apart in colour; three
-// lightness levels separate the hues that come close again.
-rgb job_colour(job_t job) {
-    const double h = std::fmod(static_cast<double>(job) * 137.50776405003785, 360.0);
+// The colour of the job at a position of the sequence: golden-angle hues
+// keep neighbouring positions far apart in colour; three lightness levels
+// separate the hues that come close again.
+rgb position_colour(position_t position) {
+    const double h = std::fmod(static_cast<double>(position) * 137.50776405003785, 360.0);
     const double s = 0.62;
-    const double l = 0.46 + 0.09 * static_cast<double>(job % 3);
+    const double l = 0.46 + 0.09 * static_cast<double>(position % 3);
     const double c = (1.0 - std::fabs(2.0 * l - 1.0)) * s;
     const double hp = h / 60.0;
     const double x = c * (1.0 - std::fabs(std::fmod(hp, 2.0) - 1.0));
@@ -169,7 +170,6 @@ public:
 private:
     double x_of(time_value t) const { return LEFT_MARGIN + static_cast<double>(t - from_) * scale_; }
     double lane_top(std::size_t lane) const { return lanes_top_ + LANE_HEIGHT * static_cast<double>(lane); }
-    rgb colour_at(position_t position) const { return job_colour(position); }
     bool pale(job_t job) const { return !highlighted_[static_cast<std::size_t>(job)]; }
 
     // The whole schedule in small, every processing bar of the lanes shown,
@@ -185,7 +185,7 @@ private:
                 if (op.finish <= op.start) continue;
                 out_ += "<rect x=\"" + num(x(op.start)) + "\" y=\"" + num(y) + "\" width=\"" +
                         num(std::max(x(op.finish) - x(op.start), 0.5)) + "\" height=\"" + num(OVERVIEW_ROW) +
-                        "\" fill=\"" + hex(colour_at(i)) + "\"/>";
+                        "\" fill=\"" + hex(position_colour(i)) + "\"/>";
             }
             out_ += "\n";
         }
@@ -218,7 +218,7 @@ private:
             out_ += "<text x=\"12\" y=\"43\" font-size=\"12\" fill=\"#444444\">" + escape_xml(title_extra) + "</text>\n";
         // Legend: processing, blocking, idle.
         const double y = 56.0;
-        const rgb sample = job_colour(1);
+        const rgb sample = position_colour(1);
         out_ += "<g font-size=\"11\" fill=\"#333333\">\n";
         out_ += "<rect x=\"12\" y=\"" + num(y) + "\" width=\"22\" height=\"12\" fill=\"" + hex(sample) + "\"/>\n";
         out_ += "<text x=\"40\" y=\"" + num(y + 10) + "\">processing</text>\n";
@@ -294,7 +294,7 @@ private:
         std::string hatch;
         for (position_t i = 0; i < schedule_.jobs(); ++i) {
             const job_t job = schedule_.sequence[static_cast<std::size_t>(i)];
-            const rgb colour = colour_at(i);
+            const rgb colour = position_colour(i);
             for (std::size_t lane = 0; lane < machines_.size(); ++lane) {
                 const position_t k = machines_[lane];
                 const operation_times& op = schedule_.at(i, k);
