@@ -56,6 +56,7 @@ __attribute__((target("avx2"))) inline void lane_row(Prev prev, Times p, Ref ref
     __m256i t = _mm256_max_epi32(_mm256_add_epi32(prev(0), p(0)), prev(1));
     lo = _mm256_sub_epi32(t, ref(0));
     row[0] = t;
+#pragma GCC unroll 4
     for (int k = 1; k < m - 1; ++k) {
         t = _mm256_max_epi32(_mm256_add_epi32(t, p(k)), prev(k + 1));
         lo = _mm256_min_epi32(lo, _mm256_sub_epi32(t, ref(k)));
@@ -78,7 +79,7 @@ struct lane_table {
 // alias anything) would otherwise have the cache's fields read again.
 struct lane_layout {
     lane_table times;
-    lane_table rows;
+    lane_table rows;  // with the stride of times: one index serves both
     const flowtime_t* sums;
     const proc_time_t* job_times;  // the instance's times, job-major
     __m256i* row;                  // the filter's row, one __m256i per machine
@@ -87,8 +88,9 @@ struct lane_layout {
 };
 
 lane_layout layout_of(departure_cache& cache, filter_counters& counters) {
-    return {{cache.rows().lane_times(0), cache.rows().lane_stride()},
-            {cache.rows().lane_rows(0), cache.rows().lane_stride()},
+    const std::ptrdiff_t stride = cache.rows().lane_stride();
+    return {{cache.rows().lane_times(0), stride},
+            {cache.rows().lane_rows(0), stride},
             cache.rows().lane_sums(),
             cache.inst().times(0),
             reinterpret_cast<__m256i*>(cache.scratch().lane_filter_row()),
@@ -155,7 +157,7 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(const lane_layout layou
     const int m = layout.m;
     const int n = length;
     const lane_table times_table = layout.times;
-    const lane_table rows_table = layout.rows;
+    const lane_table rows_table{layout.rows.base, times_table.stride};
     const flowtime_t* const lane_sums = layout.sums;
     __m256i* const row = layout.row;
     const __m256i lane_index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -288,7 +290,7 @@ __attribute__((target("avx2"))) unsigned surviving_insertions(const lane_layout 
     const int m = layout.m;
     const int n = length;
     const lane_table times_table = layout.times;
-    const lane_table rows_table = layout.rows;
+    const lane_table rows_table{layout.rows.base, times_table.stride};
     const flowtime_t* const lane_sums = layout.sums;
     const proc_time_t* const job_times = layout.job_times;
     __m256i* const row = layout.row;
