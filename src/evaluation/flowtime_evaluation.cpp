@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "evaluation/departure_recurrence.hpp"
+#include "evaluation/lane_transpose.hpp"
 
 namespace fsb {
 
@@ -184,6 +185,31 @@ void refresh_departure_prefix(departure_cache& cache, const job_t* seq, position
     }
 }
 
+namespace {
+
+// The times and rows of positions begin..end-1 into the lane layout
+// (lane_rows(k)[r + 1] is row r).
+__attribute__((target("avx2"))) void copy_into_lanes(const job_t* seq, const proc_time_t* times, const time_value* rows,
+                                                     position_t m, position_t begin, position_t end,
+                                                     std::int32_t* lane_times, time_value* lane_rows,
+                                                     std::ptrdiff_t lane_stride) {
+    const auto job_times = [=](position_t r) { return times + std::ptrdiff_t{seq[r]} * m; };
+    transpose_rows(
+        begin, end, m, lane_times, lane_stride,
+        [=](position_t r, position_t k) __attribute__((target("avx2"))) {
+            return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(job_times(r) + k)));
+        },
+        [=](position_t r, position_t k) { return std::int32_t{job_times(r)[k]}; });
+    transpose_rows(
+        begin, end, m, lane_rows + 1, lane_stride,
+        [=](position_t r, position_t k) __attribute__((target("avx2"))) {
+            return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + std::ptrdiff_t{r} * m + k));
+        },
+        [=](position_t r, position_t k) { return rows[std::ptrdiff_t{r} * m + k]; });
+}
+
+}  // namespace
+
 void prepare_prefix_lanes(departure_cache& cache, const job_t* seq, position_t length) {
     cache.rows().expect_rows_of(seq, length);
     // Everything the copy reads is taken into locals first: its int32 stores
@@ -200,14 +226,7 @@ void prepare_prefix_lanes(departure_cache& cache, const job_t* seq, position_t l
     const bool window = window_begin < window_end && window_begin >= first;
     const time_value* const rows = cache.rows().row(0);
     const auto copy = [&](position_t begin, position_t end) {
-        const time_value* row = rows + std::ptrdiff_t{begin} * m;
-        for (position_t r = begin; r < end; ++r, row += m) {
-            const proc_time_t* p = times + std::ptrdiff_t{seq[r]} * m;
-            for (position_t k = 0; k < m; ++k) {
-                lane_times[k * lane_stride + r] = p[k];
-                lane_rows[k * lane_stride + r + 1] = row[k];
-            }
-        }
+        copy_into_lanes(seq, times, rows, m, begin, end, lane_times, lane_rows, lane_stride);
     };
     if (window) {
         copy(first, std::min(window_begin, length));
