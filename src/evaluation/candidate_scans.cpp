@@ -113,6 +113,17 @@ struct lane_column {
     }
 };
 
+// What a filter knows of its lanes when it stops: the lanes (as bits) whose
+// rows it computed up to row first + step, where first is the lane's first
+// changed row, and for each lane the sum of the last-machine differences of
+// those rows to the reference rows (its row first + step is the filter's
+// row). A survivor's evaluation goes on from there.
+struct lane_handover {
+    unsigned lanes;
+    int step;
+    alignas(32) std::int32_t excess[LANES];
+};
+
 // Lanes 4 * half..4 * half + 3 of v, widened to 64 bits.
 __attribute__((target("avx2"))) inline __m256i widened_half(__m256i v, int half) {
     return _mm256_cvtepi32_epi64(half == 0 ? _mm256_castsi256_si128(v) : _mm256_extracti128_si256(v, 1));
@@ -153,7 +164,7 @@ __attribute__((target("avx2"))) inline unsigned not_below(const __m256i* c, __m2
 // differences of rows a..r and c holds the rest (fixed for the candidate).
 template <bool forward>
 __attribute__((target("avx2"))) unsigned surviving_lanes(const lane_layout layout, int p, int i0, unsigned candidates,
-                                                         int length, flowtime_t bound) {
+                                                         int length, flowtime_t bound, lane_handover& handover) {
     const int m = layout.m;
     const int n = length;
     const lane_table times_table = layout.times;
@@ -220,6 +231,8 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(const lane_layout layou
     // n - 1 - r for r = a.
     const __m256i rows_after_a = forward ? _mm256_set1_epi32(n - 1 - p) : _mm256_sub_epi32(_mm256_set1_epi32(n - 1 - i0), lane_index);
     unsigned alive = ~not_below(c, excess, lo, rows_after_a) & candidates;
+    handover.lanes = alive;
+    handover.step = 0;
 
     // Once a lane's rows reach b, it goes on behind b: row b is base[a]
     // behind its row b - 1, and every row r > b processes the reference's
@@ -263,8 +276,11 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(const lane_layout layou
         const __m256i rows_after_r = forward ? _mm256_set1_epi32(n - 1 - p - s)
                                              : _mm256_sub_epi32(_mm256_set1_epi32(n - 1 - i0 - s), lane_index);
         alive &= ~(active & not_below(c, excess, lo, rows_after_r));
+        handover.lanes = active & alive;
+        handover.step = s;
         if constexpr (COUNTING_FILTERS) layout.counters->row(LANES, active, m);
     }
+    _mm256_store_si256(reinterpret_cast<__m256i*>(handover.excess), excess);
     return alive;
 }
 
@@ -352,6 +368,9 @@ scan_choice exchange_scan(departure_cache& cache, const job_t* base, position_t 
     prepare_prefix_lanes(cache, base, length);
     filter_counters& counters = cache.scratch().counters().exchanges;
     const lane_layout layout = layout_of(cache, counters);
+    const time_value* const filter_row = cache.scratch().lane_filter_row();
+    const flowtime_t* const sums = &cache.rows().prefix_sum(0);
+    lane_handover handover;
     scan_choice best{bound, -1};
     for (position_t i0 = 0; i0 < length;) {
         if (i0 == p) {
@@ -370,15 +389,27 @@ scan_choice exchange_scan(departure_cache& cache, const job_t* base, position_t 
             i0 = end;
             continue;
         }
-        const unsigned alive = i0 > p ? surviving_lanes<true>(layout, p, i0, candidates, length, best.flowtime)
-                                      : surviving_lanes<false>(layout, p, i0, candidates, length, best.flowtime);
+        const unsigned alive =
+            i0 > p ? surviving_lanes<true>(layout, p, i0, candidates, length, best.flowtime, handover)
+                   : surviving_lanes<false>(layout, p, i0, candidates, length, best.flowtime, handover);
         if constexpr (COUNTING_FILTERS) {
             counters.candidates += static_cast<std::uint64_t>(__builtin_popcount(candidates));
             counters.survivors += static_cast<std::uint64_t>(__builtin_popcount(alive));
         }
         for (position_t i = i0; i < end; ++i) {
-            if (!((alive >> (i - i0)) & 1u)) continue;
-            const flowtime_t value = exchanges.flowtime(p, i, best.flowtime);
+            const int lane = i - i0;
+            if (!((alive >> lane) & 1u)) continue;
+            // A survivor whose rows the filter computed goes on from the
+            // filter's row: its rows up to r sum to the reference's plus
+            // the differences.
+            flowtime_t value;
+            if ((handover.lanes >> lane) & 1u) {
+                const position_t r = (p < i ? p : i) + handover.step;
+                value = exchanges.flowtime_from(p, i, r, filter_row + lane, LANES, sums[r + 1] + handover.excess[lane],
+                                                best.flowtime);
+            } else {
+                value = exchanges.flowtime(p, i, best.flowtime);
+            }
             if (value < best.flowtime) best = {value, i};
         }
         i0 = end;

@@ -139,14 +139,33 @@ flowtime_t coupled_exchanges::flowtime(position_t a, position_t b, flowtime_t bo
     }
     const reference_rows ref = ref_;
     time_value* const row = row_;
+    start_row(ref, a, row);
+    advance(ref, row, base_[b]);
+    return flowtime_behind(a, b, a, ref.sums[a] + row[ref.m - 1], bound);
+}
+
+flowtime_t coupled_exchanges::flowtime_from(position_t a, position_t b, position_t r, const std::int32_t* known_row,
+                                            std::ptrdiff_t stride, flowtime_t sum, flowtime_t bound) const {
+    if (b < a) {
+        const position_t t = a;
+        a = b;
+        b = t;
+    }
+    for (position_t k = 0; k < ref_.m; ++k) row_[k] = known_row[k * stride];
+    return flowtime_behind(a, b, r, sum, bound);
+}
+
+// The candidate's rows behind row r (a <= r), which the rolling row holds,
+// sum being the sum of its rows up to r.
+flowtime_t coupled_exchanges::flowtime_behind(position_t a, position_t b, position_t r, flowtime_t sum,
+                                              flowtime_t bound) const {
+    const reference_rows ref = ref_;
+    time_value* const row = row_;
     const job_t* const base = base_;
     const position_t length = length_;
     const position_t m = ref.m;
-    start_row(ref, a, row);
-    flowtime_t sum = ref.sums[a];
-    advance(ref, row, base[b]);
-    sum += row[m - 1];
-    if (b > a + 1) {
+    if (r >= b) return finish_shared_rows(ref, row, base, r + 1, length, sum, bound);
+    if (b > r + 1) {
         // A floor for the rows from b on while the rows between still
         // differ: with lo the smallest difference so far, the candidate's
         // row b - 1 is at least reference row b - 1 plus lo, so its rows
@@ -165,20 +184,20 @@ flowtime_t coupled_exchanges::flowtime(position_t a, position_t b, flowtime_t bo
             time_value lo = z[0] - at_b[0];
             for (position_t k = 1; k < m; ++k)
                 if (z[k] - at_b[k] < lo) lo = z[k] - at_b[k];
-            position_t r = b + 1;
-            const position_t ahead = r + TAIL_ROWS_AHEAD < length ? r + TAIL_ROWS_AHEAD : length;
+            position_t q = b + 1;
+            const position_t ahead = q + TAIL_ROWS_AHEAD < length ? q + TAIL_ROWS_AHEAD : length;
             bool coupled = false;
-            for (; r < ahead && !coupled; ++r) {
+            for (; q < ahead && !coupled; ++q) {
                 time_value hi;
-                advance_and_compare(times_of(ref, base[r]), m, z, row_of(ref, r), lo, hi);
+                advance_and_compare(times_of(ref, base[q]), m, z, row_of(ref, q), lo, hi);
                 floor_after += z[m - 1];
                 coupled = lo == hi;
             }
-            // Rows r..length-1 behind z: at least the reference's plus lo,
+            // Rows q..length-1 behind z: at least the reference's plus lo,
             // exactly that once coupled.
-            floor_after += ref.sums[length] - ref.sums[r] + static_cast<std::int64_t>(lo) * (length - r);
+            floor_after += ref.sums[length] - ref.sums[q] + static_cast<std::int64_t>(lo) * (length - q);
         }
-        if (!run_shared_rows(ref, row, base, a + 1, b, sum, bound, floor_after, 1 + tail)) return bound;
+        if (!run_shared_rows(ref, row, base, r + 1, b, sum, bound, floor_after, 1 + tail)) return bound;
     }
     advance(ref, row, base[a]);
     sum += row[m - 1];

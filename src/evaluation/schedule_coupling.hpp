@@ -14,6 +14,7 @@
 // the caller's bound is abandoned there. Every value these helpers return
 // below the bound is exact.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "evaluation/departure_cache.hpp"
@@ -66,13 +67,20 @@ private:
 };
 
 // The first length jobs of base, the reference: flowtime(a, b, bound) values
-// them with positions a and b exchanged (a != b).
+// them with positions a and b exchanged (a != b). flowtime_from does the
+// same for a candidate whose rows up to r (min(a, b) <= r) are known: its
+// row r (machine k at known_row[k * stride]) and the sum of its rows up to
+// r; it computes only the rows behind.
 class coupled_exchanges {
 public:
     coupled_exchanges(departure_cache& cache, const job_t* base, position_t length);
     flowtime_t flowtime(position_t a, position_t b, flowtime_t bound) const;
+    flowtime_t flowtime_from(position_t a, position_t b, position_t r, const std::int32_t* known_row,
+                             std::ptrdiff_t stride, flowtime_t sum, flowtime_t bound) const;
 
 private:
+    flowtime_t flowtime_behind(position_t a, position_t b, position_t r, flowtime_t sum, flowtime_t bound) const;
+
     reference_rows ref_;
     time_value* row_;
     time_value* floor_row_;
