@@ -231,8 +231,10 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(const lane_layout layou
     // n - 1 - r for r = a.
     const __m256i rows_after_a = forward ? _mm256_set1_epi32(n - 1 - p) : _mm256_sub_epi32(_mm256_set1_epi32(n - 1 - i0), lane_index);
     unsigned alive = ~not_below(c, excess, lo, rows_after_a) & candidates;
-    handover.lanes = alive;
-    handover.step = 0;
+    // The lanes whose rows reach the last row computed, and its step (kept
+    // in registers: a store into the row may alias the handover).
+    unsigned handed = alive;
+    int step = 0;
 
     // Once a lane's rows reach b, it goes on behind b: row b is base[a]
     // behind its row b - 1, and every row r > b processes the reference's
@@ -276,10 +278,12 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(const lane_layout layou
         const __m256i rows_after_r = forward ? _mm256_set1_epi32(n - 1 - p - s)
                                              : _mm256_sub_epi32(_mm256_set1_epi32(n - 1 - i0 - s), lane_index);
         alive &= ~(active & not_below(c, excess, lo, rows_after_r));
-        handover.lanes = active & alive;
-        handover.step = s;
+        handed = active & alive;
+        step = s;
         if constexpr (COUNTING_FILTERS) layout.counters->row(LANES, active, m);
     }
+    handover.lanes = handed;
+    handover.step = step;
     _mm256_store_si256(reinterpret_cast<__m256i*>(handover.excess), excess);
     return alive;
 }
