@@ -29,6 +29,7 @@ inline void next_departure_row(const time_value* prev, const proc_time_t* p, int
     }
     if (t < prev[1]) t = prev[1];
     row[0] = t;
+#pragma GCC unroll 4
     for (int k = 1; k < m - 1; ++k) {
         t += p[k];
         if (t < prev[k + 1]) t = prev[k + 1];

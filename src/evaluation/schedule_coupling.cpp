@@ -40,6 +40,7 @@ inline void advance_and_compare(const proc_time_t* p, position_t m, time_value* 
     if (t < row[1]) t = row[1];
     row[0] = t;
     lo = hi = t - target[0];
+#pragma GCC unroll 4
     for (position_t k = 1; k < m - 1; ++k) {
         t += p[k];
         if (t < row[k + 1]) t = row[k + 1];
