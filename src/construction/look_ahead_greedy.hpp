@@ -15,12 +15,14 @@ namespace fsb {
 
 // The idle time of each machine before the candidate starts on it plus the
 // time the candidate blocks it afterwards, summed in machine order: for
-// machine k, departure(k) - p(k) - previous(k).
+// machine k, departure(k) - p(k) - previous(k). Every term and partial sum
+// is an integer far below 2^53, so the sum in double is exact and equals the
+// integer sum, converted once (which the compiler can vectorize).
 inline double idle_blocking_sum(const time_value* previous, const proc_time_t* times,
                                 const time_value* departures, position_t machines) {
-    double sum = 0.0;
+    std::int64_t sum = 0;
     for (position_t k = 0; k < machines; ++k) sum += departures[k] - times[k] - previous[k];
-    return sum;
+    return static_cast<double>(sum);
 }
 
 // The choice of one greedy position among candidates offered in scan order:
