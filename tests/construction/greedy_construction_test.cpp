@@ -167,6 +167,35 @@ TEST(GreedyConstruction, LowestScoreChoice) {
     EXPECT_EQ(never_below.chosen(), 2);
 }
 
+// Times near the instance's limit for the weighted sums (60 machines, the
+// jobs' totals within the ordering key's limits): at the first positions the
+// weights times the departure bound come within 5 % of 2^31, where the lanes
+// take their accumulator through int32 after every machine, and at the later
+// ones far below it, where they truncate it in place. Every form places the
+// same jobs.
+TEST(GreedyConstruction, LargeTimesGiveTheSameSequencesInEveryForm) {
+    const position_t n = 400;
+    const position_t m = 60;
+    std::vector<int> times(static_cast<std::size_t>(n) * m);
+    std::uint32_t state = 7;
+    for (int& t : times) {
+        state = state * 1103515245u + 12345u;
+        t = 300 + static_cast<int>((state >> 16) % 9);
+    }
+    const instance inst = fixture_instance(n, m, times);
+    greedy_run plain(inst, evaluation_form::plain);
+    const std::vector<job_t> ordering = plain.ordering();
+    for (double weight : {0.35, 0.55})
+        for (std::int32_t start : {0, 399}) {
+            const std::vector<job_t> expected = plain.sequence(weight, ordering.data(), start);
+            for (evaluation_form form : {evaluation_form::fast, evaluation_form::fast_scalar}) {
+                greedy_run run(inst, form);
+                EXPECT_EQ(run.sequence(weight, ordering.data(), start), expected)
+                    << weight << " start " << start << " form " << static_cast<int>(form);
+            }
+        }
+}
+
 TEST(GreedyConstruction, ResultIsAlwaysAPermutationWithItsFlowtime) {
     for (int id : {0, 35, 60, 95, 125}) {
         const instance inst = instance::benchmark(id);
