@@ -66,12 +66,12 @@ flowtime_t plain_greedy_from_first_job(const instance& inst, construction_worksp
         });
 }
 
-// The fast form scores four candidates at once, one per lane, with the very
-// operations of the plain form in the same order: int32 departures, each
-// product and sum rounded on its own (no fused multiply-add), the
-// accumulator truncated after every machine, the idle sum an exact integer.
-// The scores are then compared one by one in job order, so the placed job is
-// the same.
+// The fast form scores eight candidates a pass over the machines, in two
+// groups of four lanes, with the very operations of the plain form in the
+// same order: int32 departures, each product and sum rounded on its own (no
+// fused multiply-add), the accumulator truncated after every machine, the
+// idle sum an exact integer. The scores are then compared one by one in job
+// order, so the placed job is the same.
 constexpr int LANES = construction_workspace::GREEDY_LANES;
 constexpr int BATCH = construction_workspace::GREEDY_BATCH;
 
@@ -153,8 +153,8 @@ __attribute__((target("avx2"))) void score_open_jobs(const position_lanes& lanes
     }
 }
 
-// Whether no accumulator of position q can leave the int32 range: every
-// weight is non-negative (not NaN) and, with every departure at most the
+// Whether no accumulator of a position with these weights can leave the
+// int32 range: every weight is non-negative (not NaN) and, with every departure at most the
 // instance's departure bound, the weighted sum over the machines stays far
 // below 2^31 (the margin covers the rounding of every product and sum).
 bool accumulator_in_range(const instance& inst, const double* weights) {
@@ -203,8 +203,14 @@ __attribute__((target("avx2"))) flowtime_t lane_greedy_from_first_job(const inst
     first_departure_row(job_times + std::ptrdiff_t{first} * m, m, previous);
     flowtime_t flowtime = previous[m - 1];
 
-    position_lanes lanes{times,          stride, previous_lanes, weight_lanes, _mm256_setzero_pd(),
-                         _mm256_set1_pd(greedy_weight), _mm256_set1_pd(1.0 - greedy_weight), workspace.scores()};
+    position_lanes lanes{times,
+                         stride,
+                         previous_lanes,
+                         weight_lanes,
+                         _mm256_setzero_pd(),
+                         _mm256_set1_pd(greedy_weight),
+                         _mm256_set1_pd(1.0 - greedy_weight),
+                         workspace.scores()};
     for (position_t q = 1; q < n; ++q) {
         // Stopped: the open jobs as they stand, so that out stays a
         // permutation; its value does not matter, the replication is dropped.

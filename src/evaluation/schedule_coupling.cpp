@@ -1,6 +1,7 @@
 #include "evaluation/schedule_coupling.hpp"
 
 #include <cstddef>
+#include <utility>
 
 #include "evaluation/departure_recurrence.hpp"
 
@@ -133,11 +134,7 @@ coupled_exchanges::coupled_exchanges(departure_cache& cache, const job_t* base, 
 // processes the reference's own jobs at their own rows, so it couples
 // piecewise: first between the two, then behind the second.
 flowtime_t coupled_exchanges::flowtime(position_t a, position_t b, flowtime_t bound) const {
-    if (b < a) {
-        const position_t t = a;
-        a = b;
-        b = t;
-    }
+    if (b < a) std::swap(a, b);
     const reference_rows ref = ref_;
     time_value* const row = row_;
     start_row(ref, a, row);
@@ -147,11 +144,7 @@ flowtime_t coupled_exchanges::flowtime(position_t a, position_t b, flowtime_t bo
 
 flowtime_t coupled_exchanges::flowtime_from(position_t a, position_t b, position_t r, const std::int32_t* known_row,
                                             std::ptrdiff_t stride, flowtime_t sum, flowtime_t bound) const {
-    if (b < a) {
-        const position_t t = a;
-        a = b;
-        b = t;
-    }
+    if (b < a) std::swap(a, b);
     for (position_t k = 0; k < ref_.m; ++k) row_[k] = known_row[k * stride];
     return flowtime_behind(a, b, r, sum, bound);
 }
