@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "evaluation/flowtime_evaluation.hpp"
@@ -124,23 +125,72 @@ struct lane_handover {
     alignas(32) std::int32_t excess[LANES];
 };
 
+// A bound above every flowtime of the instance: the filters take the running
+// best down to it, which rejects nothing more (no candidate's lower bound,
+// at most its value, reaches either) and keeps the difference below small.
+flowtime_t one_above_every_value(const instance& inst) { return static_cast<flowtime_t>(inst.flowtime_bound() + 1); }
+
+// Whether a filter's lower bound minus the running best (at most
+// one_above_every_value) fits in 32 bits on this instance: the lower bound
+// is at most a candidate's value, so at most the flowtime bound, and at
+// least -2 * jobs * departure bound (its rows are not negative, and it adds
+// at most two smallest differences, each at least -departure bound, times
+// at most jobs rows).
+bool narrow_bounds(const instance& inst) {
+    return 2 * static_cast<std::int64_t>(inst.jobs()) * inst.departure_bound() + inst.flowtime_bound() + 1 <
+           (std::int64_t{1} << 31);
+}
+
 // Lanes 4 * half..4 * half + 3 of v, widened to 64 bits.
 __attribute__((target("avx2"))) inline __m256i widened_half(__m256i v, int half) {
     return _mm256_cvtepi32_epi64(half == 0 ? _mm256_castsi256_si128(v) : _mm256_extracti128_si256(v, 1));
 }
 
-// Lanes (as bits) where c + excess + lo * units is not negative, in 64 bits:
-// the lower bound minus the running best, computed without overflow.
-__attribute__((target("avx2"))) inline unsigned not_below(const __m256i* c, __m256i excess, __m256i lo, __m256i units) {
-    unsigned mask = 0;
-    for (int half = 0; half < 2; ++half) {
-        const __m256i product = _mm256_mul_epi32(widened_half(lo, half), widened_half(units, half));
-        const __m256i total = _mm256_add_epi64(_mm256_add_epi64(c[half], widened_half(excess, half)), product);
-        const __m256i negative = _mm256_cmpgt_epi64(_mm256_setzero_si256(), total);
-        mask |= (~static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(negative))) & 0xF) << (4 * half);
+// The fixed part c of a filter's lower bound minus the running best, per
+// lane (c[0] lanes 0..3, c[1] lanes 4..7, in 64 bits), and the test of
+// c + excess + lo * units against zero, the lower bound against the running
+// best. In 64 bits nothing can overflow. Where the instance keeps that
+// difference within 32 bits (narrow_bounds), the test runs in 32-bit lanes:
+// their wrapping sums and products are exact modulo 2^32, so a difference
+// that lies within 32 bits comes out exactly, whatever its terms.
+template <bool narrow>
+struct lane_bound {
+    __m256i c[2];
+    __m256i c32;  // the low 32 bits of c, when narrow
+
+    __attribute__((target("avx2"))) void set(const __m256i* halves) {
+        c[0] = halves[0];
+        c[1] = halves[1];
+        if constexpr (narrow) {
+            const __m256i even = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+            c32 = _mm256_permute2x128_si256(_mm256_permutevar8x32_epi32(c[0], even),
+                                            _mm256_permutevar8x32_epi32(c[1], even), 0x20);
+        }
     }
-    return mask;
-}
+    // The lanes of mask (all bits of a 32-bit lane) take other's c.
+    __attribute__((target("avx2"))) void take(const lane_bound& other, __m256i mask) {
+        __m256i halves[2];
+        for (int half = 0; half < 2; ++half)
+            halves[half] = _mm256_blendv_epi8(c[half], other.c[half], widened_half(mask, half));
+        set(halves);
+    }
+    // Lanes (as bits) where c + excess + lo * units is not negative.
+    __attribute__((target("avx2"))) unsigned not_below(__m256i excess, __m256i lo, __m256i units) const {
+        if constexpr (narrow) {
+            const __m256i total = _mm256_add_epi32(_mm256_add_epi32(c32, excess), _mm256_mullo_epi32(lo, units));
+            return ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(total))) & 0xFFu;
+        } else {
+            unsigned mask = 0;
+            for (int half = 0; half < 2; ++half) {
+                const __m256i product = _mm256_mul_epi32(widened_half(lo, half), widened_half(units, half));
+                const __m256i total = _mm256_add_epi64(_mm256_add_epi64(c[half], widened_half(excess, half)), product);
+                const __m256i negative = _mm256_cmpgt_epi64(_mm256_setzero_si256(), total);
+                mask |= (~static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(negative))) & 0xF) << (4 * half);
+            }
+            return mask;
+        }
+    }
+};
 
 // The candidates exchanging p with i0 + l, lane l < count, all on one side
 // of p (forward: i0 > p, a template argument so that every operand's choice
@@ -162,7 +212,7 @@ __attribute__((target("avx2"))) inline unsigned not_below(const __m256i* c, __m2
 // with prefix sums for the reference rows. Written against the running best
 // as c + excess + lo * (n - 1 - r), where excess sums the last-machine
 // differences of rows a..r and c holds the rest (fixed for the candidate).
-template <bool forward>
+template <bool forward, bool narrow>
 __attribute__((target("avx2"))) unsigned surviving_lanes(const lane_layout layout, int p, int i0, unsigned candidates,
                                                          int length, flowtime_t bound, lane_handover& handover) {
     const int m = layout.m;
@@ -215,13 +265,17 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(const lane_layout layou
     // and the sums[r + 1] of it goes with excess (sums[a] + the candidate's
     // rows a..r - sums[r + 1] = excess).
     const __m256i b_sums = forward ? lane_operand(lane_sums, i0, true) : lane_operand(lane_sums, p, false);
-    __m256i c[2];
-    for (int half = 0; half < 2; ++half) {
-        __m256i sum = _mm256_add_epi64(widened_half(z_sum, half), _mm256_set1_epi64x(lane_sums[n]));
-        sum = _mm256_sub_epi64(sum, widened_half(end_sums, half));
-        sum = _mm256_add_epi64(sum, _mm256_mul_epi32(widened_half(lo, half), widened_half(rows_after_end, half)));
-        sum = _mm256_add_epi64(sum, widened_half(b_sums, half));
-        c[half] = _mm256_sub_epi64(sum, _mm256_set1_epi64x(bound));
+    lane_bound<narrow> c;
+    {
+        __m256i halves[2];
+        for (int half = 0; half < 2; ++half) {
+            __m256i sum = _mm256_add_epi64(widened_half(z_sum, half), _mm256_set1_epi64x(lane_sums[n]));
+            sum = _mm256_sub_epi64(sum, widened_half(end_sums, half));
+            sum = _mm256_add_epi64(sum, _mm256_mul_epi32(widened_half(lo, half), widened_half(rows_after_end, half)));
+            sum = _mm256_add_epi64(sum, widened_half(b_sums, half));
+            halves[half] = _mm256_sub_epi64(sum, _mm256_set1_epi64x(bound));
+        }
+        c.set(halves);
     }
 
     // Row a: base[b] behind reference row a - 1, against reference row a.
@@ -230,7 +284,7 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(const lane_layout layou
     __m256i excess = last_difference;
     // n - 1 - r for r = a.
     const __m256i rows_after_a = forward ? _mm256_set1_epi32(n - 1 - p) : _mm256_sub_epi32(_mm256_set1_epi32(n - 1 - i0), lane_index);
-    unsigned alive = ~not_below(c, excess, lo, rows_after_a) & candidates;
+    unsigned alive = ~c.not_below(excess, lo, rows_after_a) & candidates;
     // The lanes whose rows reach the last row computed, and its step (kept
     // in registers: a store into the row may alias the handover).
     unsigned handed = alive;
@@ -243,9 +297,12 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(const lane_layout layou
     // lo and the flowtime is at least sums[n] + excess + lo * (n - 1 - r)
     // (excess as above, row b's difference taken against reference row b):
     // c becomes sums[n] - bound.
-    __m256i c_behind_b[2];
-    for (int half = 0; half < 2; ++half)
-        c_behind_b[half] = _mm256_set1_epi64x(static_cast<std::int64_t>(lane_sums[n]) - bound);
+    lane_bound<narrow> c_behind_b;
+    {
+        const __m256i behind_b = _mm256_set1_epi64x(static_cast<std::int64_t>(lane_sums[n]) - bound);
+        const __m256i halves[2] = {behind_b, behind_b};
+        c_behind_b.set(halves);
+    }
     const lane_column<!forward> times_of_a{times_table, at_a};
 
     // Rows a + s, while at least one living lane has them (a + s < n).
@@ -269,15 +326,14 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(const lane_layout layou
                 return _mm256_blendv_epi8(times_at_r(k), times_of_a(k), turning);
             };
             lane_row(in_place, times, ref_at_r, m, row, lo, last_difference);
-            for (int half = 0; half < 2; ++half)
-                c[half] = _mm256_blendv_epi8(c[half], c_behind_b[half], widened_half(turning, half));
+            c.take(c_behind_b, turning);
         } else {
             lane_row(in_place, times_at_r, ref_at_r, m, row, lo, last_difference);
         }
         excess = _mm256_add_epi32(excess, last_difference);
         const __m256i rows_after_r = forward ? _mm256_set1_epi32(n - 1 - p - s)
                                              : _mm256_sub_epi32(_mm256_set1_epi32(n - 1 - i0 - s), lane_index);
-        alive &= ~(active & not_below(c, excess, lo, rows_after_r));
+        alive &= ~(active & c.not_below(excess, lo, rows_after_r));
         handed = active & alive;
         step = s;
         if constexpr (COUNTING_FILTERS) layout.counters->row(LANES, active, m);
@@ -304,6 +360,7 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(const lane_layout layou
 // excess summing the last-machine differences of the rows of partial[i..r]
 // to their reference rows. Before the first of those rows, the same with
 // excess and lo zero.
+template <bool narrow>
 __attribute__((target("avx2"))) unsigned surviving_insertions(const lane_layout layout, const job_t* block,
                                                               int block_count, int i0, int count, int length,
                                                               flowtime_t bound) {
@@ -332,13 +389,17 @@ __attribute__((target("avx2"))) unsigned surviving_insertions(const lane_layout 
         block_sum = _mm256_add_epi32(block_sum, row[m - 1]);
         if constexpr (COUNTING_FILTERS) layout.counters->row(LANES, (1u << count) - 1, m);
     }
-    __m256i c[2];
-    for (int half = 0; half < 2; ++half) {
-        const __m256i sum = _mm256_add_epi64(widened_half(block_sum, half), _mm256_set1_epi64x(lane_sums[n]));
-        c[half] = _mm256_sub_epi64(sum, _mm256_set1_epi64x(bound));
+    lane_bound<narrow> c;
+    {
+        __m256i halves[2];
+        for (int half = 0; half < 2; ++half) {
+            const __m256i sum = _mm256_add_epi64(widened_half(block_sum, half), _mm256_set1_epi64x(lane_sums[n]));
+            halves[half] = _mm256_sub_epi64(sum, _mm256_set1_epi64x(bound));
+        }
+        c.set(halves);
     }
     const __m256i zero = _mm256_setzero_si256();
-    unsigned alive = ~not_below(c, zero, zero, zero) & ((1u << count) - 1);
+    unsigned alive = ~c.not_below(zero, zero, zero) & ((1u << count) - 1);
     __m256i excess = zero;
 
     // The rows of partial[i + s], while at least one living lane has them
@@ -354,7 +415,7 @@ __attribute__((target("avx2"))) unsigned surviving_insertions(const lane_layout 
                  last_difference);
         excess = _mm256_add_epi32(excess, last_difference);
         const __m256i rows_after = _mm256_sub_epi32(_mm256_set1_epi32(n - 1 - i0 - s), lane_index);
-        alive &= ~(active & not_below(c, excess, lo, rows_after));
+        alive &= ~(active & c.not_below(excess, lo, rows_after));
         if constexpr (COUNTING_FILTERS) layout.counters->row(LANES, active, m);
     }
     return alive;
@@ -374,6 +435,8 @@ scan_choice exchange_scan(departure_cache& cache, const job_t* base, position_t 
     const lane_layout layout = layout_of(cache, counters);
     const time_value* const filter_row = cache.scratch().lane_filter_row();
     const flowtime_t* const sums = &cache.rows().prefix_sum(0);
+    const bool narrow = narrow_bounds(cache.inst());
+    const flowtime_t beyond_every_value = one_above_every_value(cache.inst());
     lane_handover handover;
     scan_choice best{bound, -1};
     for (position_t i0 = 0; i0 < length;) {
@@ -393,9 +456,12 @@ scan_choice exchange_scan(departure_cache& cache, const job_t* base, position_t 
             i0 = end;
             continue;
         }
+        const flowtime_t filter_bound = std::min(best.flowtime, beyond_every_value);
         const unsigned alive =
-            i0 > p ? surviving_lanes<true>(layout, p, i0, candidates, length, best.flowtime, handover)
-                   : surviving_lanes<false>(layout, p, i0, candidates, length, best.flowtime, handover);
+            narrow ? (i0 > p ? surviving_lanes<true, true>(layout, p, i0, candidates, length, filter_bound, handover)
+                             : surviving_lanes<false, true>(layout, p, i0, candidates, length, filter_bound, handover))
+                   : (i0 > p ? surviving_lanes<true, false>(layout, p, i0, candidates, length, filter_bound, handover)
+                             : surviving_lanes<false, false>(layout, p, i0, candidates, length, filter_bound, handover));
         if constexpr (COUNTING_FILTERS) {
             counters.candidates += static_cast<std::uint64_t>(__builtin_popcount(candidates));
             counters.survivors += static_cast<std::uint64_t>(__builtin_popcount(alive));
@@ -431,10 +497,15 @@ scan_choice insertion_scan(departure_cache& cache, const job_t* partial, positio
     prepare_prefix_lanes(cache, partial, length);
     filter_counters& counters = cache.scratch().counters().insertions;
     const lane_layout layout = layout_of(cache, counters);
+    const bool narrow = narrow_bounds(cache.inst());
+    const flowtime_t beyond_every_value = one_above_every_value(cache.inst());
     scan_choice best{bound, -1};
     for (position_t i0 = 0; i0 <= length; i0 += LANES) {
         const position_t end = i0 + LANES < length + 1 ? i0 + LANES : length + 1;
-        const unsigned alive = surviving_insertions(layout, block, count, i0, end - i0, length, best.flowtime);
+        const flowtime_t filter_bound = std::min(best.flowtime, beyond_every_value);
+        const unsigned alive =
+            narrow ? surviving_insertions<true>(layout, block, count, i0, end - i0, length, filter_bound)
+                   : surviving_insertions<false>(layout, block, count, i0, end - i0, length, filter_bound);
         if constexpr (COUNTING_FILTERS) {
             counters.candidates += static_cast<std::uint64_t>(end - i0);
             counters.survivors += static_cast<std::uint64_t>(__builtin_popcount(alive));

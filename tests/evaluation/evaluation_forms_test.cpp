@@ -452,6 +452,33 @@ TEST(EvaluationFormsScans, ShortSequencesAndIdenticalJobs) {
     }
 }
 
+// Large times: on 200 x 10 the filters' lower bounds minus the running best
+// still fit in 32 bits, just (twice 200 times the departure bound plus the
+// flowtime bound is 93 % of 2^31), on 220 x 10 they no longer do and the
+// filters test them in 64 bits. Both give the plain form's choices.
+TEST(EvaluationFormsScans, LargeTimesOnBothSidesOfThe32BitBounds) {
+    for (evaluation_form form : FAST_FORMS) {
+        for (int n : {200, 220}) {
+            const int m = 10;
+            random_stream rng(static_cast<std::uint32_t>(n));
+            std::vector<int> times(static_cast<std::size_t>(n) * m);
+            for (int& t : times) t = 1990 + static_cast<int>(rng.draw() % 21);
+            const instance inst = fixture_instance(n, m, times);
+            form_caches c(inst, form);
+            std::vector<job_t> seq(n);
+            for (int round = 0; round < 2; ++round) {
+                round == 0 ? random_sequence(n, rng, seq.data()) : ordered_sequence(inst, seq.data());
+                for (int p : {0, n / 2, n - 1, rng.draw() % n}) {
+                    expect_same_exchange_scans(c, seq.data(), p, "large times");
+                    if (::testing::Test::HasFatalFailure()) return;
+                }
+                expect_same_insertion_scans_of(c, rng, seq.data(), "large times");
+                if (::testing::Test::HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
 // Identical jobs couple at once: every trial row differs from its reference
 // row by one constant from the first shared row on.
 TEST(EvaluationFormsCoupling, IdenticalJobsCoupleAtOnce) {
