@@ -33,9 +33,8 @@ void register_pair(const std::string& operation, const bench_instance& size, con
     for (evaluation_form form : {evaluation_form::plain, evaluation_form::fast}) {
         const std::string name = operation + "/" + size.size + (form == evaluation_form::plain ? "/plain" : "/fast");
         const int id = size.id;
-        auto* b = benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
-            body(state, instance_of(id), form);
-        });
+        auto* b = benchmark::RegisterBenchmark(name.c_str(),
+                                               [=](benchmark::State& state) { body(state, instance_of(id), form); });
         b->Unit(benchmark::kMicrosecond);
         if (iterations > 0) b->Iterations(iterations)->Unit(benchmark::kMillisecond);
     }

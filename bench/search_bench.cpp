@@ -16,11 +16,11 @@
 #include "evaluation/departure_cache.hpp"
 #include "evaluation/filter_counters.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
-#include "search/solve.hpp"
 #include "instances/random_stream.hpp"
 #include "population/random_order_search.hpp"
 #include "population/relinking.hpp"
 #include "programs/program_table.hpp"
+#include "search/solve.hpp"
 
 namespace fsb::bench {
 
@@ -50,8 +50,8 @@ void time_visits(benchmark::State& state, const std::vector<job_t>& seq, flowtim
 // the candidates left to the scalar evaluation.
 void report_filter_counters(benchmark::State& state, departure_cache& cache) {
     if constexpr (!COUNTING_FILTERS) return;
-    const std::pair<const char*, const filter_counters*> kinds[] = {{"exchange", &cache.scratch().counters().exchanges},
-                                                                    {"insertion", &cache.scratch().counters().insertions}};
+    const std::pair<const char*, const filter_counters*> kinds[] = {
+        {"exchange", &cache.scratch().counters().exchanges}, {"insertion", &cache.scratch().counters().insertions}};
     for (const auto& [kind, counted] : kinds) {
         if (counted->candidates == 0) continue;
         const double candidates = static_cast<double>(counted->candidates);
@@ -75,36 +75,42 @@ void register_search_operations() {
     for (const bench_instance& size : SIZES) {
         const bool large = size.id == 110;
         using search = flowtime_t (*)(random_order_search_context&, job_t*, flowtime_t);
-        const std::pair<const char*, search> passes[] = {{"random_order_insertion_search", &random_order_insertion_search},
-                                                          {"random_order_swap_search", &random_order_swap_search}};
+        const std::pair<const char*, search> passes[] = {
+            {"random_order_insertion_search", &random_order_insertion_search},
+            {"random_order_swap_search", &random_order_swap_search}};
         for (const auto& [name, pass] : passes) {
-            register_pair(name, size, [pass](benchmark::State& state, const instance& inst, evaluation_form form) {
-                departure_cache cache(inst, form);
-                random_stream rng(100);
-                random_order_search_context context(cache, rng);
-                const std::vector<job_t>& start = good_sequence(inst.benchmark_id());
-                std::vector<job_t> seq(start.size());
-                const flowtime_t value = total_flowtime(cache, start.data());
-                for (auto _ : state) {
-                    std::copy(start.begin(), start.end(), seq.begin());
-                    rng = random_stream(100);
-                    benchmark::DoNotOptimize(pass(context, seq.data(), value));
-                }
-                report_filter_counters(state, cache);
-            }, large ? 1 : 0);
+            register_pair(
+                name, size,
+                [pass](benchmark::State& state, const instance& inst, evaluation_form form) {
+                    departure_cache cache(inst, form);
+                    random_stream rng(100);
+                    random_order_search_context context(cache, rng);
+                    const std::vector<job_t>& start = good_sequence(inst.benchmark_id());
+                    std::vector<job_t> seq(start.size());
+                    const flowtime_t value = total_flowtime(cache, start.data());
+                    for (auto _ : state) {
+                        std::copy(start.begin(), start.end(), seq.begin());
+                        rng = random_stream(100);
+                        benchmark::DoNotOptimize(pass(context, seq.data(), value));
+                    }
+                    report_filter_counters(state, cache);
+                },
+                large ? 1 : 0);
         }
-        register_pair("relink_toward_best", size, [](benchmark::State& state, const instance& inst, evaluation_form form) {
-            departure_cache cache(inst, form);
-            relinking_workspace work(inst.jobs());
-            const std::vector<job_t>& best = good_sequence(inst.benchmark_id());
-            random_stream member_rng(7);
-            const std::vector<job_t> member = random_permutation(inst.jobs(), member_rng);
-            std::vector<job_t> out(best.size());
-            for (auto _ : state) {
-                random_stream rng(100);
-                benchmark::DoNotOptimize(relink_toward_best(cache, rng, work, best.data(), member.data(), out.data()));
-            }
-        });
+        register_pair("relink_toward_best", size,
+                      [](benchmark::State& state, const instance& inst, evaluation_form form) {
+                          departure_cache cache(inst, form);
+                          relinking_workspace work(inst.jobs());
+                          const std::vector<job_t>& best = good_sequence(inst.benchmark_id());
+                          random_stream member_rng(7);
+                          const std::vector<job_t> member = random_permutation(inst.jobs(), member_rng);
+                          std::vector<job_t> out(best.size());
+                          for (auto _ : state) {
+                              random_stream rng(100);
+                              benchmark::DoNotOptimize(
+                                  relink_toward_best(cache, rng, work, best.data(), member.data(), out.data()));
+                          }
+                      });
         register_pair("referenced_insertion_visit", size,
                       [](benchmark::State& state, const instance& inst, evaluation_form form) {
                           departure_cache cache(inst, form);
@@ -116,15 +122,16 @@ void register_search_operations() {
                                       });
                           report_filter_counters(state, cache);
                       });
-        register_pair("referenced_swap_visit", size, [](benchmark::State& state, const instance& inst, evaluation_form form) {
-            departure_cache cache(inst, form);
-            const std::vector<job_t>& seq = good_sequence(inst.benchmark_id());
-            time_visits(state, seq, total_flowtime(cache, seq.data()),
-                        [&cache](const job_t* s, position_t p, flowtime_t value) {
-                            return visit_exchange_scan(cache, s, p, value);
-                        });
-            report_filter_counters(state, cache);
-        });
+        register_pair("referenced_swap_visit", size,
+                      [](benchmark::State& state, const instance& inst, evaluation_form form) {
+                          departure_cache cache(inst, form);
+                          const std::vector<job_t>& seq = good_sequence(inst.benchmark_id());
+                          time_visits(state, seq, total_flowtime(cache, seq.data()),
+                                      [&cache](const job_t* s, position_t p, flowtime_t value) {
+                                          return visit_exchange_scan(cache, s, p, value);
+                                      });
+                          report_filter_counters(state, cache);
+                      });
         register_pair("block_move", size, [](benchmark::State& state, const instance& inst, evaluation_form form) {
             const tosken_parameters params;
             departure_cache cache(inst, form);
@@ -155,15 +162,16 @@ void register_searches(bool with_large) {
         if (size.id == 0 || (size.id == 110 && !with_large)) continue;
         for (const program* entry : program_table()) {
             const std::int32_t steps = search_steps(*entry, size);
-            register_pair(std::string(entry->name) + "_search_" + std::to_string(steps) + "_" +
-                              std::string(steps == 1 ? entry->step : entry->steps),
-                          size,
-                          [entry, steps](benchmark::State& state, const instance& inst, evaluation_form form) {
-                              const replication_search search = entry->search(entry->defaults());
-                              const solve_settings settings = budget_settings(form, steps);
-                              for (auto _ : state) benchmark::DoNotOptimize(search(inst, settings).flowtime);
-                          },
-                          1);
+            register_pair(
+                std::string(entry->name) + "_search_" + std::to_string(steps) + "_" +
+                    std::string(steps == 1 ? entry->step : entry->steps),
+                size,
+                [entry, steps](benchmark::State& state, const instance& inst, evaluation_form form) {
+                    const replication_search search = entry->search(entry->defaults());
+                    const solve_settings settings = budget_settings(form, steps);
+                    for (auto _ : state) benchmark::DoNotOptimize(search(inst, settings).flowtime);
+                },
+                1);
         }
     }
 }

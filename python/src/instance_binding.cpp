@@ -3,10 +3,10 @@
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <span>
@@ -38,7 +38,8 @@ instance instance_with_reference(const std::string& label, std::string name, pos
         if (*reference > LARGEST_REFERENCE)
             throw instance_error(label + ": reference flowtime " + std::to_string(*reference) + " is more than " +
                                  std::to_string(LARGEST_REFERENCE));
-        stored_reference = static_cast<flowtime_t>(std::max<std::int64_t>(*reference, std::numeric_limits<flowtime_t>::min()));
+        stored_reference =
+            static_cast<flowtime_t>(std::max<std::int64_t>(*reference, std::numeric_limits<flowtime_t>::min()));
     }
     instance made(std::move(name), jobs, machines, std::move(times), stored_reference);
     // As the programs refuse it: only an instance whose times are all zero
@@ -70,7 +71,8 @@ instance instance_from_times(const py::handle& data, std::optional<std::string> 
                 throw instance_error(label + ": job " + std::to_string(j) + " has time " + std::to_string(time) +
                                      " on machine " + std::to_string(k) + ", more than " +
                                      std::to_string(LARGEST_TIME));
-            times[static_cast<std::size_t>(j * machines + k)] = static_cast<proc_time_t>(std::max<std::int64_t>(time, -1));
+            times[static_cast<std::size_t>(j * machines + k)] =
+                static_cast<proc_time_t>(std::max<std::int64_t>(time, -1));
         }
     return instance_with_reference(label, name.value_or(std::string()), static_cast<position_t>(jobs),
                                    static_cast<position_t>(machines), std::move(times), reference);
@@ -97,7 +99,8 @@ instance_file_format format_named(const std::string& name) {
 // (FileNotFoundError, IsADirectoryError, PermissionError), naming it.
 void check_readable(const std::filesystem::path& path) {
     std::error_code error;
-    if (std::filesystem::is_directory(path, error)) errno = EISDIR;
+    if (std::filesystem::is_directory(path, error))
+        errno = EISDIR;
     else if (std::FILE* file = std::fopen(path.c_str(), "rb"); file != nullptr) {
         std::fclose(file);
         return;
@@ -179,7 +182,8 @@ void bind_instance(py::module_& module) {
         }
     });
 
-    py::class_<instance>(module, "Instance", R"doc(A permutation flow shop instance with blocking: processing times of jobs on
+    py::class_<instance>(module, "Instance",
+                         R"doc(A permutation flow shop instance with blocking: processing times of jobs on
 machines, a name and an optional reference flowtime.
 
 Instances are immutable values, checked when made, so every one can be
@@ -208,12 +212,13 @@ Examples
 >>> fsb.Instance([[2, 3], [4, 1], [1, 2]], name="small")
 Instance('small', jobs=3, machines=2)
 )doc")
-        .def(py::init([](const py::object& times, std::optional<std::string> name,
-                         std::optional<std::int64_t> reference) {
-                 return instance_from_times(times, std::move(name), reference);
-             }),
+        .def(py::init(
+                 [](const py::object& times, std::optional<std::string> name, std::optional<std::int64_t> reference) {
+                     return instance_from_times(times, std::move(name), reference);
+                 }),
              py::arg("times"), py::arg("name") = py::none(), py::arg("reference") = py::none())
-        .def_static("benchmark", &benchmark_of, py::arg("id"), R"doc(A compiled-in benchmark instance with its stored reference flowtime.
+        .def_static("benchmark", &benchmark_of, py::arg("id"),
+                    R"doc(A compiled-in benchmark instance with its stored reference flowtime.
 
 The 150 instances come in groups of ten of one size: ids 0 to 119 are
 Taillard's ta001 to ta120 in their order, 120 to 149 the first machines of
@@ -344,7 +349,8 @@ Instance('small', jobs=3, machines=2, reference=25)
         .def_property_readonly("name", &instance::name, "The instance's name; empty when it was given none.")
         .def_property_readonly("jobs", &instance::jobs, "Number of jobs.")
         .def_property_readonly("machines", &instance::machines, "Number of machines.")
-        .def_property_readonly("times", &times_view, R"doc(The processing times, shape (jobs, machines), int16: a read-only view of the
+        .def_property_readonly("times", &times_view,
+                               R"doc(The processing times, shape (jobs, machines), int16: a read-only view of the
 instance's own storage, valid for as long as the view is.
 )doc")
         .def_property_readonly("reference", &instance::reference,

@@ -8,7 +8,8 @@ namespace py = pybind11;
 
 namespace fsb::python {
 
-py::array_t<std::int64_t, py::array::forcecast> integer_array(const py::handle& data, const char* what, int dimensions) {
+py::array_t<std::int64_t, py::array::forcecast> integer_array(const py::handle& data, const char* what,
+                                                              int dimensions) {
     const py::array array = py::module_::import("numpy").attr("asarray")(data);
     if (array.ndim() != dimensions)
         throw py::value_error(std::string(what) + " must have " + std::to_string(dimensions) +

@@ -10,6 +10,7 @@ namespace fsb::python {
 
 // what names the argument in the messages: ValueError for the dimensions,
 // TypeError for the element type.
-pybind11::array_t<std::int64_t, pybind11::array::forcecast> integer_array(const pybind11::handle& data, const char* what, int dimensions);
+pybind11::array_t<std::int64_t, pybind11::array::forcecast> integer_array(const pybind11::handle& data,
+                                                                          const char* what, int dimensions);
 
 }  // namespace fsb::python

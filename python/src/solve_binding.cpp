@@ -38,7 +38,8 @@ constexpr std::chrono::milliseconds WAKE_INTERVAL{50};
 
 const program& program_named(const std::string& name) {
     const program* const entry = find_program(name);
-    if (entry == nullptr) throw py::value_error("unknown program '" + name + "' (the programs are " + program_names() + ")");
+    if (entry == nullptr)
+        throw py::value_error("unknown program '" + name + "' (the programs are " + program_names() + ")");
     return *entry;
 }
 
@@ -55,8 +56,8 @@ parameter_values values_of(const program* entry, const std::string& name, const 
                 std::string known;
                 for (const program_parameter& parameter : entry->parameters)
                     known += (known.empty() ? "" : ", ") + ("'" + std::string(parameter.name) + "'");
-                throw py::value_error("unknown parameter '" + parameter_name + "' of " + name + " (its parameters are " +
-                                      known + ")");
+                throw py::value_error("unknown parameter '" + parameter_name + "' of " + name +
+                                      " (its parameters are " + known + ")");
             }
             if (!py::isinstance<py::int_>(value) && !py::isinstance<py::float_>(value))
                 throw py::type_error("parameter '" + parameter_name + "' must be a number");
@@ -87,8 +88,9 @@ py::list program_list() {
     for (const program* entry : program_table()) {
         py::list parameters;
         for (const program_parameter& parameter : entry->parameters) {
-            const py::object value = parameter.integral ? py::object(py::int_(static_cast<long long>(parameter.default_value)))
-                                                        : py::object(py::float_(parameter.default_value));
+            const py::object value = parameter.integral
+                                         ? py::object(py::int_(static_cast<long long>(parameter.default_value)))
+                                         : py::object(py::float_(parameter.default_value));
             parameters.append(py::make_tuple(std::string(parameter.name), value, std::string(parameter.description)));
         }
         programs.append(py::make_tuple(std::string(entry->name), std::string(entry->description), parameters));
@@ -137,10 +139,9 @@ py::object improvement_tuple(const improvement& found) {
     return py::make_tuple(found.elapsed_ms / 1000.0, found.step, found.flowtime);
 }
 
-py::tuple solve_in_thread(const instance& inst, const std::string& program, std::uint32_t seed,
-                          std::int32_t iterations, double time_limit_ms, bool cpu_clock,
-                          const py::object& on_improvement, const py::object& parameters,
-                          solve_cancellation& cancellation) {
+py::tuple solve_in_thread(const instance& inst, const std::string& program, std::uint32_t seed, std::int32_t iterations,
+                          double time_limit_ms, bool cpu_clock, const py::object& on_improvement,
+                          const py::object& parameters, solve_cancellation& cancellation) {
     const replication_search search = search_of(program, parameters);
     search_mailbox mailbox;
     std::atomic<bool>& cancel = cancellation.flag;
@@ -204,8 +205,9 @@ py::tuple solve_in_thread(const instance& inst, const std::string& program, std:
 void bind_solve(py::module_& module) {
     py::class_<solve_cancellation>(module, "_Cancellation", "The cancellation token of one solve; used by fsb.solve.")
         .def(py::init<>())
-        .def("cancel", [](solve_cancellation& self) { self.flag.store(true); },
-             "Ends the solve within milliseconds, from any thread.")
+        .def(
+            "cancel", [](solve_cancellation& self) { self.flag.store(true); },
+            "Ends the solve within milliseconds, from any thread.")
         .def_property_readonly("cancelled", [](const solve_cancellation& self) { return self.flag.load(); });
     module.def("_solve", &solve_in_thread, py::arg("instance"), py::arg("program"), py::arg("seed"),
                py::arg("iterations"), py::arg("time_limit_ms"), py::arg("cpu_clock"), py::arg("on_improvement"),

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "search/acceptance_temperature.hpp"
 #include "blockinsertion/block_move.hpp"
 #include "blockinsertion/referenced_local_search.hpp"
+#include "search/acceptance_temperature.hpp"
 
 namespace fsb {
 
@@ -17,8 +17,8 @@ void block_insertion_pass(tosken_context& ctx, double temperature) {
         // Only the token is tested inside a pass, never the budget: a
         // cancelled replication is dropped, so no decision changes.
         if (ctx.clock.cancelled()) return;
-        flowtime_t candidate_flowtime = block_move(ctx.cache, ctx.rng, ctx.params.block_trial_fraction,
-                                                   ctx.current.jobs(), block_size, candidate);
+        flowtime_t candidate_flowtime =
+            block_move(ctx.cache, ctx.rng, ctx.params.block_trial_fraction, ctx.current.jobs(), block_size, candidate);
         candidate_flowtime = referenced_local_search(ctx.local_search, ctx.rng, candidate, candidate_flowtime);
         if (candidate_flowtime < ctx.current.flowtime()) {
             ctx.current.assign(candidate, candidate_flowtime);

@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "evaluation/flowtime_evaluation.hpp"
-#include "search/kept_rows.hpp"
-#include "search/local_search_alternation.hpp"
 #include "evaluation/sequence_moves.hpp"
 #include "evaluation/trial_evaluation.hpp"
+#include "search/kept_rows.hpp"
+#include "search/local_search_alternation.hpp"
 
 namespace fsb {
 
@@ -65,7 +65,7 @@ void exchange_jobs(job_t* seq, position_t p, position_t i) { std::swap(seq[p], s
 }  // namespace
 
 scan_choice visit_insertion_scan(referenced_search_context& search, const job_t* seq, position_t p,
-                               flowtime_t running_best) {
+                                 flowtime_t running_best) {
     return job_insertion_scan(search, seq, p, running_best, 0);
 }
 
@@ -85,7 +85,8 @@ flowtime_t referenced_insertion_search(referenced_search_context& search, job_t*
         kept = rows_kept_after_visit(p, found.position, p);
         return found;
     };
-    return referenced_search(search.reference, search.cache.inst().jobs(), seq, flowtime, scan, move_job, search.cancel);
+    return referenced_search(search.reference, search.cache.inst().jobs(), seq, flowtime, scan, move_job,
+                             search.cancel);
 }
 
 flowtime_t referenced_swap_search(referenced_search_context& search, job_t* seq, flowtime_t flowtime) {
@@ -113,8 +114,7 @@ flowtime_t referenced_swap_search(referenced_search_context& search, job_t* seq,
 flowtime_t referenced_local_search(referenced_search_context& search, random_stream& rng, job_t* seq,
                                    flowtime_t flowtime) {
     return alternate_local_searches(
-        rng, seq, flowtime,
-        [&search](job_t* s, flowtime_t v) { return referenced_insertion_search(search, s, v); },
+        rng, seq, flowtime, [&search](job_t* s, flowtime_t v) { return referenced_insertion_search(search, s, v); },
         [&search](job_t* s, flowtime_t v) { return referenced_swap_search(search, s, v); });
 }
 

@@ -57,7 +57,7 @@ flowtime_t referenced_swap_search(referenced_search_context& search, job_t* seq,
 // below running_best. Positions are tried from 0 upward, so of equal trials
 // the lowest wins.
 scan_choice visit_insertion_scan(referenced_search_context& search, const job_t* seq, position_t p,
-                               flowtime_t running_best);
+                                 flowtime_t running_best);
 scan_choice visit_exchange_scan(departure_cache& cache, const job_t* seq, position_t p, flowtime_t running_best);
 
 }  // namespace fsb

@@ -9,10 +9,10 @@
 
 #include "blockinsertion/referenced_local_search.hpp"
 #include "blockinsertion/tosken_parameters.hpp"
+#include "instances/instance.hpp"
 #include "search/replication_objects.hpp"
 #include "search/solution.hpp"
 #include "search/solve.hpp"
-#include "instances/instance.hpp"
 #include "types.hpp"
 
 namespace fsb {

@@ -4,8 +4,8 @@
 
 #include "blockinsertion/tosken_context.hpp"
 #include "blockinsertion/tosken_parameters.hpp"
-#include "search/solve.hpp"
 #include "instances/instance.hpp"
+#include "search/solve.hpp"
 
 namespace fsb {
 

@@ -33,8 +33,7 @@ void position_weights(const instance& inst, position_t q, double* weights) {
     }
 }
 
-std::int32_t weighted_departure_sum(const double* weights, const time_value* departures,
-                                    position_t machines) {
+std::int32_t weighted_departure_sum(const double* weights, const time_value* departures, position_t machines) {
     std::int32_t acc = 0;
     // Truncating after every machine, not once at the end, is part of the
     // index: it decides ties between candidates.
@@ -167,9 +166,9 @@ bool accumulator_in_range(const instance& inst, const double* weights) {
 }
 
 __attribute__((target("avx2"))) flowtime_t lane_greedy_from_first_job(const instance& inst,
-                                                                       construction_workspace& workspace,
-                                                                       double greedy_weight, const job_t* ordering,
-                                                                       job_t* out, position_t start) {
+                                                                      construction_workspace& workspace,
+                                                                      double greedy_weight, const job_t* ordering,
+                                                                      job_t* out, position_t start) {
     const position_t n = inst.jobs();
     const position_t m = inst.machines();
     const proc_time_t* const job_times = inst.times(0);

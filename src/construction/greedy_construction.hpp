@@ -29,8 +29,7 @@ void position_weights(const instance& inst, position_t q, double* weights);
 
 // The accumulator over machines 0..machines-1, truncated to int32 after
 // every machine.
-std::int32_t weighted_departure_sum(const double* weights, const time_value* departures,
-                                    position_t machines);
+std::int32_t weighted_departure_sum(const double* weights, const time_value* departures, position_t machines);
 
 // weighted_sum * greedy_weight + idle_blocking * (1 - greedy_weight).
 double greedy_index(std::int32_t weighted_sum, double idle_blocking, double greedy_weight);

@@ -18,8 +18,8 @@ namespace fsb {
 // machine k, departure(k) - p(k) - previous(k). Every term and partial sum
 // is an integer far below 2^53, so the sum in double is exact and equals the
 // integer sum, converted once (which the compiler can vectorize).
-inline double idle_blocking_sum(const time_value* previous, const proc_time_t* times,
-                                const time_value* departures, position_t machines) {
+inline double idle_blocking_sum(const time_value* previous, const proc_time_t* times, const time_value* departures,
+                                position_t machines) {
     std::int64_t sum = 0;
     for (position_t k = 0; k < machines; ++k) sum += departures[k] - times[k] - previous[k];
     return static_cast<double>(sum);
@@ -53,9 +53,8 @@ private:
 // unscheduled job j in increasing order, placing the lowest_score_choice.
 // Writes out[0..jobs()-1]; returns its flowtime.
 template <class position_setup, class candidate_score>
-flowtime_t look_ahead_greedy(const instance& inst, construction_workspace& workspace, const job_t* ordering,
-                             job_t* out, position_t start, position_setup begin_position,
-                             candidate_score score) {
+flowtime_t look_ahead_greedy(const instance& inst, construction_workspace& workspace, const job_t* ordering, job_t* out,
+                             position_t start, position_setup begin_position, candidate_score score) {
     const position_t n = inst.jobs();
     const position_t m = inst.machines();
     const proc_time_t* const times = inst.times(0);

@@ -16,23 +16,23 @@
 #include <utility>
 #include <vector>
 
-#include "results/appended_table.hpp"
 #include "experiment/command_line.hpp"
 #include "experiment/experiment_driver.hpp"
 #include "experiment/experiment_instances.hpp"
 #include "experiment/experiment_options.hpp"
 #include "experiment/experiment_run.hpp"
 #include "experiment/interruption_watch.hpp"
-#include "experiment/run_shares.hpp"
 #include "experiment/replication_budget.hpp"
 #include "experiment/result_files.hpp"
-#include "results/results_summary.hpp"
+#include "experiment/resume_command.hpp"
+#include "experiment/run_shares.hpp"
+#include "results/appended_table.hpp"
 #include "results/results_log.hpp"
 #include "results/results_owner.hpp"
+#include "results/results_summary.hpp"
 #include "results/results_table.hpp"
-#include "results/trace_table.hpp"
-#include "experiment/resume_command.hpp"
 #include "results/resumed_rows.hpp"
+#include "results/trace_table.hpp"
 
 namespace fsb {
 
@@ -57,7 +57,8 @@ std::string output_directory_problem(const std::string& directory) {
         exists = std::filesystem::exists(at, error);
     }
     if (!std::filesystem::is_directory(at, error))
-        return at.string() + (at == std::filesystem::absolute(directory) ? " is not a directory" : " is no directory to make it in");
+        return at.string() +
+               (at == std::filesystem::absolute(directory) ? " is not a directory" : " is no directory to make it in");
     if (::access(at.c_str(), W_OK | X_OK) != 0) return at.string() + ": " + std::strerror(errno);
     return {};
 }
@@ -78,8 +79,8 @@ std::string outputs_problem(const experiment_options& options) {
     std::vector<std::pair<std::string, std::string>> outputs;  // option, path
     if (!options.results_file.empty()) outputs.emplace_back("--results", options.results_file);
     if (!options.trace_file.empty()) outputs.emplace_back("--trace", options.trace_file);
-    for (const result_file file : {result_file::permutation, result_file::error, result_file::deviation,
-                                   result_file::statistics})
+    for (const result_file file :
+         {result_file::permutation, result_file::error, result_file::deviation, result_file::statistics})
         outputs.emplace_back("--output-dir", files.path(file));
     for (std::size_t a = 0; a < outputs.size(); ++a)
         for (std::size_t b = a + 1; b < outputs.size(); ++b)
@@ -103,7 +104,8 @@ void report_resume(experiment_run& run) {
     // A share counts its own replications.
     std::size_t total = run.instances.entries().size() * static_cast<std::size_t>(run.options.replications);
     if (run.options.shares > 0) {
-        const std::vector<int> share_of = share_of_tasks(plan_of(run.instances, run.options.replications), run.options.shares);
+        const std::vector<int> share_of =
+            share_of_tasks(plan_of(run.instances, run.options.replications), run.options.shares);
         total = static_cast<std::size_t>(std::count(share_of.begin(), share_of.end(), run.options.share - 1));
     }
     std::fprintf(stderr, "%s: resuming %s: %zu of %zu replications done, running the other %zu\n",
@@ -175,7 +177,8 @@ int run_with(int argc, char** argv, const program& prog, const search_maker& mak
     } catch (const std::runtime_error& bad) {
         return reject_input(program_name, bad.what());
     }
-    for (const std::string& warning : warnings) std::fprintf(stderr, "%s: warning: %s\n", program_name, warning.c_str());
+    for (const std::string& warning : warnings)
+        std::fprintf(stderr, "%s: warning: %s\n", program_name, warning.c_str());
     if (options.summarize_files.empty())
         for (const numbered_instance& entry : instances->entries()) {
             const std::string problem = budget_problem(entry.inst.jobs(), entry.inst.machines(), options.time_factor);
@@ -191,7 +194,8 @@ int run_with(int argc, char** argv, const program& prog, const search_maker& mak
     // be written is a bad argument, not a failure found at the end.
     if (const std::string problem = output_directory_problem(options.output_dir); !problem.empty())
         return reject_input(program_name, "--output-dir " + options.output_dir + ": " + problem);
-    if (const std::string problem = outputs_problem(options); !problem.empty()) return reject_input(program_name, problem);
+    if (const std::string problem = outputs_problem(options); !problem.empty())
+        return reject_input(program_name, problem);
     if (!options.summarize_files.empty()) {
         result_files files(options.output_dir, options.program_name);
         // The results are checked whole before the directory or any file is made.
@@ -203,7 +207,8 @@ int run_with(int argc, char** argv, const program& prog, const search_maker& mak
     // first replication has finished.
     if (!options.results_file.empty())
         if (const std::string problem = appended_table::open_problem(options.results_file); !problem.empty())
-            return reject_input(program_name, "--results " + options.results_file + ": cannot append to it: " + problem);
+            return reject_input(program_name,
+                                "--results " + options.results_file + ": cannot append to it: " + problem);
     if (!options.trace_file.empty())
         if (const std::string problem = appended_table::open_problem(options.trace_file); !problem.empty())
             return reject_input(program_name, "--trace " + options.trace_file + ": cannot append to it: " + problem);
@@ -233,7 +238,8 @@ int run_with(int argc, char** argv, const program& prog, const search_maker& mak
         if (const std::string fault = read_resumed_rows(options, *instances, kept, torn); !fault.empty())
             return reject_input(program_name, fault);
         if (!options.trace_file.empty())
-            if (const std::string problem = keep_trace_of(options.trace_file, options.program_name, kept); !problem.empty())
+            if (const std::string problem = keep_trace_of(options.trace_file, options.program_name, kept);
+                !problem.empty())
                 return reject_input(program_name, "--trace: " + problem);
     }
 
@@ -247,7 +253,8 @@ int run_with(int argc, char** argv, const program& prog, const search_maker& mak
 }  // namespace
 
 int run_program(int argc, char** argv, const program& prog) {
-    return run_with(argc, argv, prog, [&prog](const experiment_options& options) { return prog.search(options.parameters); });
+    return run_with(argc, argv, prog,
+                    [&prog](const experiment_options& options) { return prog.search(options.parameters); });
 }
 
 int run_program(int argc, char** argv, const program& prog, const replication_search& search) {

@@ -36,7 +36,6 @@ constexpr int PADDING = LANES + MAX_FILTER_ROWS + TAIL_ROWS_AHEAD + 2;
 // The lane layout of the prefix, prepared by each scan.
 static_assert(PADDING <= departure_rows::LANE_PADDING);
 
-
 // A lane operand: the same value in every lane, or the values of eight
 // neighbouring positions starting at the given one.
 __attribute__((target("avx2"))) inline __m256i lane_operand(const std::int32_t* values, int at, bool per_lane) {
@@ -85,7 +84,7 @@ struct lane_layout {
     const proc_time_t* job_times;  // the instance's times, job-major
     __m256i* row;                  // the filter's row, one __m256i per machine
     int m;
-    filter_counters* counters;     // of the scan's kind; read only in a counter build
+    filter_counters* counters;  // of the scan's kind; read only in a counter build
 };
 
 lane_layout layout_of(departure_cache& cache, filter_counters& counters) {
@@ -243,8 +242,8 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(const lane_layout layou
     __m256i z_sum = row[m - 1];
     for (int j = 1; j <= TAIL_ROWS_AHEAD; ++j) {
         __m256i lo_j;
-        lane_row(in_place, lane_column<forward>{times_table, at_b + j}, lane_column<forward>{rows_table, at_b + j + 1}, m,
-                 row, lo_j, last_difference);
+        lane_row(in_place, lane_column<forward>{times_table, at_b + j}, lane_column<forward>{rows_table, at_b + j + 1},
+                 m, row, lo_j, last_difference);
         const __m256i exists = forward ? _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i0 - j), lane_index)
                                        : _mm256_set1_epi32(p + j < n ? -1 : 0);
         z_sum = _mm256_add_epi32(z_sum, _mm256_and_si256(exists, row[m - 1]));
@@ -255,10 +254,10 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(const lane_layout layou
     // is sums[r_end].
     const __m256i end_sums = forward ? lane_operand(lane_sums, i0 + 1 + TAIL_ROWS_AHEAD, true)
                                      : lane_operand(lane_sums, p + 1 + TAIL_ROWS_AHEAD, false);
-    const __m256i rows_after_end = _mm256_max_epi32(
-        forward ? _mm256_sub_epi32(_mm256_set1_epi32(n - i0 - 1 - TAIL_ROWS_AHEAD), lane_index)
-                : _mm256_set1_epi32(n - p - 1 - TAIL_ROWS_AHEAD),
-        _mm256_setzero_si256());
+    const __m256i rows_after_end =
+        _mm256_max_epi32(forward ? _mm256_sub_epi32(_mm256_set1_epi32(n - i0 - 1 - TAIL_ROWS_AHEAD), lane_index)
+                                 : _mm256_set1_epi32(n - p - 1 - TAIL_ROWS_AHEAD),
+                         _mm256_setzero_si256());
     // c = (z and the rows computed behind it) + sums[n] - sums[r_end]
     //     + lo_z * (n - r_end) + sums[b] - bound;
     // sums[b] - sums[r + 1] is the reference's share of rows r + 1..b - 1,
@@ -283,7 +282,8 @@ __attribute__((target("avx2"))) unsigned surviving_lanes(const lane_layout layou
              last_difference);
     __m256i excess = last_difference;
     // n - 1 - r for r = a.
-    const __m256i rows_after_a = forward ? _mm256_set1_epi32(n - 1 - p) : _mm256_sub_epi32(_mm256_set1_epi32(n - 1 - i0), lane_index);
+    const __m256i rows_after_a =
+        forward ? _mm256_set1_epi32(n - 1 - p) : _mm256_sub_epi32(_mm256_set1_epi32(n - 1 - i0), lane_index);
     unsigned alive = ~c.not_below(excess, lo, rows_after_a) & candidates;
     // The lanes whose rows reach the last row computed, and its step (kept
     // in registers: a store into the row may alias the handover).
@@ -375,7 +375,8 @@ __attribute__((target("avx2"))) unsigned surviving_insertions(const lane_layout 
     const lanes_of_row in_place{row};
     __m256i lo, last_difference;
 
-    // The block behind reference row i - 1 (the lane rows hold it at i). The block's rows have no reference: their lo is not used.
+    // The block behind reference row i - 1 (the lane rows hold it at i). The block's rows have no reference: their lo
+    // is not used.
     __m256i block_sum = _mm256_setzero_si256();
     for (int j = 0; j < block_count; ++j) {
         const proc_time_t* p = job_times + std::ptrdiff_t{block[j]} * m;
@@ -411,8 +412,8 @@ __attribute__((target("avx2"))) unsigned surviving_insertions(const lane_layout 
         if (end_lane <= 0) break;
         const unsigned active = ((1u << end_lane) - 1) & alive;
         if (active == 0) break;
-        lane_row(in_place, lane_column<true>{times_table, i0 + s}, lane_column<true>{rows_table, i0 + s + 1}, m, row, lo,
-                 last_difference);
+        lane_row(in_place, lane_column<true>{times_table, i0 + s}, lane_column<true>{rows_table, i0 + s + 1}, m, row,
+                 lo, last_difference);
         excess = _mm256_add_epi32(excess, last_difference);
         const __m256i rows_after = _mm256_sub_epi32(_mm256_set1_epi32(n - 1 - i0 - s), lane_index);
         alive &= ~(active & c.not_below(excess, lo, rows_after));
@@ -423,8 +424,8 @@ __attribute__((target("avx2"))) unsigned surviving_insertions(const lane_layout 
 
 }  // namespace
 
-scan_choice exchange_scan(departure_cache& cache, const job_t* base, position_t length, position_t p,
-                                  flowtime_t bound, known_exchanges known) {
+scan_choice exchange_scan(departure_cache& cache, const job_t* base, position_t length, position_t p, flowtime_t bound,
+                          known_exchanges known) {
     cache.rows().expect_rows_of(base, length);
     const coupled_exchanges exchanges(cache, base, length);
     if (!cache.lanes_usable())
@@ -458,10 +459,11 @@ scan_choice exchange_scan(departure_cache& cache, const job_t* base, position_t 
         }
         const flowtime_t filter_bound = std::min(best.flowtime, beyond_every_value);
         const unsigned alive =
-            narrow ? (i0 > p ? surviving_lanes<true, true>(layout, p, i0, candidates, length, filter_bound, handover)
-                             : surviving_lanes<false, true>(layout, p, i0, candidates, length, filter_bound, handover))
-                   : (i0 > p ? surviving_lanes<true, false>(layout, p, i0, candidates, length, filter_bound, handover)
-                             : surviving_lanes<false, false>(layout, p, i0, candidates, length, filter_bound, handover));
+            narrow
+                ? (i0 > p ? surviving_lanes<true, true>(layout, p, i0, candidates, length, filter_bound, handover)
+                          : surviving_lanes<false, true>(layout, p, i0, candidates, length, filter_bound, handover))
+                : (i0 > p ? surviving_lanes<true, false>(layout, p, i0, candidates, length, filter_bound, handover)
+                          : surviving_lanes<false, false>(layout, p, i0, candidates, length, filter_bound, handover));
         if constexpr (COUNTING_FILTERS) {
             counters.candidates += static_cast<std::uint64_t>(__builtin_popcount(candidates));
             counters.survivors += static_cast<std::uint64_t>(__builtin_popcount(alive));
@@ -487,9 +489,8 @@ scan_choice exchange_scan(departure_cache& cache, const job_t* base, position_t 
     return best;
 }
 
-scan_choice insertion_scan(departure_cache& cache, const job_t* partial, position_t length,
-                                   const job_t* block, position_t count, position_t skip, position_t also_skip,
-                                   flowtime_t bound) {
+scan_choice insertion_scan(departure_cache& cache, const job_t* partial, position_t length, const job_t* block,
+                           position_t count, position_t skip, position_t also_skip, flowtime_t bound) {
     cache.rows().expect_rows_of(partial, length);
     const coupled_insertions insertions(cache, partial, length, block, count);
     const auto trial = [&](position_t i, flowtime_t best) { return insertions.flowtime(i, best); };

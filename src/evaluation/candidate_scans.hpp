@@ -49,8 +49,7 @@ scan_choice scan_exchanges(position_t length, position_t p, flowtime_t bound, Tr
 // The insertion scan as written: positions 0..last but skip and also_skip
 // (-1 for none), trial(i, running_best) evaluating the insertion at i.
 template <typename Trial>
-scan_choice scan_insertions(position_t last, position_t skip, position_t also_skip, flowtime_t bound,
-                            Trial trial) {
+scan_choice scan_insertions(position_t last, position_t skip, position_t also_skip, flowtime_t bound, Trial trial) {
     scan_choice best{bound, -1};
     for (position_t i = 0; i <= last; ++i) {
         if (i == skip || i == also_skip) continue;
@@ -76,16 +75,15 @@ namespace coupling {
 // rows and prefix sums the cache holds. Returns what scan_exchanges with
 // coupled_exchanges returns; where the cache's lanes are usable, the
 // candidates are filtered in them first.
-scan_choice exchange_scan(departure_cache& cache, const job_t* base, position_t length, position_t p,
-                                  flowtime_t bound, known_exchanges known = nullptr);
+scan_choice exchange_scan(departure_cache& cache, const job_t* base, position_t length, position_t p, flowtime_t bound,
+                          known_exchanges known = nullptr);
 
 // The insertion scan in the fast form: block[0..count-1] into the first
 // length jobs of partial, whose rows and prefix sums the cache holds, at
 // positions 0..length. Returns what scan_insertions with
 // coupled_insertions returns.
-scan_choice insertion_scan(departure_cache& cache, const job_t* partial, position_t length,
-                                   const job_t* block, position_t count, position_t skip, position_t also_skip,
-                                   flowtime_t bound);
+scan_choice insertion_scan(departure_cache& cache, const job_t* partial, position_t length, const job_t* block,
+                           position_t count, position_t skip, position_t also_skip, flowtime_t bound);
 
 }  // namespace coupling
 

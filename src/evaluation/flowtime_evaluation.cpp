@@ -56,8 +56,8 @@ flowtime_t plain_flowtime_from_position(departure_cache& cache, const job_t* seq
 // place suffices (next_departure_row reads prev[k + 1] before it writes
 // row[k + 1]), and the prefix's share of the sum is a stored prefix sum.
 
-flowtime_t rolling_flowtime(const instance& inst, const job_t* seq, position_t from, position_t length,
-                            time_value* row, flowtime_t sum) {
+flowtime_t rolling_flowtime(const instance& inst, const job_t* seq, position_t from, position_t length, time_value* row,
+                            flowtime_t sum) {
     const position_t m = inst.machines();
     const proc_time_t* times = inst.times(0);
     for (position_t i = from; i < length; ++i) {
@@ -90,7 +90,8 @@ flowtime_t fast_flowtime_from_position(departure_cache& cache, const job_t* seq,
 }  // namespace
 
 flowtime_t total_flowtime(departure_cache& cache, const job_t* seq) {
-    return cache.plain() ? plain_total_flowtime(cache, seq) : rolling_flowtime_from_start(cache, seq, cache.inst().jobs());
+    return cache.plain() ? plain_total_flowtime(cache, seq)
+                         : rolling_flowtime_from_start(cache, seq, cache.inst().jobs());
 }
 
 flowtime_t flowtime_from_position(departure_cache& cache, const job_t* seq, position_t length, position_t position) {
@@ -169,8 +170,7 @@ void refresh_departure_prefix(departure_cache& cache, const job_t* seq, position
     const time_value* last = rows.row(first - 1) + (m - 1);
     for (position_t i = first; i <= summed; ++i, last += m) sums[i] = sums[i - 1] + *last;
     const flowtime_t offset = sums[summed] - stored_at;
-    for (position_t i = summed + 1; i <= length; ++i)
-        sums[i] += offset + static_cast<flowtime_t>(shift) * (i - summed);
+    for (position_t i = summed + 1; i <= length; ++i) sums[i] += offset + static_cast<flowtime_t>(shift) * (i - summed);
     rows.note_rows_written(seq, rewritten, length);
     if (coupled + 1 < length && lanes_behind) {
         // The lane layout's rows behind the coupled one shift with them

@@ -59,17 +59,18 @@ flowtime_t moved_job_flowtime(departure_cache& cache, const job_t* seq, position
                               flowtime_t bound) {
     if (cache.plain()) return plain_moved_job_flowtime(cache, seq, from, to);
     expect_moves_prepared(cache, seq, from);
-    return coupling::coupled_insertions(cache, cache.scratch().moves_reference(), cache.inst().jobs() - 1, &seq[from], 1)
+    return coupling::coupled_insertions(cache, cache.scratch().moves_reference(), cache.inst().jobs() - 1, &seq[from],
+                                        1)
         .flowtime(to, bound);
 }
 
 scan_choice prepared_insertion_scan(departure_cache& cache, const job_t* seq, position_t from, position_t skip,
-                           position_t also_skip, flowtime_t bound) {
+                                    position_t also_skip, flowtime_t bound) {
     const position_t n = cache.inst().jobs();
     if (!cache.plain()) {
         expect_moves_prepared(cache, seq, from);
         return coupling::insertion_scan(cache, cache.scratch().moves_reference(), n - 1, &seq[from], 1, skip, also_skip,
-                                                bound);
+                                        bound);
     }
     return scan_insertions(n - 1, skip, also_skip, bound,
                            [&](position_t i, flowtime_t) { return plain_moved_job_flowtime(cache, seq, from, i); });

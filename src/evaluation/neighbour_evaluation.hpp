@@ -28,13 +28,14 @@ void prepare_moves(departure_cache& cache, const job_t* seq, position_t from, po
 
 // seq with the job at from (as prepared) moved to position to, the jobs
 // between moving one place towards from.
-flowtime_t moved_job_flowtime(departure_cache& cache, const job_t* seq, position_t from, position_t to, flowtime_t bound);
+flowtime_t moved_job_flowtime(departure_cache& cache, const job_t* seq, position_t from, position_t to,
+                              flowtime_t bound);
 
 // The moves of the job at from (as prepared) to every position 0..jobs()-1
 // but skip and also_skip (-1 for none), scanned as scan_insertions does with
 // moved_job_flowtime.
-scan_choice prepared_insertion_scan(departure_cache& cache, const job_t* seq, position_t from, position_t skip, position_t also_skip,
-                           flowtime_t bound);
+scan_choice prepared_insertion_scan(departure_cache& cache, const job_t* seq, position_t from, position_t skip,
+                                    position_t also_skip, flowtime_t bound);
 
 // Prepares the exchanges within seq; call before evaluating them and again
 // whenever seq has changed. Writes the cache in the fast form.
@@ -44,7 +45,8 @@ scan_choice prepared_insertion_scan(departure_cache& cache, const job_t* seq, po
 void prepare_exchanges(departure_cache& cache, const job_t* seq, position_t kept_rows = 0);
 
 // seq (as prepared) with the jobs at a and b exchanged.
-flowtime_t exchanged_jobs_flowtime(departure_cache& cache, const job_t* seq, position_t a, position_t b, flowtime_t bound);
+flowtime_t exchanged_jobs_flowtime(departure_cache& cache, const job_t* seq, position_t a, position_t b,
+                                   flowtime_t bound);
 
 // The exchanges of position p of seq (as prepared) with every other
 // position but the known ones, scanned as scan_exchanges does with

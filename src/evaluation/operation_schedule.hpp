@@ -31,7 +31,8 @@ struct operation_schedule {
 
     position_t jobs() const { return static_cast<position_t>(sequence.size()); }
     const operation_times& at(position_t i, position_t k) const {
-        return operations[static_cast<std::size_t>(i) * static_cast<std::size_t>(machines) + static_cast<std::size_t>(k)];
+        return operations[static_cast<std::size_t>(i) * static_cast<std::size_t>(machines) +
+                          static_cast<std::size_t>(k)];
     }
     // The last departure of all: the last job leaving the last machine.
     time_value horizon() const { return operations.empty() ? 0 : operations.back().departure; }

@@ -8,11 +8,16 @@
 namespace fsb::coupling {
 
 reference_rows::reference_rows(departure_cache& cache)
-    : rows(cache.rows().row(0)), sums(&cache.rows().prefix_sum(0)), times(cache.inst().times(0)), m(cache.inst().machines()) {}
+    : rows(cache.rows().row(0)),
+      sums(&cache.rows().prefix_sum(0)),
+      times(cache.inst().times(0)),
+      m(cache.inst().machines()) {}
 
 namespace {
 
-inline const time_value* row_of(const reference_rows& ref, position_t r) { return ref.rows + std::ptrdiff_t{r} * ref.m; }
+inline const time_value* row_of(const reference_rows& ref, position_t r) {
+    return ref.rows + std::ptrdiff_t{r} * ref.m;
+}
 inline const proc_time_t* times_of(const reference_rows& ref, job_t j) { return ref.times + std::ptrdiff_t{j} * ref.m; }
 
 // The candidate row of position 0's predecessor: behind a row of zeros the
@@ -88,8 +93,8 @@ inline bool run_shared_rows(const reference_rows& ref, time_value* __restrict__ 
             sum = running;
             return true;
         }
-        if (static_cast<std::int64_t>(running) + reference_rest +
-                static_cast<std::int64_t>(lo) * (rest + units_after) + floor_after >=
+        if (static_cast<std::int64_t>(running) + reference_rest + static_cast<std::int64_t>(lo) * (rest + units_after) +
+                floor_after >=
             bound)
             return false;
     }
@@ -99,8 +104,8 @@ inline bool run_shared_rows(const reference_rows& ref, time_value* __restrict__ 
 
 // The rows from..length-1, the last ones of the candidate: its total
 // flowtime when below bound, and otherwise a value not below bound.
-inline flowtime_t finish_shared_rows(const reference_rows& ref, time_value* row, const job_t* seq,
-                                     position_t from, position_t length, flowtime_t sum, flowtime_t bound) {
+inline flowtime_t finish_shared_rows(const reference_rows& ref, time_value* row, const job_t* seq, position_t from,
+                                     position_t length, flowtime_t sum, flowtime_t bound) {
     return run_shared_rows(ref, row, seq, from, length, sum, bound, 0, 0) ? sum : bound;
 }
 
@@ -108,7 +113,12 @@ inline flowtime_t finish_shared_rows(const reference_rows& ref, time_value* row,
 
 coupled_insertions::coupled_insertions(departure_cache& cache, const job_t* partial, position_t length,
                                        const job_t* block, position_t count)
-    : ref_(cache), row_(cache.scratch().rolling_row()), partial_(partial), length_(length), block_(block), count_(count) {}
+    : ref_(cache),
+      row_(cache.scratch().rolling_row()),
+      partial_(partial),
+      length_(length),
+      block_(block),
+      count_(count) {}
 
 // The block's rows differ from everything in the reference; the partial's
 // jobs behind it are the reference's own rows position..length-1.
@@ -128,7 +138,11 @@ flowtime_t coupled_insertions::flowtime(position_t position, flowtime_t bound) c
 }
 
 coupled_exchanges::coupled_exchanges(departure_cache& cache, const job_t* base, position_t length)
-    : ref_(cache), row_(cache.scratch().rolling_row()), floor_row_(cache.scratch().floor_row()), base_(base), length_(length) {}
+    : ref_(cache),
+      row_(cache.scratch().rolling_row()),
+      floor_row_(cache.scratch().floor_row()),
+      base_(base),
+      length_(length) {}
 
 // Between the two exchanged positions and behind the later one the trial
 // processes the reference's own jobs at their own rows, so it couples

@@ -23,8 +23,8 @@ namespace fsb {
 // The sequence partial[0..position-1], block[0..count-1],
 // partial[position..length-1] (length + count jobs). the cache holds
 // rows 0..length-1 of partial; 0 <= position <= length.
-flowtime_t insertion_flowtime(departure_cache& cache, const job_t* partial, position_t length, const job_t* block, position_t count,
-                              position_t position, flowtime_t bound);
+flowtime_t insertion_flowtime(departure_cache& cache, const job_t* partial, position_t length, const job_t* block,
+                              position_t count, position_t position, flowtime_t bound);
 
 // The first length jobs of base with the jobs at positions a and b
 // exchanged (a != b). the cache holds rows 0..length-1 of base.
@@ -34,13 +34,13 @@ flowtime_t exchange_flowtime(departure_cache& cache, const job_t* base, position
 // Block inserted into partial at the positions 0..length but skip and
 // also_skip (-1 for none), scanned as scan_insertions does with
 // insertion_flowtime. the cache holds rows 0..length-1 of partial.
-scan_choice prefix_insertion_scan(departure_cache& cache, const job_t* partial, position_t length, const job_t* block, position_t count,
-                           position_t skip, position_t also_skip, flowtime_t bound);
+scan_choice prefix_insertion_scan(departure_cache& cache, const job_t* partial, position_t length, const job_t* block,
+                                  position_t count, position_t skip, position_t also_skip, flowtime_t bound);
 
 // The exchanges of position p of base with every other position but the
 // known ones, scanned as scan_exchanges does with exchange_flowtime. the
 // cache holds rows 0..length-1 of base.
-scan_choice prefix_exchange_scan(departure_cache& cache, const job_t* base, position_t length, position_t p, flowtime_t bound,
-                                 known_exchanges known = nullptr);
+scan_choice prefix_exchange_scan(departure_cache& cache, const job_t* base, position_t length, position_t p,
+                                 flowtime_t bound, known_exchanges known = nullptr);
 
 }  // namespace fsb

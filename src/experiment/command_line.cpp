@@ -123,7 +123,9 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
         ->type_name("N");
     app.add_option_function<std::string>(
            "--clock",
-           [&options](const std::string& name) { options.clock = name == "cpu" ? budget_clock::cpu : budget_clock::wall; },
+           [&options](const std::string& name) {
+               options.clock = name == "cpu" ? budget_clock::cpu : budget_clock::wall;
+           },
            "The clock of every budget and measured time: wall, or cpu for the CPU time of the thread running the "
            "replication, the same for every replication however many run side by side (default wall)")
         ->check(CLI::IsMember({"wall", "cpu"}))
@@ -163,9 +165,10 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
             ->expected(1, std::numeric_limits<int>::max());
     // A summary takes the run's instances and replications, to name the
     // pairs of the run no row holds; every other run option is refused.
-    std::vector<std::string> run_options = {"--time-factor", "--iterations", "--jobs", "--results", "--trace",
-                                            "--clock", "--resume", "--first-seed", "--share", "--dry-run"};
-    for (const std::string& option : add_parameter_options(app, prog, options.parameters)) run_options.push_back(option);
+    std::vector<std::string> run_options = {"--time-factor", "--iterations", "--jobs",       "--results", "--trace",
+                                            "--clock",       "--resume",     "--first-seed", "--share",   "--dry-run"};
+    for (const std::string& option : add_parameter_options(app, prog, options.parameters))
+        run_options.push_back(option);
     for (const std::string& run_option : run_options) summarize->excludes(app.get_option(run_option));
 
     try {
@@ -195,10 +198,12 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
     // An empty name would silently mean no results file at all.
     if (app.count("--results") > 0 && options.results_file.empty())
         return {false, reject_input(program_name, "--results: the file name is empty")};
-    if (options.replications - 1 > static_cast<std::int64_t>(std::numeric_limits<std::uint32_t>::max()) - options.first_seed)
+    if (options.replications - 1 >
+        static_cast<std::int64_t>(std::numeric_limits<std::uint32_t>::max()) - options.first_seed)
         return {false, reject_input(program_name, "--first-seed: the seeds S to S + R - 1 must stay below 2^32")};
     options.replications_given = app.count("--replications") > 0;
-    options.summary_of_run = !options.summarize_files.empty() && (app.count("--instances") > 0 || options.replications_given);
+    options.summary_of_run =
+        !options.summarize_files.empty() && (app.count("--instances") > 0 || options.replications_given);
     if (app.count("--share") > 0) {
         const std::size_t slash = share.find('/');
         int index = 0;
@@ -209,8 +214,8 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
         };
         if (slash == std::string::npos || !whole(std::string_view(share).substr(0, slash), index) ||
             !whole(std::string_view(share).substr(slash + 1), count) || count < 1 || index < 1 || index > count)
-            return {false, reject_input(program_name, "--share: expected I/K with 1 <= I <= K, such as 2/8, not '" +
-                                                          share + "'")};
+            return {false, reject_input(program_name,
+                                        "--share: expected I/K with 1 <= I <= K, such as 2/8, not '" + share + "'")};
         if (options.results_file.empty() && !options.dry_run)
             return {false, reject_input(program_name, "--share needs --results: a share's rows are all it keeps")};
         options.share = index;

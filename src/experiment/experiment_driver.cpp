@@ -6,9 +6,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
-#include <new>
 #include <map>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "experiment/replication_budget.hpp"
-#include "experiment/result_check.hpp"
-#include "search/solve.hpp"
 #include "experiment/replication_log.hpp"
+#include "experiment/result_check.hpp"
 #include "experiment/run_shares.hpp"
 #include "instances/benchmark_tables.hpp"
 #include "instances/instance.hpp"
+#include "search/solve.hpp"
 
 namespace fsb {
 
@@ -139,8 +139,11 @@ void work(run_board& board, experiment_run& run, std::size_t worker) {
 // weight finished so far. Called under the board's mutex.
 progress_snapshot snapshot_of(const run_board& board, const experiment_options& options) {
     const steady::time_point now = steady::now();
-    progress_snapshot snapshot{board.done_count, board.tasks.size() - board.other_count, {},
-                               std::chrono::duration<double>(now - board.start).count(), -1.0};
+    progress_snapshot snapshot{board.done_count,
+                               board.tasks.size() - board.other_count,
+                               {},
+                               std::chrono::duration<double>(now - board.start).count(),
+                               -1.0};
     double unfinished_ms = 0.0;
     double finished_ms = 0.0;
     // Kept rows were run by an earlier run, and other shares' tasks run
@@ -156,7 +159,8 @@ progress_snapshot snapshot_of(const run_board& board, const experiment_options& 
             if (board.running[w] != IDLE)
                 unfinished_ms -= std::min(task_budget_ms(board, board.running[w], options.time_factor),
                                           std::chrono::duration<double, std::milli>(now - board.started_at[w]).count());
-        snapshot.left_seconds = unfinished_ms / 1000.0 / static_cast<double>(std::max<std::size_t>(1, board.running.size()));
+        snapshot.left_seconds =
+            unfinished_ms / 1000.0 / static_cast<double>(std::max<std::size_t>(1, board.running.size()));
     }
     // Several workers may share an instance: each number is shown once.
     for (const std::size_t task : board.running)
@@ -326,8 +330,9 @@ bool run_replication(const experiment_run& run, std::int32_t instance_id, int re
 
 run_outcome run_group(experiment_run& run, std::int32_t first, std::int32_t last) {
     experiment_plan plan = plan_of(run.instances, run.options.replications);
-    std::erase_if(plan.instances,
-                  [first, last](const numbered_instance* entry) { return entry->number < first || entry->number > last; });
+    std::erase_if(plan.instances, [first, last](const numbered_instance* entry) {
+        return entry->number < first || entry->number > last;
+    });
     plan.groups = {{first, last}};
     return run_plan(run, plan, false);
 }

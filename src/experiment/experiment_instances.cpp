@@ -100,12 +100,12 @@ void experiment_instances::set_reference(std::size_t index, std::optional<flowti
     assert(entries_[index].inst.benchmark_id() < 0);
     const instance& old = entries_[index].inst;
     const std::span<const proc_time_t> times = old.all_times();
-    entries_[index].inst =
-        instance(old.name(), old.jobs(), old.machines(), std::vector<proc_time_t>(times.begin(), times.end()), reference);
+    entries_[index].inst = instance(old.name(), old.jobs(), old.machines(),
+                                    std::vector<proc_time_t>(times.begin(), times.end()), reference);
 }
 
-std::vector<std::string> apply_references(experiment_instances& instances, const std::vector<reference_entry>& references,
-                                          const std::string& file) {
+std::vector<std::string> apply_references(experiment_instances& instances,
+                                          const std::vector<reference_entry>& references, const std::string& file) {
     std::unordered_map<std::string_view, const reference_entry*> by_name;
     for (const reference_entry& entry : references) by_name.emplace(entry.name, &entry);
     std::vector<std::string> warnings;
@@ -160,12 +160,12 @@ experiment_instances load_experiment_instances(const experiment_options& options
                 continue;
             }
             std::vector<std::filesystem::path> listed = instance_file_paths({path});
-            std::erase_if(listed, [&options](const std::filesystem::path& file) {
-                return other_file_of_a_run(file, options);
-            });
+            std::erase_if(listed,
+                          [&options](const std::filesystem::path& file) { return other_file_of_a_run(file, options); });
             if (listed.empty())
-                throw instance_file_error(path + ": expected instance files in the directory, found only CSV files and "
-                                                 "those of --references, --results or --trace");
+                throw instance_file_error(path +
+                                          ": expected instance files in the directory, found only CSV files and "
+                                          "those of --references, --results or --trace");
             files.insert(files.end(), listed.begin(), listed.end());
         }
         std::vector<instance> read = read_instance_files(files, options.instance_format);

@@ -76,8 +76,8 @@ private:
 // and every reference whose name matches no instance (file is the table's
 // path, for the messages). Throws reference_error for a reference of 0 to
 // an instance whose flowtimes cannot all be 0.
-std::vector<std::string> apply_references(experiment_instances& instances, const std::vector<reference_entry>& references,
-                                          const std::string& file);
+std::vector<std::string> apply_references(experiment_instances& instances,
+                                          const std::vector<reference_entry>& references, const std::string& file);
 
 // The instances options name: the instance files (a directory standing for
 // its regular files but CSV files and the references, results and trace

@@ -20,8 +20,8 @@
 #include "experiment/experiment_instances.hpp"
 #include "experiment/experiment_options.hpp"
 #include "experiment/progress_line.hpp"
-#include "experiment/result_files.hpp"
 #include "experiment/replication_log.hpp"
+#include "experiment/result_files.hpp"
 #include "search/replication_search.hpp"
 #include "search/search_clock.hpp"
 

@@ -33,7 +33,8 @@ bool parse_instance_list(std::string_view text, bool (&selected)[INSTANCE_COUNT]
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = text.find(',', start);
-        const std::string_view item = text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        const std::string_view item =
+            text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
         const std::size_t dash = item.find('-');
         long long first = 0;
         long long last = 0;

@@ -11,11 +11,11 @@
 namespace fsb {
 
 struct progress_snapshot {
-    std::size_t done;                    // replications finished
-    std::size_t total;                   // replications in the run
-    std::vector<std::int32_t> running;   // instance ids being run, increasing, each once
+    std::size_t done;                   // replications finished
+    std::size_t total;                  // replications in the run
+    std::vector<std::int32_t> running;  // instance ids being run, increasing, each once
     double elapsed_seconds;
-    double left_seconds;                 // negative: no estimate yet
+    double left_seconds;  // negative: no estimate yet
 };
 
 // "12/750 done | running 3, 4 | elapsed 0:01:02 | left ~1:23:45"

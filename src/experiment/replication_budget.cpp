@@ -15,8 +15,10 @@ std::string budget_problem(position_t jobs, position_t machines, double time_fac
     const double budget = replication_budget_ms(jobs, machines, time_factor);
     if (budget < MAX_BUDGET_MS) return {};
     std::string problem;
-    append_format(problem, "a budget of %d x %d x %g ms for a %d x %d instance is not a number of milliseconds below a year (%.0f)",
-                  machines, jobs, time_factor, jobs, machines, MAX_BUDGET_MS);
+    append_format(
+        problem,
+        "a budget of %d x %d x %g ms for a %d x %d instance is not a number of milliseconds below a year (%.0f)",
+        machines, jobs, time_factor, jobs, machines, MAX_BUDGET_MS);
     return problem;
 }
 

@@ -16,10 +16,14 @@ namespace {
 
 const char* file_name(result_file file) {
     switch (file) {
-        case result_file::permutation: return "Permutation.txt";
-        case result_file::error: return "error.txt";
-        case result_file::deviation: return "Deviation.txt";
-        case result_file::statistics: return "sta_prd.txt";
+        case result_file::permutation:
+            return "Permutation.txt";
+        case result_file::error:
+            return "error.txt";
+        case result_file::deviation:
+            return "Deviation.txt";
+        case result_file::statistics:
+            return "sta_prd.txt";
     }
     return "";
 }
@@ -36,7 +40,7 @@ std::string result_files::path(result_file file) const {
 inline constexpr const char* REWRITTEN_SUFFIX = ".resuming";
 inline constexpr const char* KEPT_SUFFIX = ".before-resume";
 inline constexpr result_file ALL_FILES[] = {result_file::permutation, result_file::error, result_file::deviation,
-                                             result_file::statistics};
+                                            result_file::statistics};
 
 bool result_files::is_result_file_name(const std::string& name) {
     for (const result_file file : ALL_FILES)
@@ -148,7 +152,8 @@ void result_files::report_output_fault(const std::string& message) {
 
 void result_files::report_warning(const std::string& message) {
     const std::lock_guard<std::mutex> lock(failure_mutex_);
-    std::fprintf(stderr, "%s%swarning: %s\n", program_name_.c_str(), program_name_.empty() ? "" : ": ", message.c_str());
+    std::fprintf(stderr, "%s%swarning: %s\n", program_name_.c_str(), program_name_.empty() ? "" : ": ",
+                 message.c_str());
 }
 
 bool result_files::output_failed() const {

@@ -85,7 +85,7 @@ private:
     bool rewriting_ = false;
     mutable std::mutex failure_mutex_;
     std::vector<std::string> failed_paths_;  // under failure_mutex_
-    bool faulty_ = false;                     // under failure_mutex_
+    bool faulty_ = false;                    // under failure_mutex_
 };
 
 }  // namespace fsb

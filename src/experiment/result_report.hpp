@@ -28,7 +28,7 @@ namespace fsb {
 // Its deviation is not kept: reporting computes it, for an instance without
 // a reference only once all its replications are known.
 struct replication_record {
-    std::int32_t instance_id;   // the instance's number (see experiment_instances)
+    std::int32_t instance_id;  // the instance's number (see experiment_instances)
     std::string instance_name;
     int replication;
     std::uint32_t seed;      // the replication's seed: the run's first seed + replication
@@ -39,8 +39,8 @@ struct replication_record {
     double budget_ms;
     flowtime_t best_flowtime;
     bool check_passed;
-    double time_to_best;  // seconds
-    double total_time;    // seconds
+    double time_to_best;               // seconds
+    double total_time;                 // seconds
     std::vector<job_t> best_sequence;  // job_count entries
 };
 

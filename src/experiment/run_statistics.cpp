@@ -99,8 +99,7 @@ bool run_statistics::write_group(std::int32_t first, std::int32_t last, std::spa
         if (counted[id - first]) files.append_deviation_line(id, rpd[id - first].average, without_reference_[id] != 0);
     compute_all(first, last, counted, counts_, time_to_best_, TIME_MINIMUM_SENTINEL, TIME_MAXIMUM_SENTINEL,
                 time_to_best);
-    compute_all(first, last, counted, counts_, total_time_, TIME_MINIMUM_SENTINEL, TIME_MAXIMUM_SENTINEL,
-                total_time);
+    compute_all(first, last, counted, counts_, total_time_, TIME_MINIMUM_SENTINEL, TIME_MAXIMUM_SENTINEL, total_time);
 
     const instance_statistics* const quantities[] = {&rpd, &time_to_best, &total_time};
     double columns[STATISTICS_COLUMNS] = {};  // columns 13 to 15 stay zero

@@ -62,7 +62,7 @@ private:
     std::vector<replication_values> rpd_;           // percent
     std::vector<replication_values> time_to_best_;  // seconds
     std::vector<replication_values> total_time_;    // seconds
-    std::vector<int> counts_;  // replications recorded per instance
+    std::vector<int> counts_;                       // replications recorded per instance
     std::vector<char> without_reference_;
     double sums_[STATISTICS_COLUMNS] = {};
 };

@@ -45,7 +45,8 @@ void check_widths(const std::string& name, position_t jobs, position_t machines,
                                  " has times too large for the 16-bit ordering key: its total " +
                                  std::to_string(total) + " plus its weighted front " + std::to_string(front) +
                                  " is more than 65535");
-        const double blended = 0.35 * static_cast<double>(static_cast<std::uint16_t>(-total)) - 0.65 * static_cast<double>(front);
+        const double blended =
+            0.35 * static_cast<double>(static_cast<std::uint16_t>(-total)) - 0.65 * static_cast<double>(front);
         if (blended < 0.0 || blended > 65535.0)
             throw instance_error(instance_label(name) + ": job " + std::to_string(j) +
                                  " has times too large for the 16-bit ordering key: its blended key of total " +
@@ -70,7 +71,8 @@ void check_widths(const std::string& name, position_t jobs, position_t machines,
     // The greedy's machine weights multiply position by machine in 32 bits.
     if (static_cast<std::int64_t>(jobs - 2) * (machines - 1) > INT32_LIMIT)
         throw instance_error(instance_label(name) + ": " + std::to_string(jobs) + " jobs x " +
-                             std::to_string(machines) + " machines are too many for the greedy's 32-bit position weights");
+                             std::to_string(machines) +
+                             " machines are too many for the greedy's 32-bit position weights");
     double harmonic = 0.0;
     for (position_t k = 1; k <= machines; ++k) harmonic += 1.0 / k;
     if (static_cast<double>(machines) * harmonic * static_cast<double>(departure_bound) >= 2147483647.0)
@@ -84,7 +86,8 @@ void check_widths(const std::string& name, position_t jobs, position_t machines,
 instance::instance(std::string name, position_t jobs, position_t machines, std::vector<proc_time_t> times,
                    std::optional<flowtime_t> reference)
     : name_(std::move(name)), jobs_(jobs), machines_(machines), times_(std::move(times)), reference_(reference) {
-    if (jobs_ < 1) throw instance_error(instance_label(name_) + ": needs at least one job, has " + std::to_string(jobs_));
+    if (jobs_ < 1)
+        throw instance_error(instance_label(name_) + ": needs at least one job, has " + std::to_string(jobs_));
     if (jobs_ > MAX_INSTANCE_JOBS)
         throw instance_error(instance_label(name_) + ": " + std::to_string(jobs_) + " jobs, at most " +
                              std::to_string(MAX_INSTANCE_JOBS) + " are supported");
@@ -95,8 +98,8 @@ instance::instance(std::string name, position_t jobs, position_t machines, std::
                              std::to_string(jobs_) + " jobs x " + std::to_string(machines_) + " machines");
     for (std::size_t i = 0; i < times_.size(); ++i)
         if (times_[i] < 0)
-            throw instance_error(instance_label(name_) + ": job " + std::to_string(i / machines_) + " has a negative time on machine " +
-                                 std::to_string(i % machines_));
+            throw instance_error(instance_label(name_) + ": job " + std::to_string(i / machines_) +
+                                 " has a negative time on machine " + std::to_string(i % machines_));
     if (reference_ && *reference_ < 0)
         throw instance_error(instance_label(name_) + ": negative reference flowtime " + std::to_string(*reference_));
     check_widths(name_, jobs_, machines_, times_, departure_bound_, flowtime_bound_);

@@ -121,13 +121,14 @@ public:
                                    count_of(first.fields, "number"));
         const instance_size size = read_size(first);
         const std::span<const text_line> rows = std::span(lines_).subspan(1);
-        const instance_file_format format =
-            forced ? *forced : first.fields == 5 ? instance_file_format::taillard : detect(rows, size);
+        const instance_file_format format = forced              ? *forced
+                                            : first.fields == 5 ? instance_file_format::taillard
+                                                                : detect(rows, size);
         std::vector<instance> read;
-        read.push_back(make_instance(base_name_, size,
-                                     format == instance_file_format::taillard ? read_machine_rows(rows, size, false)
-                                                                              : read_job_rows(rows, size),
-                                     first.number));
+        read.push_back(make_instance(
+            base_name_, size,
+            format == instance_file_format::taillard ? read_machine_rows(rows, size, false) : read_job_rows(rows, size),
+            first.number));
         return read;
     }
 
@@ -190,8 +191,8 @@ private:
         const std::string_view machines_field = fields.next();
         const std::optional<std::int64_t> machines = integer_value(machines_field);
         if (!machines || *machines < 1 || *machines > MAX_MACHINES)
-            fail(line.number, "expected a number of machines from 1 to " + std::to_string(MAX_MACHINES) +
-                                  ", found " + shown(machines_field));
+            fail(line.number, "expected a number of machines from 1 to " + std::to_string(MAX_MACHINES) + ", found " +
+                                  shown(machines_field));
         if (line.fields == 5)
             for (const char* what : {"the initial seed", "the upper bound", "the lower bound"}) {
                 const std::string_view field = fields.next();
@@ -290,8 +291,8 @@ private:
         for (std::size_t k = 0; k < static_cast<std::size_t>(m); ++k)
             read_row(k, [&](std::int64_t j, proc_time_t time) { times[static_cast<std::size_t>(j * m) + k] = time; });
         if (!distributed && rows.size() > static_cast<std::size_t>(m))
-            fail(rows[m].number, "expected the end of the file after " + count_of(m, "machine row") + ", found " +
-                                     shown(rows[m].text));
+            fail(rows[m].number,
+                 "expected the end of the file after " + count_of(m, "machine row") + ", found " + shown(rows[m].text));
         return times;
     }
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <numeric>
 
+#include "evaluation/candidate_scans.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
 #include "evaluation/sequence_moves.hpp"
-#include "evaluation/candidate_scans.hpp"
 #include "evaluation/trial_evaluation.hpp"
 #include "search/iteration_loop.hpp"
 

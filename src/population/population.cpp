@@ -12,7 +12,8 @@ namespace fsb {
 void init_population(varnel_context& ctx) {
     const position_t n = ctx.inst.jobs();
     population& members = ctx.members;
-    members.flowtime(0) = multi_start_construction(ctx.cache, ctx.workspace, ctx.params.greedy_weight, members.member(0));
+    members.flowtime(0) =
+        multi_start_construction(ctx.cache, ctx.workspace, ctx.params.greedy_weight, members.member(0));
     sort_key* keys = ctx.member_keys.data();
     for (position_t k = 1; k < members.size(); ++k) {
         job_t* member = members.member(k);

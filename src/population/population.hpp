@@ -16,7 +16,8 @@ struct varnel_context;
 class population {
 public:
     population(position_t members, position_t jobs)
-        : members_(members), jobs_(jobs),
+        : members_(members),
+          jobs_(jobs),
           sequences_(static_cast<std::size_t>(members) * static_cast<std::size_t>(jobs)),
           flowtimes_(static_cast<std::size_t>(members), NO_VALUE) {}
 

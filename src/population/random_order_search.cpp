@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "search/kept_rows.hpp"
 #include "evaluation/neighbour_evaluation.hpp"
 #include "evaluation/sequence_moves.hpp"
+#include "search/kept_rows.hpp"
 
 namespace fsb {
 
@@ -49,14 +49,15 @@ flowtime_t random_order_insertion_search(random_order_search_context& search, jo
     // first pos rows, so a scan at pos computes only the rows behind
     // min(pos, kept).
     position_t kept = 0;
-    return random_position_order(search.rng, search.visited, seq, value,
-                                 [&cache, &kept](job_t* s, position_t pos, flowtime_t current) {
-                                     prepare_moves(cache, s, pos, std::min(kept, pos));
-                                     const scan_choice found = apply_best_move(cache, s, pos, current);
-                                     kept = rows_kept_after_visit(pos, found.position, pos);
-                                     return found.flowtime;
-                                 },
-                                 search.cancel);
+    return random_position_order(
+        search.rng, search.visited, seq, value,
+        [&cache, &kept](job_t* s, position_t pos, flowtime_t current) {
+            prepare_moves(cache, s, pos, std::min(kept, pos));
+            const scan_choice found = apply_best_move(cache, s, pos, current);
+            kept = rows_kept_after_visit(pos, found.position, pos);
+            return found.flowtime;
+        },
+        search.cancel);
 }
 
 flowtime_t random_order_swap_search(random_order_search_context& search, job_t* seq, flowtime_t value) {
@@ -71,15 +72,16 @@ flowtime_t random_order_swap_search(random_order_search_context& search, job_t* 
     // exchange (see the referenced swap search).
     std::vector<std::uint8_t>& known = search.known_exchanges;
     std::fill(known.begin(), known.end(), std::uint8_t{0});
-    return random_position_order(search.rng, search.visited, seq, value,
-                                 [&cache, &kept, &known, n](job_t* s, position_t pos, flowtime_t current) {
-                                     if (kept < n) prepare_exchanges(cache, s, kept);
-                                     const scan_choice found = apply_best_exchange(cache, s, pos, current, known.data());
-                                     kept = rows_kept_after_visit(pos, found.position, n);
-                                     note_exchange_visit(known, pos, found);
-                                     return found.flowtime;
-                                 },
-                                 search.cancel);
+    return random_position_order(
+        search.rng, search.visited, seq, value,
+        [&cache, &kept, &known, n](job_t* s, position_t pos, flowtime_t current) {
+            if (kept < n) prepare_exchanges(cache, s, kept);
+            const scan_choice found = apply_best_exchange(cache, s, pos, current, known.data());
+            kept = rows_kept_after_visit(pos, found.position, n);
+            note_exchange_visit(known, pos, found);
+            return found.flowtime;
+        },
+        search.cancel);
 }
 
 }  // namespace fsb

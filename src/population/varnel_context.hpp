@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "construction/key_sort.hpp"
-#include "search/replication_objects.hpp"
-#include "search/solution.hpp"
-#include "search/solve.hpp"
 #include "instances/instance.hpp"
 #include "population/population.hpp"
 #include "population/random_order_search.hpp"
 #include "population/relinking.hpp"
 #include "population/varnel_parameters.hpp"
+#include "search/replication_objects.hpp"
+#include "search/solution.hpp"
+#include "search/solve.hpp"
 #include "types.hpp"
 
 namespace fsb {

@@ -3,10 +3,10 @@
 // construction and random permutations, then the population search until the
 // budget is spent.
 
-#include "search/solve.hpp"
 #include "instances/instance.hpp"
 #include "population/varnel_context.hpp"
 #include "population/varnel_parameters.hpp"
+#include "search/solve.hpp"
 
 namespace fsb {
 

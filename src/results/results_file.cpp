@@ -55,7 +55,8 @@ std::vector<std::string> names_of(std::string_view header) {
     std::vector<std::string> names;
     for (std::size_t start = 0;;) {
         const std::size_t comma = header.find(',', start);
-        names.emplace_back(header.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        names.emplace_back(
+            header.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
         if (comma == std::string_view::npos) return names;
         start = comma + 1;
     }
@@ -104,7 +105,8 @@ results_file results_of_text(const std::string& path, std::string_view text) {
         for (const std::string& field : *fields) header = header && is_column_name(field);
         if (header && (columns != nullptr || !file.rows.empty()) && !header_layout(line)) {
             bool met = false;
-            for (const results_columns& known : file.headers) met = met || (known.line() > 0 && known.names() == *fields);
+            for (const results_columns& known : file.headers)
+                met = met || (known.line() > 0 && known.names() == *fields);
             header = met;
         }
         if (header) {
@@ -115,7 +117,8 @@ results_file results_of_text(const std::string& path, std::string_view text) {
         // The programs end every row with a line break: a last line without
         // one is a write cut short, which a resumed run removes.
         if (torn) {
-            file.warnings.push_back(file.where(number) + ": the last row has no line break (a write cut short); skipped");
+            file.warnings.push_back(file.where(number) +
+                                    ": the last row has no line break (a write cut short); skipped");
             break;
         }
         const results_columns* of_row = columns;

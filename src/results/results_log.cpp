@@ -4,8 +4,8 @@ namespace fsb {
 
 results_log::results_log(const experiment_options& options, result_files& files) {
     if (!options.results_file.empty())
-        table_.emplace(options.results_file, options.program_name, budget_clock_name(options.clock),
-                       options.iterations, files);
+        table_.emplace(options.results_file, options.program_name, budget_clock_name(options.clock), options.iterations,
+                       files);
     if (!options.trace_file.empty()) trace_.emplace(options.trace_file, options.program_name, files);
 }
 

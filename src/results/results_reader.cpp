@@ -95,8 +95,9 @@ const replication_record* results_rows::record(std::size_t instance, int replica
 }
 
 void read_results_rows(const std::vector<std::string>& files, const std::string& program,
-                       const std::string& default_parameters, const experiment_instances& instances, const row_rule& rule, bool missing_is_empty,
-                       results_rows& rows, std::vector<std::string>& warnings) {
+                       const std::string& default_parameters, const experiment_instances& instances,
+                       const row_rule& rule, bool missing_is_empty, results_rows& rows,
+                       std::vector<std::string>& warnings) {
     rows.files = files;
     rows.records.clear();
     rows.instances.assign(instances.entries().size(), instance_rows{});

@@ -75,7 +75,8 @@ std::string instance_label(const numbered_instance& entry);
 // a torn last line adds a warning instead.
 // Rows without a parameters column ran with default_parameters.
 void read_results_rows(const std::vector<std::string>& files, const std::string& program,
-                       const std::string& default_parameters, const experiment_instances& instances, const row_rule& rule, bool missing_is_empty,
-                       results_rows& rows, std::vector<std::string>& warnings);
+                       const std::string& default_parameters, const experiment_instances& instances,
+                       const row_rule& rule, bool missing_is_empty, results_rows& rows,
+                       std::vector<std::string>& warnings);
 
 }  // namespace fsb

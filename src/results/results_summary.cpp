@@ -58,8 +58,8 @@ struct lacking_replications {
             missing += lacking.size();
             entries.push_back(i);
             if (++instances <= LISTED_INSTANCES)
-                listed += (listed.empty() ? "" : "; ") + instance_label(set.entries()[i]) + ": " +
-                          replications_text(lacking);
+                listed +=
+                    (listed.empty() ? "" : "; ") + instance_label(set.entries()[i]) + ": " + replications_text(lacking);
         }
         if (instances > LISTED_INSTANCES) listed += "; and " + std::to_string(instances - LISTED_INSTANCES) + " more";
     }
@@ -78,9 +78,10 @@ std::string missing_replications(const results_rows& rows, const experiment_inst
     }
     std::string written_by;
     for (const std::string& file : files) written_by += (written_by.empty() ? "" : ", ") + file;
-    return "incomplete: " + std::to_string(lacking.missing) + (lacking.missing == 1 ? " replication" : " replications") +
-           " missing (of 0-" + std::to_string(replications - 1) + " per instance): " + lacking.listed +
-           "; finish the run" + (files.size() > 1 ? "s" : "") + " that wrote " + written_by + " with " +
+    return "incomplete: " + std::to_string(lacking.missing) +
+           (lacking.missing == 1 ? " replication" : " replications") + " missing (of 0-" +
+           std::to_string(replications - 1) + " per instance): " + lacking.listed + "; finish the run" +
+           (files.size() > 1 ? "s" : "") + " that wrote " + written_by + " with " +
            (files.size() > 1 ? "their" : "its") + " options and --resume, then summarize";
 }
 

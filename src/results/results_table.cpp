@@ -60,7 +60,8 @@ std::string results_row(const replication_record& record, std::string_view progr
     row += ',';
     append_shortest(row, record.total_time);
     row += ',';
-    for (position_t i = 0; i < record.job_count; ++i) append_format(row, i == 0 ? "%d" : " %d", record.best_sequence[i]);
+    for (position_t i = 0; i < record.job_count; ++i)
+        append_format(row, i == 0 ? "%d" : " %d", record.best_sequence[i]);
     if (layout == results_layout::current) row += "," + record.parameters;
     row += '\n';
     return row;
@@ -119,9 +120,8 @@ results_row_values parse_results_row(const results_file& file, const results_lin
     row.first_seed = record.seed - static_cast<std::uint32_t>(record.replication);
     record.parameters = layout == results_layout::current ? line["parameters"] : default_parameters;
     if (record.parameters.empty()) throw fail("parameters is empty");
-    if (!parse_number(line["jobs"], record.job_count) || record.job_count < 1 ||
-        record.job_count > MAX_INSTANCE_JOBS || !parse_number(line["machines"], record.machine_count) ||
-        record.machine_count < 1)
+    if (!parse_number(line["jobs"], record.job_count) || record.job_count < 1 || record.job_count > MAX_INSTANCE_JOBS ||
+        !parse_number(line["machines"], record.machine_count) || record.machine_count < 1)
         throw fail("jobs or machines is not a count of at least 1");
     row.clock = older ? "wall" : std::string(line["clock"]);
     if (row.clock != "wall" && row.clock != "cpu") throw fail("clock is neither wall nor cpu");
@@ -140,7 +140,8 @@ results_row_values parse_results_row(const results_file& file, const results_lin
     }
     if (record.reference) {
         double rpd = 0.0;
-        if (!parse_finite(line["rpd"], rpd) || rpd != relative_percent_deviation(record.best_flowtime, *record.reference))
+        if (!parse_finite(line["rpd"], rpd) ||
+            rpd != relative_percent_deviation(record.best_flowtime, *record.reference))
             throw fail("rpd is not the deviation of flowtime from reference");
     } else if (!line["rpd"].empty()) {
         throw fail("rpd is given without a reference");
@@ -172,8 +173,8 @@ results_row_values parse_results_row(const results_file& file, const results_lin
     return row;
 }
 
-results_table::results_table(const std::string& path, std::string program, std::string clock,
-                             std::int32_t iterations, result_files& files)
+results_table::results_table(const std::string& path, std::string program, std::string clock, std::int32_t iterations,
+                             result_files& files)
     : program_(std::move(program)),
       clock_(std::move(clock)),
       iterations_(iterations),

@@ -16,10 +16,10 @@
 #include <string>
 #include <string_view>
 
-#include "results/appended_table.hpp"
-#include "results/results_file.hpp"
 #include "experiment/result_files.hpp"
 #include "experiment/result_report.hpp"
+#include "results/appended_table.hpp"
+#include "results/results_file.hpp"
 
 namespace fsb {
 
@@ -69,10 +69,9 @@ struct results_row_values {
 
 // Reads a row of the given program by column name, in the layout its
 // header's columns hold (see results_file.hpp; columns of no layout are not
-// read); a row without a parameters column ran with default_parameters. Checks what the row alone can show: field syntax, the
-// seed, and the deviation against the flowtime and the reference; the
-// instance itself is the reader's to check. Throws results_error naming
-// the row's file and line, or the header's when it lacks a column.
+// read); a row without a parameters column ran with default_parameters. Checks what the row alone can show: field
+// syntax, the seed, and the deviation against the flowtime and the reference; the instance itself is the reader's to
+// check. Throws results_error naming the row's file and line, or the header's when it lacks a column.
 results_row_values parse_results_row(const results_file& file, const results_line& line, std::string_view program,
                                      std::string_view default_parameters);
 

@@ -29,7 +29,8 @@ std::string trace_rows(const std::vector<improvement>& improvements, const repli
 
 bool trace_is_older(const std::string& path) { return header_line_of(path) == OLDER_TRACE_HEADER; }
 
-std::string keep_trace_of(const std::string& path, std::string_view program, const std::vector<replication_record>& kept) {
+std::string keep_trace_of(const std::string& path, std::string_view program,
+                          const std::vector<replication_record>& kept) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) return {};
     results_file file;
@@ -58,7 +59,8 @@ std::string keep_trace_of(const std::string& path, std::string_view program, con
         sets.back().last_flowtime = row["flowtime"];
     }
     std::map<std::string, std::size_t> chosen;  // key -> the last whole set of a kept replication, 1-based
-    for (const replication_record& record : kept) chosen[record.instance_name + "," + std::to_string(record.replication)];
+    for (const replication_record& record : kept)
+        chosen[record.instance_name + "," + std::to_string(record.replication)];
     for (std::size_t k = 0; k < sets.size(); ++k) {
         const auto found = chosen.find(sets[k].key);
         if (!sets[k].of_program || found == chosen.end()) continue;

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "results/appended_table.hpp"
 #include "experiment/result_files.hpp"
 #include "experiment/result_report.hpp"
+#include "results/appended_table.hpp"
 #include "search/search_clock.hpp"
 
 namespace fsb {
@@ -46,7 +46,8 @@ bool trace_is_older(const std::string& path);
 // itself and the one there before is kept as PATH.before-resume. Returns
 // the problem (a file that cannot be read or written), or empty; nothing is
 // done when there is no file.
-std::string keep_trace_of(const std::string& path, std::string_view program, const std::vector<replication_record>& kept);
+std::string keep_trace_of(const std::string& path, std::string_view program,
+                          const std::vector<replication_record>& kept);
 
 class trace_table {
 public:

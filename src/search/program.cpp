@@ -26,7 +26,8 @@ std::string value_problem(const program_parameter& parameter, double value) {
     if (parameter.integral && !(value == std::floor(value) && value <= 2147483647.0))
         return "must be a whole number " + range_text(parameter) + " up to 2147483647";
     const bool below = parameter.lowest_excluded ? !(value > parameter.lowest) : !(value >= parameter.lowest);
-    if (below || !(value <= parameter.highest)) return "must be " + std::string(std::isinf(parameter.highest) ? "" : "in ") + range_text(parameter);
+    if (below || !(value <= parameter.highest))
+        return "must be " + std::string(std::isinf(parameter.highest) ? "" : "in ") + range_text(parameter);
     return {};
 }
 

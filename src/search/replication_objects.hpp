@@ -7,10 +7,10 @@
 
 #include "construction/construction_workspace.hpp"
 #include "evaluation/departure_cache.hpp"
-#include "search/search_clock.hpp"
-#include "search/solve.hpp"
 #include "instances/instance.hpp"
 #include "instances/random_stream.hpp"
+#include "search/search_clock.hpp"
+#include "search/solve.hpp"
 
 namespace fsb {
 

@@ -34,8 +34,8 @@ struct search_budget {
 // What an observer is told when the reported best improves (and once when
 // the search starts, after its construction).
 struct improvement {
-    double elapsed_ms;   // since the replication's start, on its clock
-    std::int64_t step;   // passes or iterations done
+    double elapsed_ms;  // since the replication's start, on its clock
+    std::int64_t step;  // passes or iterations done
     flowtime_t flowtime;
     // The same moment in microseconds, on the microsecond form of the clock
     // (elapsed_ms x 1000 for a substituted tick source, which has none).

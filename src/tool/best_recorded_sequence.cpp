@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "evaluation/operation_schedule.hpp"
-#include "tool/permutation_text.hpp"
 #include "instances/benchmark_tables.hpp"
 #include "results/results_file.hpp"
+#include "tool/permutation_text.hpp"
 
 namespace fsb {
 
@@ -36,7 +36,8 @@ recorded_sequence best_recorded_sequence(const std::string& path, const instance
     if (file.headers.empty()) throw results_error(path, 0, "empty, no header line");
     for (const results_columns& header : file.headers)
         for (const char* name : {"instance", "flowtime", "permutation"})
-            if (header.place(name) < 0) throw results_error(path, header.line(), std::string("the header has no column named ") + name);
+            if (header.place(name) < 0)
+                throw results_error(path, header.line(), std::string("the header has no column named ") + name);
 
     std::optional<recorded_sequence> best;
     std::size_t rows = 0;
@@ -52,11 +53,12 @@ recorded_sequence best_recorded_sequence(const std::string& path, const instance
         const std::string_view recorded = row["flowtime"];
         const flowtime_t flowtime = schedule_of(inst, sequence).flowtime;
         if (decimal(recorded) != flowtime)
-            warnings.push_back(origin + ": the row's flowtime " + (recorded.empty() ? "(empty)" : std::string(recorded)) +
+            warnings.push_back(origin + ": the row's flowtime " +
+                               (recorded.empty() ? "(empty)" : std::string(recorded)) +
                                " is not that of its permutation, " + std::to_string(flowtime));
         if (!best || flowtime < best->flowtime)
-            best = recorded_sequence{std::move(sequence), flowtime, origin, std::string(row["program"]),
-                                     std::string(row["seed"]), 0, {}};
+            best = recorded_sequence{std::move(sequence),      flowtime, origin, std::string(row["program"]),
+                                     std::string(row["seed"]), 0,        {}};
     }
     if (!best) throw results_error(path, 0, "no row of instance " + inst.name());
     best->rows = rows;

@@ -17,11 +17,11 @@ namespace fsb {
 
 struct recorded_sequence {
     std::vector<job_t> sequence;
-    flowtime_t flowtime;       // recomputed
-    std::string origin;        // FILE:LINE of the row
-    std::string program;       // the row's program and seed, empty in files without those columns
+    flowtime_t flowtime;  // recomputed
+    std::string origin;   // FILE:LINE of the row
+    std::string program;  // the row's program and seed, empty in files without those columns
     std::string seed;
-    std::size_t rows;          // the rows of the instance in the file
+    std::size_t rows;                   // the rows of the instance in the file
     std::vector<std::string> warnings;  // one line each, naming FILE:LINE
 };
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "evaluation/operation_schedule.hpp"
-#include "tool/command_failure.hpp"
 #include "experiment/text_format.hpp"
+#include "tool/command_failure.hpp"
 
 namespace fsb {
 

@@ -5,11 +5,11 @@
 #include <fstream>
 #include <system_error>
 
-#include "tool/command_failure.hpp"
 #include "experiment/instance_list.hpp"
 #include "instances/benchmark_tables.hpp"
 #include "instances/instance.hpp"
 #include "instances/instance_file.hpp"
+#include "tool/command_failure.hpp"
 
 namespace fsb {
 
@@ -19,12 +19,14 @@ CLI::App* add_export_command(CLI::App& fsb, export_options& options) {
         "Writes benchmark instances as files NAME.txt (ta001 to ta120, tb121 to tb150) and their reference "
         "flowtimes as references.csv (name,flowtime) into DIR, made if missing; files of those names already "
         "there are replaced");
-    command->add_option("--instances", options.instances,
-                        "Instances to export, 0-based ids and ranges such as 0-9,30,140-149 (default 0-149)")
+    command
+        ->add_option("--instances", options.instances,
+                     "Instances to export, 0-based ids and ranges such as 0-9,30,140-149 (default 0-149)")
         ->type_name("LIST");
-    command->add_option("--format", options.format,
-                        "taillard: Taillard's as distributed, one row per machine (the seed and bounds written as "
-                        "0); vrf: one row per job of machine-time pairs (default taillard)")
+    command
+        ->add_option("--format", options.format,
+                     "taillard: Taillard's as distributed, one row per machine (the seed and bounds written as "
+                     "0); vrf: one row per job of machine-time pairs (default taillard)")
         ->type_name("FORMAT")
         ->check(CLI::IsMember({"taillard", "vrf"}));
     command->add_option("--output-dir", options.output_dir, "Directory of the files, made if missing")

@@ -11,9 +11,9 @@
 namespace fsb {
 
 struct export_options {
-    std::string instances;                // --instances LIST, empty: all
-    std::string format = "taillard";      // --format taillard|vrf
-    std::string output_dir;               // --output-dir DIR
+    std::string instances;            // --instances LIST, empty: all
+    std::string format = "taillard";  // --format taillard|vrf
+    std::string output_dir;           // --output-dir DIR
 };
 
 CLI::App* add_export_command(CLI::App& fsb, export_options& options);

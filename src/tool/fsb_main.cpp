@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "experiment/command_line.hpp"
 #include "results/results_file.hpp"
 #include "tool/command_failure.hpp"
-#include "experiment/command_line.hpp"
 #include "tool/evaluate_command.hpp"
 #include "tool/export_command.hpp"
 #include "tool/gantt_command.hpp"
@@ -50,8 +50,8 @@ int run(int argc, char** argv) {
     if (argc > 1 && argv[1][0] != '-') {
         const std::vector<CLI::App*> commands = app.get_subcommands([](const CLI::App*) { return true; });
         if (std::none_of(commands.begin(), commands.end(), [&](const CLI::App* c) { return c->get_name() == argv[1]; }))
-            return fsb::reject_input(PROGRAM, "'" + std::string(argv[1]) +
-                                                  "' is not a command: export, evaluate, gantt, generate or solve");
+            return fsb::reject_input(
+                PROGRAM, "'" + std::string(argv[1]) + "' is not a command: export, evaluate, gantt, generate or solve");
     }
     try {
         app.parse(argc, argv);

@@ -13,8 +13,8 @@ namespace fsb {
 namespace {
 
 // Geometry, in pixels.
-constexpr double LEFT_MARGIN = 44.0;  // lane labels
-constexpr double RIGHT_MARGIN = 44.0;  // lane labels again
+constexpr double LEFT_MARGIN = 44.0;    // lane labels
+constexpr double RIGHT_MARGIN = 44.0;   // lane labels again
 constexpr double HEADER_HEIGHT = 84.0;  // title, subtitle, legend
 constexpr double LANE_HEIGHT = 26.0;
 constexpr double BAR_HEIGHT = 18.0;
@@ -106,11 +106,21 @@ std::string escape_xml(const std::string& text) {
     out.reserve(text.size());
     for (const char ch : text) {
         switch (ch) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
             default:
                 // Control characters are not allowed in XML even as references.
                 out += static_cast<unsigned char>(ch) < 0x20 && ch != '\t' && ch != '\n' ? '?' : ch;
@@ -147,7 +157,8 @@ public:
         plot_width_ = view.width - LEFT_MARGIN - RIGHT_MARGIN;
         scale_ = plot_width_ / static_cast<double>(to_ - from_);
         width_ = view.width;
-        lanes_top_ = HEADER_HEIGHT + (windowed_ ? OVERVIEW_ROW * static_cast<double>(machines_.size()) + OVERVIEW_GAP : 0.0);
+        lanes_top_ =
+            HEADER_HEIGHT + (windowed_ ? OVERVIEW_ROW * static_cast<double>(machines_.size()) + OVERVIEW_GAP : 0.0);
         height_ = lanes_top_ + LANE_HEIGHT * static_cast<double>(machines_.size()) + AXIS_HEIGHT;
     }
 
@@ -215,17 +226,20 @@ private:
         out_ += "<title>" + escape_xml(title) + "</title>\n";
         out_ += "<text x=\"12\" y=\"24\" font-size=\"16\" font-weight=\"bold\">" + escape_xml(title) + "</text>\n";
         if (!title_extra.empty())
-            out_ += "<text x=\"12\" y=\"43\" font-size=\"12\" fill=\"#444444\">" + escape_xml(title_extra) + "</text>\n";
+            out_ +=
+                "<text x=\"12\" y=\"43\" font-size=\"12\" fill=\"#444444\">" + escape_xml(title_extra) + "</text>\n";
         // Legend: processing, blocking, idle.
         const double y = 56.0;
         const rgb sample = position_colour(1);
         out_ += "<g font-size=\"11\" fill=\"#333333\">\n";
         out_ += "<rect x=\"12\" y=\"" + num(y) + "\" width=\"22\" height=\"12\" fill=\"" + hex(sample) + "\"/>\n";
         out_ += "<text x=\"40\" y=\"" + num(y + 10) + "\">processing</text>\n";
-        out_ += "<rect x=\"120\" y=\"" + num(y) + "\" width=\"22\" height=\"12\" fill=\"" + hex(lighter(sample)) + "\"/>\n";
+        out_ +=
+            "<rect x=\"120\" y=\"" + num(y) + "\" width=\"22\" height=\"12\" fill=\"" + hex(lighter(sample)) + "\"/>\n";
         out_ += "<rect x=\"120\" y=\"" + num(y) + "\" width=\"22\" height=\"12\" fill=\"url(#blocking)\"/>\n";
         out_ += "<text x=\"148\" y=\"" + num(y + 10) + "\">blocked, waiting for the next machine</text>\n";
-        out_ += "<rect x=\"372\" y=\"" + num(y) + "\" width=\"22\" height=\"12\" fill=\"#ffffff\" stroke=\"#bbbbbb\"/>\n";
+        out_ +=
+            "<rect x=\"372\" y=\"" + num(y) + "\" width=\"22\" height=\"12\" fill=\"#ffffff\" stroke=\"#bbbbbb\"/>\n";
         out_ += "<text x=\"400\" y=\"" + num(y + 10) + "\">idle</text>\n";
         std::string shown = "jobs and machines numbered from 0; time in time units";
         if (windowed_)
@@ -249,15 +263,17 @@ private:
         }
         out_ += "</g>\n";
         out_ += "<g font-size=\"11\" fill=\"#333333\" text-anchor=\"middle\">\n";
-        out_ += "<line x1=\"" + num(LEFT_MARGIN) + "\" y1=\"" + num(bottom) + "\" x2=\"" + num(LEFT_MARGIN + plot_width_) +
-                "\" y2=\"" + num(bottom) + "\" stroke=\"#333333\"/>\n";
+        out_ += "<line x1=\"" + num(LEFT_MARGIN) + "\" y1=\"" + num(bottom) + "\" x2=\"" +
+                num(LEFT_MARGIN + plot_width_) + "\" y2=\"" + num(bottom) + "\" stroke=\"#333333\"/>\n";
         for (std::int64_t t = first; t <= last; t += step) {
             const std::string x = num(x_of(static_cast<time_value>(t)));
             out_ += "<line x1=\"" + x + "\" y1=\"" + num(bottom) + "\" x2=\"" + x + "\" y2=\"" + num(bottom + 5) +
                     "\" stroke=\"#333333\"/>\n";
-            out_ += "<text class=\"tick\" x=\"" + x + "\" y=\"" + num(bottom + 18) + "\">" + std::to_string(t) + "</text>\n";
+            out_ += "<text class=\"tick\" x=\"" + x + "\" y=\"" + num(bottom + 18) + "\">" + std::to_string(t) +
+                    "</text>\n";
         }
-        out_ += "<text x=\"" + num(LEFT_MARGIN) + "\" y=\"" + num(bottom + 36) + "\" text-anchor=\"start\">time</text>\n";
+        out_ +=
+            "<text x=\"" + num(LEFT_MARGIN) + "\" y=\"" + num(bottom + 36) + "\" text-anchor=\"start\">time</text>\n";
         out_ += "</g>\n";
     }
 
@@ -355,19 +371,22 @@ private:
 std::string gantt_svg(const instance& inst, const operation_schedule& schedule, const std::string& title_extra,
                       const gantt_view& view) {
     if (schedule.machines != inst.machines() || schedule.jobs() != inst.jobs() ||
-        schedule.operations.size() != static_cast<std::size_t>(schedule.jobs()) * static_cast<std::size_t>(schedule.machines))
+        schedule.operations.size() !=
+            static_cast<std::size_t>(schedule.jobs()) * static_cast<std::size_t>(schedule.machines))
         throw std::invalid_argument("schedule of " + std::to_string(schedule.jobs()) + " jobs x " +
-                                    std::to_string(schedule.machines) + " machines does not fit instance " + inst.name() +
-                                    " (" + std::to_string(inst.jobs()) + " x " + std::to_string(inst.machines()) + ")");
+                                    std::to_string(schedule.machines) + " machines does not fit instance " +
+                                    inst.name() + " (" + std::to_string(inst.jobs()) + " x " +
+                                    std::to_string(inst.machines()) + ")");
     if (!(view.width >= MIN_GANTT_WIDTH && view.width <= MAX_GANTT_WIDTH))
         throw std::invalid_argument("the width must be " + num(MIN_GANTT_WIDTH) + " to " + num(MAX_GANTT_WIDTH) +
                                     " pixels, not " + num(view.width));
-    if ((view.from && *view.from < 0) || (view.from && view.to && *view.to <= *view.from) ||
-        (view.to && *view.to <= 0))
+    if ((view.from && *view.from < 0) || (view.from && view.to && *view.to <= *view.from) || (view.to && *view.to <= 0))
         throw std::invalid_argument("the time window must run from 0 or later to a later time");
     if (view.from && *view.from >= schedule.horizon())
-        throw std::invalid_argument("the window starts at " + std::to_string(*view.from) + ", at or after the end of "
-                                    "the schedule (" + std::to_string(schedule.horizon()) + ")");
+        throw std::invalid_argument("the window starts at " + std::to_string(*view.from) +
+                                    ", at or after the end of "
+                                    "the schedule (" +
+                                    std::to_string(schedule.horizon()) + ")");
     for (const position_t k : view.machines)
         if (k < 0 || k >= schedule.machines)
             throw std::invalid_argument("machine " + std::to_string(k) + " is not one of the instance's " +
@@ -376,8 +395,8 @@ std::string gantt_svg(const instance& inst, const operation_schedule& schedule, 
     for (const job_t job : view.highlight)
         if (job >= schedule.jobs())
             throw std::invalid_argument("job " + std::to_string(job) + " is not one of the instance's " +
-                                        std::to_string(schedule.jobs()) + " (0 to " + std::to_string(schedule.jobs() - 1) +
-                                        ")");
+                                        std::to_string(schedule.jobs()) + " (0 to " +
+                                        std::to_string(schedule.jobs() - 1) + ")");
     return svg_writer(inst, schedule, view).document(title_extra);
 }
 

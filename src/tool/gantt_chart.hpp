@@ -25,11 +25,11 @@ namespace fsb {
 // detail, with an overview strip of the whole schedule that marks it; a
 // subset of the machines; jobs to highlight (the others pale).
 struct gantt_view {
-    double width = 1600.0;                // pixels, margins included
-    std::optional<time_value> from;       // none: 0
-    std::optional<time_value> to;         // none: the horizon
-    std::vector<position_t> machines;     // in lane order; empty: all
-    std::vector<job_t> highlight;         // empty: every job in full colour
+    double width = 1600.0;             // pixels, margins included
+    std::optional<time_value> from;    // none: 0
+    std::optional<time_value> to;      // none: the horizon
+    std::vector<position_t> machines;  // in lane order; empty: all
+    std::vector<job_t> highlight;      // empty: every job in full colour
 };
 
 inline constexpr double MIN_GANTT_WIDTH = 400.0;

@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cstdio>
 #include <limits>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
-#include <stdexcept>
 
 #include "evaluation/operation_schedule.hpp"
 #include "tool/command_failure.hpp"
@@ -24,21 +24,25 @@ CLI::App* add_gantt_command(CLI::App& fsb, gantt_options& options) {
     command->add_option("--svg", options.svg, "The SVG file to write (replaced if it exists)")
         ->type_name("FILE")
         ->required();
-    command->add_option("--width", options.width,
-                        "The chart's width in pixels, " + std::to_string(static_cast<int>(MIN_GANTT_WIDTH)) + " to " +
-                            std::to_string(static_cast<int>(MAX_GANTT_WIDTH)) +
-                            " (default 1600, a screen): the whole schedule, or the window of --from and --to")
+    command
+        ->add_option("--width", options.width,
+                     "The chart's width in pixels, " + std::to_string(static_cast<int>(MIN_GANTT_WIDTH)) + " to " +
+                         std::to_string(static_cast<int>(MAX_GANTT_WIDTH)) +
+                         " (default 1600, a screen): the whole schedule, or the window of --from and --to")
         ->type_name("PX");
-    command->add_option("--from", options.from,
-                        "Show the schedule from this time on, at the same width: a readable detail, with an overview "
-                        "of the whole schedule marking it (default 0)")
+    command
+        ->add_option("--from", options.from,
+                     "Show the schedule from this time on, at the same width: a readable detail, with an overview "
+                     "of the whole schedule marking it (default 0)")
         ->type_name("T");
     command->add_option("--to", options.to, "Show the schedule up to this time (default: its end)")->type_name("T");
-    command->add_option("--machines", options.machines,
-                        "Only these machines, 0-based ids and ranges such as 0-4,9, in that order (default all)")
+    command
+        ->add_option("--machines", options.machines,
+                     "Only these machines, 0-based ids and ranges such as 0-4,9, in that order (default all)")
         ->type_name("LIST");
-    command->add_option("--highlight", options.highlight,
-                        "Draw these jobs (0-based ids and ranges) in full colour and every other one pale")
+    command
+        ->add_option("--highlight", options.highlight,
+                     "Draw these jobs (0-based ids and ranges) in full colour and every other one pale")
         ->type_name("JOBS");
     return command;
 }
@@ -60,11 +64,10 @@ std::vector<std::int64_t> id_list(const std::string& option, const std::string& 
         const std::size_t dash = item.find('-');
         std::int64_t first = 0;
         std::int64_t last = 0;
-        const bool ok = dash == std::string_view::npos ? whole(item, first) && whole(item, last)
-                                                       : whole(item.substr(0, dash), first) &&
-                                                             whole(item.substr(dash + 1), last) && first <= last;
-        if (!ok)
-            throw bad_input(option + ": expected ids and ranges such as 0-4,9, not '" + text + "'");
+        const bool ok = dash == std::string_view::npos
+                            ? whole(item, first) && whole(item, last)
+                            : whole(item.substr(0, dash), first) && whole(item.substr(dash + 1), last) && first <= last;
+        if (!ok) throw bad_input(option + ": expected ids and ranges such as 0-4,9, not '" + text + "'");
         for (std::int64_t id = first; id <= last; ++id) ids.push_back(id);
         start = comma + 1;
     }
@@ -82,10 +85,12 @@ gantt_view view_of(const gantt_options& options) {
     view.to = time_of(options.to);
     if (!options.machines.empty())
         for (const std::int64_t k : id_list("--machines", options.machines))
-            view.machines.push_back(static_cast<position_t>(std::min<std::int64_t>(k, std::numeric_limits<position_t>::max())));
+            view.machines.push_back(
+                static_cast<position_t>(std::min<std::int64_t>(k, std::numeric_limits<position_t>::max())));
     if (!options.highlight.empty())
         for (const std::int64_t job : id_list("--highlight", options.highlight))
-            view.highlight.push_back(static_cast<job_t>(std::min<std::int64_t>(job, std::numeric_limits<job_t>::max())));
+            view.highlight.push_back(
+                static_cast<job_t>(std::min<std::int64_t>(job, std::numeric_limits<job_t>::max())));
     return view;
 }
 

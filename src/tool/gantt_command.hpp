@@ -16,12 +16,12 @@ namespace fsb {
 struct gantt_options {
     instance_selection instance;
     sequence_selection sequence;
-    std::string svg;  // --svg FILE
-    double width = 1600.0;           // --width PX
+    std::string svg;                   // --svg FILE
+    double width = 1600.0;             // --width PX
     std::optional<std::int64_t> from;  // --from T
     std::optional<std::int64_t> to;    // --to T
-    std::string machines;            // --machines LIST, empty = all
-    std::string highlight;           // --highlight JOBS
+    std::string machines;              // --machines LIST, empty = all
+    std::string highlight;             // --highlight JOBS
 };
 
 CLI::App* add_gantt_command(CLI::App& fsb, gantt_options& options);

@@ -11,10 +11,10 @@
 namespace fsb {
 
 struct generate_options {
-    std::string size;         // --size NxM
-    std::int64_t seed = 0;    // --seed S, 1 to 2^31 - 2
-    std::int64_t count = 1;   // --count K
-    std::string output_dir;   // --output-dir DIR
+    std::string size;        // --size NxM
+    std::int64_t seed = 0;   // --seed S, 1 to 2^31 - 2
+    std::int64_t count = 1;  // --count K
+    std::string output_dir;  // --output-dir DIR
 };
 
 CLI::App* add_generate_command(CLI::App& fsb, generate_options& options);

@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "tool/command_failure.hpp"
 #include "experiment/instance_list.hpp"
 #include "instances/benchmark_tables.hpp"
 #include "instances/instance_file.hpp"
+#include "tool/command_failure.hpp"
 
 namespace fsb {
 
@@ -64,18 +64,21 @@ void add_instance_options(CLI::App& command, instance_selection& selection) {
     CLI::Option* benchmark =
         command.add_option("--instances", selection.benchmark, "The benchmark instance of this 0-based id (0 to 149)")
             ->type_name("ID");
-    CLI::Option* file =
-        command.add_option("--instance-file", selection.file, "The instance read from this file (Taillard's or VRF's format)")
-            ->type_name("PATH")
-            ->excludes(benchmark);
-    command.add_option("--format", selection.format,
-                       "The format of --instance-file, when it is not to be told from the content")
+    CLI::Option* file = command
+                            .add_option("--instance-file", selection.file,
+                                        "The instance read from this file (Taillard's or VRF's format)")
+                            ->type_name("PATH")
+                            ->excludes(benchmark);
+    command
+        .add_option("--format", selection.format,
+                    "The format of --instance-file, when it is not to be told from the content")
         ->type_name("FORMAT")
         ->check(CLI::IsMember({"taillard", "vrf"}))
         ->needs(file);
-    command.add_option("--instance", selection.name,
-                       "Names the instance: one of several in --instance-file by its name (NAME#K for the K-th); "
-                       "with --instances it must be that instance's id or name")
+    command
+        .add_option("--instance", selection.name,
+                    "Names the instance: one of several in --instance-file by its name (NAME#K for the K-th); "
+                    "with --instances it must be that instance's id or name")
         ->type_name("X");
 }
 

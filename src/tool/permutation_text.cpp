@@ -41,8 +41,8 @@ bool parse_permutation(std::string_view text, const instance& inst, std::vector<
         std::int64_t job = n;
         if (word.size() <= 9) std::from_chars(word.data(), word.data() + word.size(), job);
         if (job >= n) {
-            problem = "job " + cut(word) + " is not a job of " + inst.name() + " (jobs 0 to " +
-                      std::to_string(n - 1) + ")";
+            problem =
+                "job " + cut(word) + " is not a job of " + inst.name() + " (jobs 0 to " + std::to_string(n - 1) + ")";
             return false;
         }
         if (seen[static_cast<std::size_t>(job)]) {

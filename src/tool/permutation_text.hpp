@@ -17,7 +17,6 @@ namespace fsb {
 // fault: a word that is not a job number, a job outside the instance, a job
 // given twice or, after all words, the first job missing. sequence is then
 // left unchanged.
-bool parse_permutation(std::string_view text, const instance& inst, std::vector<job_t>& sequence,
-                       std::string& problem);
+bool parse_permutation(std::string_view text, const instance& inst, std::vector<job_t>& sequence, std::string& problem);
 
 }  // namespace fsb

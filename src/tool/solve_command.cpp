@@ -45,29 +45,34 @@ CLI::App* add_solve_command(CLI::App& fsb, solve_options& options) {
         "number (with --sequence, then the sequence); 'fsb solve PROGRAM --help' lists the program's parameters");
     command->require_subcommand(1);
     add_instance_options(*command, options.instance);
-    command->add_option("--seed", options.seed, "The seed of the search's random stream (default 100, as replication 0)")
+    command
+        ->add_option("--seed", options.seed, "The seed of the search's random stream (default 100, as replication 0)")
         ->check(CLI::Range(std::uint32_t{0}, std::numeric_limits<std::uint32_t>::max()))
         ->type_name("S");
     CLI::Option* time_limit =
-        command->add_option("--time-limit", options.time_limit_s,
-                            "Stop after the first iteration or pass that ends SECONDS or more after the start "
-                            "(default: the programs' budget, machines x jobs x 100 ms)")
+        command
+            ->add_option("--time-limit", options.time_limit_s,
+                         "Stop after the first iteration or pass that ends SECONDS or more after the start "
+                         "(default: the programs' budget, machines x jobs x 100 ms)")
             ->check(CLI::PositiveNumber)
             ->type_name("SECONDS");
-    command->add_option("--iterations", options.iterations,
-                        "Stop after exactly N iterations or passes, never reading the clock to stop")
+    command
+        ->add_option("--iterations", options.iterations,
+                     "Stop after exactly N iterations or passes, never reading the clock to stop")
         ->check(CLI::Range(1, std::numeric_limits<std::int32_t>::max()))
         ->excludes(time_limit)
         ->type_name("N");
-    command->add_option("--clock", options.clock,
-                        "The clock of the time limit and the times: wall, or cpu for the CPU time of the search "
-                        "(default wall)")
+    command
+        ->add_option("--clock", options.clock,
+                     "The clock of the time limit and the times: wall, or cpu for the CPU time of the search "
+                     "(default wall)")
         ->check(CLI::IsMember({"wall", "cpu"}))
         ->type_name("CLOCK");
     command->add_flag("--sequence", options.sequence, "After the flowtime, the sequence's jobs on a line of their own");
-    command->add_option("--output-format", options.output_format,
-                        "text (the lines above) or json: one line holding program, instance, seed, flowtime, "
-                        "sequence, time_to_best_s, total_time_s and parameters")
+    command
+        ->add_option("--output-format", options.output_format,
+                     "text (the lines above) or json: one line holding program, instance, seed, flowtime, "
+                     "sequence, time_to_best_s, total_time_s and parameters")
         ->check(CLI::IsMember({"text", "json"}))
         ->type_name("FORMAT");
     options.programs.clear();
@@ -94,7 +99,7 @@ int run_solve(const solve_options& options) {
     solve_settings settings;
     settings.seed = options.seed;
     const double budget_ms = options.time_limit_s > 0.0 ? options.time_limit_s * 1000.0
-                                                         : static_cast<double>(inst.machines()) * inst.jobs() * 100.0;
+                                                        : static_cast<double>(inst.machines()) * inst.jobs() * 100.0;
     settings.budget = search_budget{options.iterations, budget_ms};
     if (options.clock == "cpu") settings.clock = thread_cpu_milliseconds;
     const solve_result result = prog.search(values)(inst, settings);

@@ -17,11 +17,11 @@ namespace fsb {
 
 struct solve_options {
     instance_selection instance;
-    std::uint32_t seed = 100;     // --seed
-    double time_limit_s = 0.0;    // --time-limit, 0: not given
-    std::int32_t iterations = 0;  // --iterations, 0: not given
-    std::string clock = "wall";   // --clock wall|cpu
-    bool sequence = false;        // --sequence
+    std::uint32_t seed = 100;            // --seed
+    double time_limit_s = 0.0;           // --time-limit, 0: not given
+    std::int32_t iterations = 0;         // --iterations, 0: not given
+    std::string clock = "wall";          // --clock wall|cpu
+    bool sequence = false;               // --sequence
     std::string output_format = "text";  // --output-format text|json
     // Per program of the table, in its order: the subcommand and the
     // parameters given (its defaults unless given).

@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "search/acceptance_temperature.hpp"
 #include "blockinsertion/block_insertion_search.hpp"
 #include "blockinsertion/tosken_context.hpp"
-#include "support/blockinsertion_test_support.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
+#include "search/acceptance_temperature.hpp"
+#include "support/blockinsertion_test_support.hpp"
 
 namespace fsb {
 namespace {
@@ -29,7 +29,9 @@ std::vector<job_t> identity_start(int n) {
     return seq;
 }
 
-double temperature_of(const tosken_context& ctx) { return acceptance_temperature(ctx.inst, ctx.params.temperature_factor); }
+double temperature_of(const tosken_context& ctx) {
+    return acceptance_temperature(ctx.inst, ctx.params.temperature_factor);
+}
 
 TEST(BlockInsertionSearch, NothingBetterKeepsTheStartValueAndItsTime) {
     // Every sequence of identical jobs has the same flowtime: no candidate

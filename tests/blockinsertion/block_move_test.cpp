@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "blockinsertion/block_move.hpp"
-#include "support/blockinsertion_test_support.hpp"
 #include "evaluation/departure_cache.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
+#include "support/blockinsertion_test_support.hpp"
 
 namespace fsb {
 namespace {
@@ -16,7 +16,9 @@ using block_insertion_testing::shuffled_jobs;
 constexpr double TRIAL_FRACTION = 0.3;
 
 TEST(BlockMove, TrialsPerSize) {
-    struct size_case { int instance_id, job_count, block_size, trials; };
+    struct size_case {
+        int instance_id, job_count, block_size, trials;
+    };
     const size_case cases[] = {
         {0, 20, 1, 6}, {0, 20, 16, 2}, {30, 50, 10, 13}, {110, 500, 1, 150}, {110, 500, 16, 146},
     };

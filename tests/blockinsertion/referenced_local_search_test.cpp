@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "blockinsertion/referenced_local_search.hpp"
-#include "support/blockinsertion_test_support.hpp"
 #include "evaluation/departure_cache.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
+#include "support/blockinsertion_test_support.hpp"
 
 namespace fsb {
 namespace {
@@ -18,8 +18,8 @@ using block_insertion_testing::shuffled_jobs;
 // whole sequence and evaluated in full.
 enum class neighbourhood { insertion, exchange };
 
-flowtime_t plain_referenced_search(departure_cache& cache, const std::vector<job_t>& reference,
-                                   std::vector<job_t>& seq, flowtime_t value, neighbourhood kind) {
+flowtime_t plain_referenced_search(departure_cache& cache, const std::vector<job_t>& reference, std::vector<job_t>& seq,
+                                   flowtime_t value, neighbourhood kind) {
     const int n = static_cast<int>(seq.size());
     int r = 0;
     int failures = 0;

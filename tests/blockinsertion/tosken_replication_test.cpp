@@ -5,10 +5,10 @@
 
 #include "blockinsertion/tosken_context.hpp"
 #include "blockinsertion/tosken_replication.hpp"
-#include "support/blockinsertion_test_support.hpp"
 #include "construction/construction_workspace.hpp"
 #include "construction/multi_start_construction.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
+#include "support/blockinsertion_test_support.hpp"
 
 namespace fsb {
 namespace {

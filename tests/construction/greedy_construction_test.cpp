@@ -60,8 +60,7 @@ TEST(GreedyConstruction, InstanceZeroFirstCandidateSums) {
     const time_value previous[] = {15, 26, 75, 106, 126};
     time_value departures[5];
     next_departure_row(previous, inst.times(0), 5, departures);
-    EXPECT_EQ(std::vector<time_value>(departures, departures + 5),
-              (std::vector<time_value>{69, 148, 164, 230, 288}));
+    EXPECT_EQ(std::vector<time_value>(departures, departures + 5), (std::vector<time_value>{69, 148, 164, 230, 288}));
     const std::vector<double> weights = weights_at(inst, 1);
     // 5/3 x 164 = 273.33 is truncated together with the sum: 715 + 273.33 -> 988.
     EXPECT_EQ(weighted_departure_sum(weights.data(), departures, 1), 345);

@@ -89,7 +89,8 @@ TEST(TailReinsertion, InstanceZeroVarnelStartZeroGetsWorse) {
     for (evaluation_form form : EVERY_FORM) {
         construction_run run(inst, form);
         const auto [greedy, reinserted, g, r] = varnel_start_zero(run);
-        EXPECT_EQ(reinserted, (std::vector<job_t>{2, 16, 8, 14, 12, 13, 7, 15, 10, 0, 18, 5, 1, 4, 9, 6, 19, 11, 3, 17}));
+        EXPECT_EQ(reinserted,
+                  (std::vector<job_t>{2, 16, 8, 14, 12, 13, 7, 15, 10, 0, 18, 5, 1, 4, 9, 6, 19, 11, 3, 17}));
         EXPECT_EQ(r, total_flowtime(run.cache, reinserted.data()));
         EXPECT_GT(r, g);
     }
@@ -167,7 +168,8 @@ TEST(MultiStartConstruction, InstanceZeroStartChoices) {
         for (std::int32_t s = 0; s <= 5; ++s) {
             std::vector<job_t> greedy(inst.jobs());
             std::vector<job_t> reinserted(inst.jobs());
-            const flowtime_t g = greedy_from_first_job(run.cache, run.workspace, weight, ordering.data(), greedy.data(), s);
+            const flowtime_t g =
+                greedy_from_first_job(run.cache, run.workspace, weight, ordering.data(), greedy.data(), s);
             const flowtime_t r = reinsert_tail(run.cache, greedy.data(), reinserted.data());
             const bool keeps_greedy = weight == 0.35 && s == 0;
             EXPECT_EQ(g < r, keeps_greedy) << weight << " start " << s;

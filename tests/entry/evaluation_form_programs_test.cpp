@@ -8,16 +8,16 @@
 #include <string>
 
 #include "support/program_binary.hpp"
-#include "support/scratch_directory.hpp"
 #include "support/program_table_names.hpp"
+#include "support/scratch_directory.hpp"
 
 namespace fsb {
 namespace {
 
 using testing_support::program_path;
-using testing_support::table_program_names;
 using testing_support::run_program_binary;
 using testing_support::scratch_directory;
+using testing_support::table_program_names;
 
 class EvaluationFormPrograms : public ::testing::TestWithParam<std::string> {};
 
@@ -34,7 +34,8 @@ TEST_P(EvaluationFormPrograms, PlainAndFastRunsAreByteIdentical) {
         const scratch_directory fast;
         const scratch_directory plain;
         ASSERT_EQ(run_program_binary(program, arguments, fast.path), 0) << arguments;
-        ASSERT_EQ(run_program_binary(program, std::string(arguments) + " --plain-evaluation", plain.path), 0) << arguments;
+        ASSERT_EQ(run_program_binary(program, std::string(arguments) + " --plain-evaluation", plain.path), 0)
+            << arguments;
         EXPECT_FALSE(fast.read("console.txt").empty()) << arguments;
         EXPECT_EQ(fast.read("console.txt"), plain.read("console.txt")) << arguments;
         EXPECT_EQ(fast.read("Permutation.txt"), plain.read("Permutation.txt")) << arguments;

@@ -16,16 +16,16 @@
 
 #include "experiment/experiment_options.hpp"
 #include "experiment/result_report.hpp"
-#include "results/results_table.hpp"
 #include "experiment/text_format.hpp"
 #include "instances/instance.hpp"
 #include "instances/instance_file.hpp"
+#include "results/results_table.hpp"
 #include "support/instance_fixtures.hpp"
 #include "support/program_binary.hpp"
 #include "support/program_runner.hpp"
+#include "support/program_table_names.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/test_replication_searches.hpp"
-#include "support/program_table_names.hpp"
 
 namespace fsb {
 namespace {
@@ -62,7 +62,8 @@ protected:
         made = {random_fixture_instance(6, 3, 11), random_fixture_instance(6, 3, 12),
                 instance("z", 4, 3, std::vector<proc_time_t>(12, 0)), random_fixture_instance(6, 3, 13)};
         for (std::size_t i = 0; i < made.size(); ++i)
-            write_instance_file(files[i], made[i], i % 2 == 0 ? instance_file_format::vrf : instance_file_format::taillard);
+            write_instance_file(files[i], made[i],
+                                i % 2 == 0 ? instance_file_format::vrf : instance_file_format::taillard);
         write("refs.csv", "name,flowtime\na," + std::to_string(reference) + "\n");
     }
     std::string path(const std::string& name) const { return (scratch.path / name).string(); }
@@ -91,7 +92,8 @@ protected:
 };
 
 TEST_F(InstanceFileRuns, InstancesWithoutAReferenceAreMeasuredAgainstTheBestOfTheRunAndMarked) {
-    const program_run result = run("out", with_files(all_files(), {"--references", path("refs.csv"), "--replications", "3"}));
+    const program_run result =
+        run("out", with_files(all_files(), {"--references", path("refs.csv"), "--replications", "3"}));
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "tosken: warning: " + path("refs.csv") + ": no reference for 3 instances: b, z, d\n");
 
@@ -182,9 +184,9 @@ TEST_F(InstanceFileRuns, SlicesSummarizedWithTheirFilesAndReferencesEqualOneRun)
     }
 
     // Rows carrying a reference keep it in a summary without --references.
-    ASSERT_EQ(run("c", with(with_files(all_files(), {"--references", path("refs.csv"), "--results", path("c.csv")})))
-                  .status,
-              0);
+    ASSERT_EQ(
+        run("c", with(with_files(all_files(), {"--references", path("refs.csv"), "--results", path("c.csv")}))).status,
+        0);
     const program_run from_rows = run("from_rows", with_files(all_files(), {"--summarize", path("c.csv")}));
     EXPECT_EQ(from_rows.status, 0) << from_rows.err;
     EXPECT_EQ(read("from_rows", "Deviation.txt"), read("whole", "Deviation.txt"));
@@ -224,14 +226,16 @@ TEST_F(InstanceFileRuns, SummariesRecomputeEveryFlowtimeAndNameTheRowAtFault) {
     const rejected_case cases[] = {
         {"flowtime.csv", all_files(),
          ":4: flowtime " + std::to_string(b0 - 1) + " is not the permutation's total flowtime " + std::to_string(b0)},
-        {"check.csv", all_files(), ":4: check is fail, but flowtime " + std::to_string(b0) +
-                                       " is the permutation's total flowtime"},
+        {"check.csv", all_files(),
+         ":4: check is fail, but flowtime " + std::to_string(b0) + " is the permutation's total flowtime"},
         {"order.csv", all_files(), ":4: check is pass, but the permutation is not an order of the jobs 0-5"},
         {"unknown.csv", all_files(), ":4: instance q is not one of the --instance-file instances"},
         {"resized.csv", all_files(), ":6: jobs and machines are not those of the instance"},
         {"flowtime.csv", {files[0]}, ":4: instance b is not one of the --instance-file instances"},
-        {"flowtime.csv", {}, ":2: instance 0 a is not a benchmark instance (ids 0-149, named ta001 to tb150); give the "
-                             "files of other instances with --instance-file"},
+        {"flowtime.csv",
+         {},
+         ":2: instance 0 a is not a benchmark instance (ids 0-149, named ta001 to tb150); give the "
+         "files of other instances with --instance-file"},
     };
     for (const rejected_case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -262,8 +266,7 @@ TEST_F(InstanceFileRuns, BadInputIsOneLineBeforeAnythingRuns) {
     const bad_case cases[] = {
         {with_files({files[0], path("bad.txt")}, {}),
          path("bad.txt") + ":3: expected 3 machine-time pairs (6 numbers) for job 1, found 4 numbers"},
-        {with_files({files[0], files[0]}, {}),
-         files[0] + ": duplicate instance name a, already read from " + files[0]},
+        {with_files({files[0], files[0]}, {}), files[0] + ": duplicate instance name a, already read from " + files[0]},
         {with_files({files[0]}, {"--instances", "0"}), "~--instances"},
         {{"--format", "vrf"}, "~--instance-file"},
         {with_files({files[0]}, {"--format", "csv"}), "~--format"},

@@ -4,8 +4,8 @@
 // aside. The kills come after the first, second and third row has reached
 // the results file, so every one lands in the middle of the run.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,8 +18,8 @@
 
 #include "support/program_binary.hpp"
 #include "support/program_process.hpp"
-#include "support/scratch_directory.hpp"
 #include "support/program_table_names.hpp"
+#include "support/scratch_directory.hpp"
 
 namespace fsb {
 namespace {
@@ -68,9 +68,12 @@ TEST_P(KilledRuns, ResumedAgainAndAgainTheyGiveTheFilesOfAWholeRun) {
     // About a second of searching in all, in six replications.
     const std::string iterations = program == "tosken" ? "300" : "1500";
     auto words = [&](const scratch_directory& out) {
-        return std::vector<std::string>{"--instances", "0-1,10",  "--replications", "2", "--iterations", iterations,
-                                        "--results",   (out.path / "rows.csv").string(), "--trace",
-                                        (out.path / "trace.csv").string(), "--output-dir", out.path.string()};
+        return std::vector<std::string>{"--instances",    "0-1,10",
+                                        "--replications", "2",
+                                        "--iterations",   iterations,
+                                        "--results",      (out.path / "rows.csv").string(),
+                                        "--trace",        (out.path / "trace.csv").string(),
+                                        "--output-dir",   out.path.string()};
     };
     program_process run(program, words(whole), whole.path / "console.txt", whole.path / "stderr.txt");
     ASSERT_EQ(run.wait(), 0) << whole.read("stderr.txt");
@@ -121,9 +124,9 @@ TEST(InterruptedStartUp, ASignalWhileTheInputsAreReadCancelsTheRunWithItsLine) {
     const scratch_directory out;
     const std::filesystem::path fifo = out.path / "shop.txt";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    program_process run("tosken", {"--instance-file", fifo.string(), "--iterations", "1", "--output-dir",
-                                   (out.path / "o").string()},
-                        out.path / "console.txt", out.path / "stderr.txt");
+    program_process run(
+        "tosken", {"--instance-file", fifo.string(), "--iterations", "1", "--output-dir", (out.path / "o").string()},
+        out.path / "console.txt", out.path / "stderr.txt");
     const int writer = ::open(fifo.c_str(), O_WRONLY);  // returns once the program has opened it
     ASSERT_GE(writer, 0);
     run.signal(SIGTERM);
@@ -136,7 +139,8 @@ TEST(InterruptedStartUp, ASignalWhileTheInputsAreReadCancelsTheRunWithItsLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProgramBothSignals, KilledRuns,
-                         ::testing::Combine(::testing::ValuesIn(table_program_names()), ::testing::Values(SIGKILL, SIGINT)));
+                         ::testing::Combine(::testing::ValuesIn(table_program_names()),
+                                            ::testing::Values(SIGKILL, SIGINT)));
 
 }  // namespace
 }  // namespace fsb

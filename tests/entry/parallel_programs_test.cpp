@@ -8,16 +8,16 @@
 #include <string>
 
 #include "support/program_binary.hpp"
-#include "support/scratch_directory.hpp"
 #include "support/program_table_names.hpp"
+#include "support/scratch_directory.hpp"
 
 namespace fsb {
 namespace {
 
 using testing_support::program_path;
-using testing_support::table_program_names;
 using testing_support::run_program_binary;
 using testing_support::scratch_directory;
+using testing_support::table_program_names;
 
 class ParallelPrograms : public ::testing::TestWithParam<std::string> {};
 
@@ -33,8 +33,11 @@ TEST_P(ParallelPrograms, WorkersAndSlicesGiveTheOutputOfOneSequentialRun) {
 
     const std::string a_rows = (slice_a.path / "rows.csv").string();
     const std::string b_rows = (slice_b.path / "rows.csv").string();
-    ASSERT_EQ(run_program_binary(program, "--instances 1,41" + budget + " --jobs 2 --results \"" + b_rows + "\"", slice_b.path), 0);
-    ASSERT_EQ(run_program_binary(program, "--instances 0,2,10" + budget + " --results \"" + a_rows + "\"", slice_a.path), 0);
+    ASSERT_EQ(run_program_binary(program, "--instances 1,41" + budget + " --jobs 2 --results \"" + b_rows + "\"",
+                                 slice_b.path),
+              0);
+    ASSERT_EQ(
+        run_program_binary(program, "--instances 0,2,10" + budget + " --results \"" + a_rows + "\"", slice_a.path), 0);
     ASSERT_EQ(run_program_binary(program, "--summarize \"" + a_rows + "\" \"" + b_rows + "\"", merged.path), 0)
         << merged.read("stderr.txt");
     EXPECT_EQ(merged.read("console.txt"), "");

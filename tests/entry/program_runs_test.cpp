@@ -14,18 +14,18 @@
 
 #include "support/program_binary.hpp"
 #include "support/program_process.hpp"
-#include "support/scratch_directory.hpp"
 #include "support/program_table_names.hpp"
+#include "support/scratch_directory.hpp"
 
 namespace fsb {
 namespace {
 
 using testing_support::program_path;
-using testing_support::table_program_names;
 using testing_support::program_process;
 using testing_support::read_file;
 using testing_support::run_program_binary;
 using testing_support::scratch_directory;
+using testing_support::table_program_names;
 
 class ProgramRuns : public ::testing::TestWithParam<std::string> {
 protected:
@@ -72,7 +72,8 @@ TEST_P(ProgramRuns, ClockRunPassesTheResultCheck) {
 TEST_P(ProgramRuns, UnwritableConsoleFailsTheRun) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     const scratch_directory out;
-    EXPECT_EQ(run_program_binary(GetParam(), "--instances 0 --replications 2 --iterations 1", out.path, "/dev/full"), 1);
+    EXPECT_EQ(run_program_binary(GetParam(), "--instances 0 --replications 2 --iterations 1", out.path, "/dev/full"),
+              1);
     // Reported once, and the result files are still written.
     const std::string err = out.read("stderr.txt");
     EXPECT_EQ(err, std::string(GetParam()) + ": cannot write standard output: No space left on device\n");
@@ -103,9 +104,9 @@ TEST_P(ProgramRuns, AConsoleWhoseReaderHasGoneFailsTheRunButNotItsFiles) {
     int console[2];
     ASSERT_EQ(::pipe(console), 0);
     ::close(console[0]);
-    program_process run(GetParam(), {"--instances", "0", "--replications", "2", "--iterations", "1", "--output-dir",
-                                     out.path.string()},
-                        {}, out.path / "stderr.txt", console[1]);
+    program_process run(
+        GetParam(), {"--instances", "0", "--replications", "2", "--iterations", "1", "--output-dir", out.path.string()},
+        {}, out.path / "stderr.txt", console[1]);
     ::close(console[1]);
     EXPECT_EQ(run.wait(), 1);  // not 128 + SIGPIPE
     EXPECT_EQ(out.read("stderr.txt"), std::string(GetParam()) + ": cannot write standard output: Broken pipe\n");

@@ -12,8 +12,8 @@
 #include "evaluation/departure_cache.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
 #include "evaluation/neighbour_evaluation.hpp"
-#include "evaluation/trial_evaluation.hpp"
 #include "evaluation/sequence_moves.hpp"
+#include "evaluation/trial_evaluation.hpp"
 #include "instances/instance.hpp"
 #include "instances/random_stream.hpp"
 
@@ -112,9 +112,9 @@ TEST(DepartureCache, PreconditionChecksNeedADebugBuild) {
 // instances where equal rows (a shift of 0) are frequent and where they are
 // rare.
 TEST(DepartureCacheRefresh, CouplingWithTheHeldRowsGivesTheRowsOfAFreshBuild) {
-    for (const instance& inst : {testing_support::random_fixture_instance(40, 6, 3),
-                                 testing_support::fixture_instance(12, 3, std::vector<int>(36, 2)),
-                                 instance::benchmark(80)}) {
+    for (const instance& inst :
+         {testing_support::random_fixture_instance(40, 6, 3),
+          testing_support::fixture_instance(12, 3, std::vector<int>(36, 2)), instance::benchmark(80)}) {
         SCOPED_TRACE(inst.name());
         const position_t n = inst.jobs();
         const position_t m = inst.machines();

@@ -144,11 +144,16 @@ TEST_P(EvaluationForms, InsertionTrials) {
             std::copy(seq.begin(), seq.begin() + start, partial.begin());
             std::copy(seq.begin() + start + count, seq.end(), partial.begin() + start);
             c.build(partial.data(), length);
-            for (int position = 0; position <= length; position += (position < 3 || position > length - 3) ? 1 : stride()) {
-                const flowtime_t exact = insertion_flowtime(c.plain, partial.data(), length, block, count, position, NO_VALUE);
-                expect_agrees(exact, [&](flowtime_t bound) {
-                    return insertion_flowtime(c.fast, partial.data(), length, block, count, position, bound);
-                }, "insertion", instance_id(), count, position);
+            for (int position = 0; position <= length;
+                 position += (position < 3 || position > length - 3) ? 1 : stride()) {
+                const flowtime_t exact =
+                    insertion_flowtime(c.plain, partial.data(), length, block, count, position, NO_VALUE);
+                expect_agrees(
+                    exact,
+                    [&](flowtime_t bound) {
+                        return insertion_flowtime(c.fast, partial.data(), length, block, count, position, bound);
+                    },
+                    "insertion", instance_id(), count, position);
             }
         }
     }
@@ -173,11 +178,13 @@ TEST_P(EvaluationForms, ExchangeTrialsAndNeighbours) {
             const flowtime_t exact = exchanged_jobs_flowtime(c.plain, seq.data(), a, b, NO_VALUE);
             c.build(seq.data(), n);
             ASSERT_EQ(exchange_flowtime(c.plain, seq.data(), n, a, b, NO_VALUE), exact);
-            expect_agrees(exact, [&](flowtime_t bound) { return exchange_flowtime(c.fast, seq.data(), n, a, b, bound); },
-                          "exchange", instance_id(), a, b);
+            expect_agrees(
+                exact, [&](flowtime_t bound) { return exchange_flowtime(c.fast, seq.data(), n, a, b, bound); },
+                "exchange", instance_id(), a, b);
             prepare_exchanges(c.fast, seq.data());
-            expect_agrees(exact, [&](flowtime_t bound) { return exchanged_jobs_flowtime(c.fast, seq.data(), a, b, bound); },
-                          "exchanged jobs", instance_id(), a, b);
+            expect_agrees(
+                exact, [&](flowtime_t bound) { return exchanged_jobs_flowtime(c.fast, seq.data(), a, b, bound); },
+                "exchanged jobs", instance_id(), a, b);
         }
     }
 }
@@ -195,7 +202,9 @@ void expect_same_exchange_scans(form_caches& c, const job_t* seq, int p, const c
     std::vector<flowtime_t> values;
     std::vector<flowtime_t> value_at(static_cast<std::size_t>(n), NO_VALUE);
     for (int i = 0; i < n; ++i)
-        if (i != p) values.push_back(value_at[static_cast<std::size_t>(i)] = exchanged_jobs_flowtime(c.plain, seq, p, i, NO_VALUE));
+        if (i != p)
+            values.push_back(value_at[static_cast<std::size_t>(i)] =
+                                 exchanged_jobs_flowtime(c.plain, seq, p, i, NO_VALUE));
     if (values.empty()) return;
     std::sort(values.begin(), values.end());
     const flowtime_t low = values.front();
@@ -218,7 +227,8 @@ void expect_same_exchange_scans(form_caches& c, const job_t* seq, int p, const c
         // out, and the choice stays.
         std::vector<std::uint8_t> known(static_cast<std::size_t>(n), 0);
         for (int i = 0, k = 0; i < n; ++i)
-            if (i != p && value_at[static_cast<std::size_t>(i)] >= bound && k++ % 3 != 1) known[static_cast<std::size_t>(i)] = 1;
+            if (i != p && value_at[static_cast<std::size_t>(i)] >= bound && k++ % 3 != 1)
+                known[static_cast<std::size_t>(i)] = 1;
         for (departure_cache* cache : {&c.plain, &c.fast}) {
             const scan_choice left_out = prefix_exchange_scan(*cache, seq, n, p, bound, known.data());
             ASSERT_EQ(left_out.position, plain.position) << what << " p " << p << " bound " << bound << " known";
@@ -250,8 +260,10 @@ void expect_same_insertion_scans(form_caches& c, const job_t* partial, int lengt
     for (flowtime_t bound : {NO_VALUE, low + 1, low, low - 1, values[values.size() / 2]}) {
         const scan_choice plain = prefix_insertion_scan(c.plain, partial, length, block, count, skip, also_skip, bound);
         const scan_choice fast = prefix_insertion_scan(c.fast, partial, length, block, count, skip, also_skip, bound);
-        ASSERT_EQ(fast.position, plain.position) << what << " block of " << count << " skip " << skip << " bound " << bound;
-        ASSERT_EQ(fast.flowtime, plain.flowtime) << what << " block of " << count << " skip " << skip << " bound " << bound;
+        ASSERT_EQ(fast.position, plain.position)
+            << what << " block of " << count << " skip " << skip << " bound " << bound;
+        ASSERT_EQ(fast.flowtime, plain.flowtime)
+            << what << " block of " << count << " skip " << skip << " bound " << bound;
     }
 }
 
@@ -357,8 +369,9 @@ TEST_P(EvaluationForms, MovedJobNeighbours) {
             if (to == from) continue;
             const flowtime_t exact = moved_job_flowtime(c.plain, seq.data(), from, to, NO_VALUE);
             prepare_moves(c.fast, seq.data(), from);
-            expect_agrees(exact, [&](flowtime_t bound) { return moved_job_flowtime(c.fast, seq.data(), from, to, bound); },
-                          "moved job", instance_id(), from, to);
+            expect_agrees(
+                exact, [&](flowtime_t bound) { return moved_job_flowtime(c.fast, seq.data(), from, to, bound); },
+                "moved job", instance_id(), from, to);
         }
     }
 }
@@ -422,7 +435,8 @@ TEST_P(EvaluationForms, ScansAfterPartialRefreshes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryInstanceSize, EvaluationForms,
-                         ::testing::Combine(::testing::ValuesIn(GROUP_REPRESENTATIVES), ::testing::ValuesIn(FAST_FORMS)));
+                         ::testing::Combine(::testing::ValuesIn(GROUP_REPRESENTATIVES),
+                                            ::testing::ValuesIn(FAST_FORMS)));
 
 // Scans on short sequences (fewer candidates than lanes, one lane batch
 // cut by the scanned position, blocks nearly as long as the sequence) and

@@ -155,8 +155,8 @@ TEST(FlowtimeEvaluation, RowsKeptFromEarlierWritesMatchAFreshCache) {
         int length;
     };
     const std::vector<std::vector<write>> histories = {
-        {{&a, 0, 20}, {&b, 0, 20}},           // differs from position 5 on
-        {{&a, 0, 8}, {&a, 0, 20}},            // the earlier rows end at 8
+        {{&a, 0, 20}, {&b, 0, 20}},              // differs from position 5 on
+        {{&a, 0, 8}, {&a, 0, 20}},               // the earlier rows end at 8
         {{&a, 0, 20}, {&c, 0, 8}, {&c, 0, 20}},  // rows 8..19 name c's jobs but follow a's rows
         {{&b, 0, 20}, {&b, 3, 10}, {&a, 2, 20}},
     };

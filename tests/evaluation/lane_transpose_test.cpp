@@ -36,17 +36,17 @@ TEST(LaneTranspose, EveryRowAndMachineLandsAndNothingElseIsWritten) {
     struct shape {
         position_t rows, m, begin, end;
     };
-    for (const shape s : {shape{20, 20, 0, 20}, shape{20, 20, 3, 11}, shape{30, 5, 2, 29}, shape{30, 10, 4, 12},
-                          shape{17, 8, 0, 17}, shape{17, 9, 1, 16}, shape{12, 20, 5, 10}, shape{12, 20, 6, 6},
-                          shape{40, 1, 0, 40}, shape{9, 7, 0, 9}}) {
+    for (const shape s :
+         {shape{20, 20, 0, 20}, shape{20, 20, 3, 11}, shape{30, 5, 2, 29}, shape{30, 10, 4, 12}, shape{17, 8, 0, 17},
+          shape{17, 9, 1, 16}, shape{12, 20, 5, 10}, shape{12, 20, 6, 6}, shape{40, 1, 0, 40}, shape{9, 7, 0, 9}}) {
         const std::vector<std::int32_t> table = transposed(s.rows, s.m, s.begin, s.end);
         const std::ptrdiff_t stride = s.rows + 3;
         for (position_t k = 0; k < s.m; ++k)
             for (position_t r = 0; r < stride; ++r) {
                 const bool copied = r >= s.begin && r < s.end;
                 EXPECT_EQ(table[static_cast<std::size_t>(k * stride + r)], copied ? 1000 * r + k : -1)
-                    << s.rows << " x " << s.m << " rows " << s.begin << ".." << s.end << " at machine " << k
-                    << " row " << r;
+                    << s.rows << " x " << s.m << " rows " << s.begin << ".." << s.end << " at machine " << k << " row "
+                    << r;
             }
     }
 }

@@ -89,7 +89,8 @@ std::vector<job_t> shuffled_jobs(position_t n, std::uint32_t seed) {
     std::vector<job_t> seq(static_cast<std::size_t>(n));
     std::iota(seq.begin(), seq.end(), job_t{0});
     random_stream rng(seed);
-    for (position_t i = n - 1; i > 0; --i) std::swap(seq[static_cast<std::size_t>(i)], seq[static_cast<std::size_t>(rng.draw() % (i + 1))]);
+    for (position_t i = n - 1; i > 0; --i)
+        std::swap(seq[static_cast<std::size_t>(i)], seq[static_cast<std::size_t>(rng.draw() % (i + 1))]);
     return seq;
 }
 
@@ -112,7 +113,10 @@ TEST(OperationSchedule, BenchmarkSchedulesAreTightAndAgreeWithTheEvaluation) {
                 const operation_times& op = s.at(i, k);
                 ASSERT_EQ(op.finish - op.start, inst.time(seq[static_cast<std::size_t>(i)], k)) << i << "," << k;
                 // Enters a machine the moment it leaves the one before.
-                ASSERT_EQ(op.start, k > 0 ? s.at(i, k - 1).departure : i > 0 ? s.at(i - 1, 0).departure : 0) << i << "," << k;
+                ASSERT_EQ(op.start, k > 0   ? s.at(i, k - 1).departure
+                                    : i > 0 ? s.at(i - 1, 0).departure
+                                            : 0)
+                    << i << "," << k;
                 // The machine is free: the job ahead has left it.
                 if (i > 0) {
                     ASSERT_GE(op.start, s.at(i - 1, k).departure) << i << "," << k;

@@ -10,13 +10,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <new>
 #include <mutex>
+#include <new>
 #include <numeric>
 
 #include "entry/program_entry.hpp"
-#include "search/solve.hpp"
 #include "instances/instance.hpp"
+#include "search/solve.hpp"
 #include "support/program_runner.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/test_replication_searches.hpp"
@@ -24,10 +24,10 @@
 namespace fsb {
 namespace {
 
+using testing_support::flowtime_of;
 using testing_support::program_run;
 using testing_support::run_program_with;
 using testing_support::scratch_directory;
-using testing_support::flowtime_of;
 using testing_support::table_program;
 
 struct argument_list {
@@ -49,18 +49,19 @@ class CommandLine : public ::testing::Test {
 protected:
     program_run run(std::vector<std::string> words) {
         searches_run = 0;
-        return run_program_with("tosken", std::move(words), [this](const instance& inst, const solve_settings& settings) {
-            ++searches_run;
-            {
-                const std::lock_guard<std::mutex> lock(settings_mutex);
-                last_settings = settings;
-            }
-            solve_result result;
-            result.sequence.resize(static_cast<std::size_t>(inst.jobs()));
-            std::iota(result.sequence.begin(), result.sequence.end(), job_t{0});
-            result.flowtime = 0;
-            return result;
-        });
+        return run_program_with("tosken", std::move(words),
+                                [this](const instance& inst, const solve_settings& settings) {
+                                    ++searches_run;
+                                    {
+                                        const std::lock_guard<std::mutex> lock(settings_mutex);
+                                        last_settings = settings;
+                                    }
+                                    solve_result result;
+                                    result.sequence.resize(static_cast<std::size_t>(inst.jobs()));
+                                    std::iota(result.sequence.begin(), result.sequence.end(), job_t{0});
+                                    result.flowtime = 0;
+                                    return result;
+                                });
     }
     std::atomic<int> searches_run{0};
     std::mutex settings_mutex;
@@ -70,7 +71,8 @@ protected:
 TEST_F(CommandLine, DefaultsAreTheFixedExperiment) {
     argument_list arguments({});
     experiment_options options;
-    const command_line_outcome outcome = parse_command_line(arguments.count(), arguments.values(), table_program("tosken"), options);
+    const command_line_outcome outcome =
+        parse_command_line(arguments.count(), arguments.values(), table_program("tosken"), options);
     EXPECT_TRUE(outcome.run);
     for (bool selected : options.instance_selected) EXPECT_TRUE(selected);
     EXPECT_EQ(options.replications, 5);
@@ -80,9 +82,8 @@ TEST_F(CommandLine, DefaultsAreTheFixedExperiment) {
 }
 
 TEST_F(CommandLine, OptionsFillTheStruct) {
-    argument_list arguments({"--instances", "3-4,140", "--replications", "20", "--time-factor", "0.5",
-                             "--iterations", "7", "--output-dir", "some/where", "--jobs", "3", "--results", "r.csv",
-                             "--progress"});
+    argument_list arguments({"--instances", "3-4,140", "--replications", "20", "--time-factor", "0.5", "--iterations",
+                             "7", "--output-dir", "some/where", "--jobs", "3", "--results", "r.csv", "--progress"});
     experiment_options options;
     ASSERT_TRUE(parse_command_line(arguments.count(), arguments.values(), table_program("tosken"), options).run);
     std::vector<int> ids;
@@ -184,7 +185,8 @@ TEST_F(CommandLine, BadArgumentsExitTwoWithOneLineAndTouchNothing) {
         {{"--summarize", "rows.csv", "--largest-block", "3"}, "--largest-block"},
         {{"--first-seed", "-1"}, "--first-seed"},
         {{"--first-seed", "4294967296"}, "--first-seed"},
-        {{"--first-seed", "4294967292", "--replications", "5"}, "--first-seed: the seeds S to S + R - 1 must stay below 2^32"},
+        {{"--first-seed", "4294967292", "--replications", "5"},
+         "--first-seed: the seeds S to S + R - 1 must stay below 2^32"},
         {{"--summarize", "rows.csv", "--first-seed", "3"}, "--first-seed"},
         // Every output a file of its own, each checked before anything runs.
         {{"--results", (scratch.path / "x.csv").string(), "--trace", (scratch.path / "x.csv").string()},
@@ -192,7 +194,8 @@ TEST_F(CommandLine, BadArgumentsExitTwoWithOneLineAndTouchNothing) {
         {{"--results", (scratch.path / "out" / ".." / "out2" / ".." / "t.csv").string(), "--trace",
           (scratch.path / "t.csv").string()},
          "--results and --trace name the same file"},
-        {{"--trace", (scratch.path / "missing" / "t.csv").string()}, "/t.csv: cannot append to it: No such file or directory"},
+        {{"--trace", (scratch.path / "missing" / "t.csv").string()},
+         "/t.csv: cannot append to it: No such file or directory"},
         {{"--trace", scratch.path.string()}, "cannot append to it: Is a directory"},
         {{"--time-factor", "1e308"}, "--time-factor"},
         {{"--time-factor", "3153600"}, "--time-factor"},
@@ -226,8 +229,8 @@ TEST_F(CommandLine, TheOutputDirectoryIsCheckedAndNeverReadAsInstances) {
         EXPECT_EQ(refused.err.rfind("tosken: --output-dir " + bad.string() + ": ", 0), 0u) << refused.err;
         EXPECT_EQ(searches_run, 0);
     }
-    const program_run clash =
-        run({"--instances", "0", "--output-dir", scratch.path.string(), "--trace", (scratch.path / "sta_prd.txt").string()});
+    const program_run clash = run({"--instances", "0", "--output-dir", scratch.path.string(), "--trace",
+                                   (scratch.path / "sta_prd.txt").string()});
     EXPECT_EQ(clash.status, 2);
     EXPECT_NE(clash.err.find("--trace and --output-dir name the same file"), std::string::npos) << clash.err;
     const std::filesystem::path shop = scratch.path / "shop";
@@ -314,15 +317,16 @@ TEST_F(CommandLine, ParametersAndTheFirstSeedFillTheStruct) {
 TEST_F(CommandLine, ASearchThatCannotRunStopsTheRunAndFailsIt) {
     scratch_directory scratch;
     std::atomic<int> started{0};
-    const program_run result = run_program_with(
-        "tosken", {"--instances", "0-1", "--replications", "2", "--output-dir", scratch.path.string()},
-        [&started](const instance&, const solve_settings&) -> solve_result {
-            ++started;
-            throw std::bad_alloc();
-        });
+    const program_run result =
+        run_program_with("tosken", {"--instances", "0-1", "--replications", "2", "--output-dir", scratch.path.string()},
+                         [&started](const instance&, const solve_settings&) -> solve_result {
+                             ++started;
+                             throw std::bad_alloc();
+                         });
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "tosken: ta001 replication 0: the search cannot run: the memory its parameters ask for is "
-                          "not to be had; the run stops\n");
+    EXPECT_EQ(result.err,
+              "tosken: ta001 replication 0: the search cannot run: the memory its parameters ask for is "
+              "not to be had; the run stops\n");
     EXPECT_EQ(started, 1);
 }
 
@@ -354,15 +358,15 @@ TEST_F(CommandLine, AFailedResultIsNeverTheBest) {
 // it; everything that fits keeps the field's width.
 TEST_F(CommandLine, AValueWiderThanItsFieldKeepsASpaceBeforeIt) {
     scratch_directory scratch;
-    const program_run result = run_program_with(
-        "tosken", {"--instances", "0", "--replications", "1", "--output-dir", scratch.path.string()},
-        [](const instance& inst, const solve_settings&) {
-            solve_result found;
-            found.sequence.resize(static_cast<std::size_t>(inst.jobs()));
-            std::iota(found.sequence.begin(), found.sequence.end(), job_t{0});
-            found.flowtime = 1000000000;  // claimed, so the check fails: only the line matters here
-            return found;
-        });
+    const program_run result =
+        run_program_with("tosken", {"--instances", "0", "--replications", "1", "--output-dir", scratch.path.string()},
+                         [](const instance& inst, const solve_settings&) {
+                             solve_result found;
+                             found.sequence.resize(static_cast<std::size_t>(inst.jobs()));
+                             std::iota(found.sequence.begin(), found.sequence.end(), job_t{0});
+                             found.flowtime = 1000000000;  // claimed, so the check fails: only the line matters here
+                             return found;
+                         });
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "\n 20, 5,       0,       0, 1000000000, 6687521.213");
 }

@@ -11,9 +11,9 @@
 
 #include "experiment/experiment_options.hpp"
 #include "experiment/experiment_run.hpp"
-#include "search/search_clock.hpp"
 #include "instances/benchmark_tables.hpp"
 #include "instances/instance.hpp"
+#include "search/search_clock.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/test_replication_searches.hpp"
 
@@ -119,11 +119,11 @@ TEST_F(ExperimentDriver, RunAllWritesEveryFileInOrder) {
     std::string expected_console;
     for (int id : {0, 1}) {
         const flowtime_t v = identity_value(instance::benchmark(id));
-        expected_console += console_line(20, 5, 0, id, v) + console_line(20, 5, 1, id, v) +
-                            console_line(20, 5, 2, id, v + 1);
+        expected_console +=
+            console_line(20, 5, 0, id, v) + console_line(20, 5, 1, id, v) + console_line(20, 5, 2, id, v + 1);
     }
-    expected_console +=
-        console_line(20, 10, 0, 12, medium) + console_line(20, 10, 1, 12, medium) + console_line(20, 10, 2, 12, medium + 1);
+    expected_console += console_line(20, 10, 0, 12, medium) + console_line(20, 10, 1, 12, medium) +
+                        console_line(20, 10, 2, 12, medium + 1);
     EXPECT_EQ(console, expected_console);
 
     // The tie keeps replication 0's identity, not the reversed sequence.
@@ -146,7 +146,8 @@ TEST_F(ExperimentDriver, RunAllWritesEveryFileInOrder) {
         const instance inst = instance::benchmark(id);
         const flowtime_t v = identity_value(inst);
         char record[64];
-        std::snprintf(record, sizeof record, "\n  20,%4d,%8d\n  20,%4d,%8d", inst.machines(), v, inst.machines(), v + 1);
+        std::snprintf(record, sizeof record, "\n  20,%4d,%8d\n  20,%4d,%8d", inst.machines(), v, inst.machines(),
+                      v + 1);
         errors += record;
     }
     EXPECT_EQ(scratch.read("error.txt"), errors);

@@ -95,7 +95,9 @@ TEST(ExperimentInstances, ReferencesGoToFileInstancesByNameAndEveryMismatchIsAWa
 
     // A reference of 0 fits only an instance whose flowtimes are all 0.
     experiment_instances one = experiment_instances::from_files({sized("x", 2, 2)});
-    EXPECT_EQ(message_of([&] { apply_references(one, {{"x", 0, 4}}, "refs.csv"); }),
+    EXPECT_EQ(message_of([&] {
+                  apply_references(one, {{"x", 0, 4}}, "refs.csv");
+              }),
               "refs.csv:4: expected a reference above 0 for x, whose processing times are not all zero, found 0");
 }
 
@@ -147,16 +149,20 @@ TEST_F(LoadedInstances, FaultsAreOneMessageAndNothingIsRead) {
     };
     const fault_case cases[] = {
         {{path("bad.txt")}, "", path("bad.txt") + ":3: expected machine number 1 for job 1, found 2"},
-        {{path("good.txt"), path("again/good.txt")}, "",
+        {{path("good.txt"), path("again/good.txt")},
+         "",
          path("again/good.txt") + ": duplicate instance name good, already read from " + path("good.txt")},
-        {{path("comma,name.txt")}, "",
+        {{path("comma,name.txt")},
+         "",
          "--instance-file: the instance name \"comma,name\" holds a comma or a control character, which result "
          "and trace rows cannot hold; rename its file"},
-        {{path("csv")}, "",
+        {{path("csv")},
+         "",
          path("csv") + ": expected instance files in the directory, found only CSV files and those of --references, "
                        "--results or --trace"},
         {{path("missing.txt")}, "", path("missing.txt") + ": no such file"},
-        {{path("good.txt")}, path("zero_ref.csv"),
+        {{path("good.txt")},
+         path("zero_ref.csv"),
          path("zero_ref.csv") + ":1: expected a reference above 0 for good, whose processing times are not all zero, "
                                 "found 0"},
         {{path("good.txt")}, path("nowhere.csv"), path("nowhere.csv") + ": cannot be read: No such file or directory"},

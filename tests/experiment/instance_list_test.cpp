@@ -26,7 +26,7 @@ TEST(InstanceList, AcceptedLists) {
         {"3-5", {3, 4, 5}},
         {"7-7", {7}},
         {"0-2,30,147-149", {0, 1, 2, 30, 147, 148, 149}},
-        {"30,2,1", {1, 2, 30}},        // increasing order whatever the list says
+        {"30,2,1", {1, 2, 30}},            // increasing order whatever the list says
         {"1-4,3-5,4,4", {1, 2, 3, 4, 5}},  // each once
         {"007", {7}},
         {"0000001", {1}},  // leading zeros never make an id overlong

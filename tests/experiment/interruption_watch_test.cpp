@@ -29,8 +29,8 @@ using namespace testing_support;
 class Interruption : public ::testing::Test {
 protected:
     std::vector<std::string> words(const char* sub, std::vector<std::string> extra = {}) const {
-        std::vector<std::string> list = {"--instances", "0-1,10", "--replications", "3", "--iterations", "5",
-                                         "--output-dir", (scratch.path / sub).string()};
+        std::vector<std::string> list = {"--instances",  "0-1,10", "--replications", "3",
+                                         "--iterations", "5",      "--output-dir",   (scratch.path / sub).string()};
         list.insert(list.end(), extra.begin(), extra.end());
         return list;
     }
@@ -54,8 +54,8 @@ TEST_F(Interruption, StopsAtTheSignalAndReportsOnlyTheFinishedPrefix) {
         std::int32_t id;
         int replication;
         int signal_number;
-        std::size_t done;       // replications before it in (instance, replication) order
-        bool group_written;     // the tasks before it hold all of group 0 (instances 0 and 1)
+        std::size_t done;    // replications before it in (instance, replication) order
+        bool group_written;  // the tasks before it hold all of group 0 (instances 0 and 1)
     };
     const interruption_case cases[] = {
         {0, 0, SIGINT, 0, false},
@@ -66,8 +66,9 @@ TEST_F(Interruption, StopsAtTheSignalAndReportsOnlyTheFinishedPrefix) {
         SCOPED_TRACE(std::to_string(c.id) + "/" + std::to_string(c.replication));
         const scratch_directory out;
         const std::string rows = (out.path / "rows.csv").string();
-        std::vector<std::string> list = {"--instances", "0-1,10", "--replications", "3", "--iterations", "5",
-                                         "--jobs", "1", "--results", rows, "--output-dir", out.path.string()};
+        std::vector<std::string> list = {"--instances",  "0-1,10", "--replications", "3",
+                                         "--iterations", "5",      "--jobs",         "1",
+                                         "--results",    rows,     "--output-dir",   out.path.string()};
         const program_run cut = run_program_with("tosken", list, interrupting_at(c.id, c.replication, c.signal_number));
 
         EXPECT_EQ(cut.status, c.signal_number == SIGINT ? 130 : 143);
@@ -105,7 +106,8 @@ TEST_F(Interruption, StopsAtTheSignalAndReportsOnlyTheFinishedPrefix) {
 TEST_F(Interruption, WithoutAResultsFileNothingCanBeResumed) {
     const program_run cut = run_program_with("tosken", words("cut"), interrupting_at(1, 0, SIGINT));
     EXPECT_EQ(cut.status, 130);
-    EXPECT_EQ(cut.err, "tosken: interrupted by SIGINT: 3 of 9 replications done; nothing can be resumed without --results\n");
+    EXPECT_EQ(cut.err,
+              "tosken: interrupted by SIGINT: 3 of 9 replications done; nothing can be resumed without --results\n");
 }
 
 TEST_F(Interruption, RunningReplicationsStopAndWriteNothing) {
@@ -125,8 +127,8 @@ TEST_F(Interruption, RunningReplicationsStopAndWriteNothing) {
     EXPECT_EQ(cut.out, full.out.substr(0, full.out.find("\n 20, 5,       0,       1,")));
     EXPECT_EQ(lines_of(read_file(csv("cut.csv"))).size(), 1u + 3u);
     EXPECT_NE(cut.err.find(": 3 of 9 replications done; resume with: "), std::string::npos) << cut.err;
-    EXPECT_EQ(read("cut", "Permutation.txt"), lines_of(read("whole", "Permutation.txt"))[0] + "\n" +
-                                                   lines_of(read("whole", "Permutation.txt"))[1]);
+    EXPECT_EQ(read("cut", "Permutation.txt"),
+              lines_of(read("whole", "Permutation.txt"))[0] + "\n" + lines_of(read("whole", "Permutation.txt"))[1]);
 }
 
 // A second signal ends the process at once, even while a replication runs

@@ -37,8 +37,8 @@ run_output run_in(const scratch_directory& scratch, const char* sub, std::vector
 
 TEST(ParallelRun, WorkerCountDoesNotChangeTheOutput) {
     scratch_directory scratch;
-    const std::vector<std::string> common = {"--instances", "0-3,10,11,29,30,140", "--replications", "4",
-                                             "--iterations", "3"};
+    const std::vector<std::string> common = {"--instances", "0-3,10,11,29,30,140", "--replications",
+                                             "4",           "--iterations",        "3"};
     std::vector<std::string> one = common, eight = common, many = common;
     one.insert(one.end(), {"--jobs", "1"});
     eight.insert(eight.end(), {"--jobs", "8"});
@@ -51,7 +51,8 @@ TEST(ParallelRun, WorkerCountDoesNotChangeTheOutput) {
     EXPECT_EQ(a.run.err, "");  // not a terminal: no progress line
     EXPECT_EQ(std::count(a.run.out.begin(), a.run.out.end(), '\n'), 9 * 4);
     EXPECT_NE(a.error, "");  // some checks failed, and their records must keep their order too
-    EXPECT_EQ(std::count(a.statistics.begin(), a.statistics.end(), '\n'), 5 + 2);  // groups 0, 1, 2, 3, 14; closing line
+    EXPECT_EQ(std::count(a.statistics.begin(), a.statistics.end(), '\n'),
+              5 + 2);  // groups 0, 1, 2, 3, 14; closing line
     const unsigned hardware_threads = std::thread::hardware_concurrency();
     if (hardware_threads != 0 && hardware_threads < 64) {
         EXPECT_EQ(c.run.err, "tosken: warning: --jobs 64 exceeds the " + std::to_string(hardware_threads) +
@@ -72,8 +73,8 @@ TEST(ParallelRun, OnlyTheWorkersThatWouldRunCountAgainstTheHardware) {
     scratch_directory scratch;
     // As many replications as hardware threads: more workers would idle.
     const run_output run = run_in(scratch, "out",
-                                  {"--instances", "0", "--replications", std::to_string(hardware_threads), "--iterations",
-                                   "1", "--jobs", std::to_string(hardware_threads + 7)});
+                                  {"--instances", "0", "--replications", std::to_string(hardware_threads),
+                                   "--iterations", "1", "--jobs", std::to_string(hardware_threads + 7)});
     EXPECT_EQ(run.run.status, 0);
     EXPECT_EQ(run.run.err, "");
 }
@@ -103,8 +104,10 @@ TEST(ParallelRun, AThreadThatCannotStartIsReportedOnceAndTheRunEndsCleanly) {
         bool runs;
     };
     const start_case cases[] = {
-        {0, "tosken: cannot start the thread that waits for interruptions: Resource temporarily unavailable; no "
-            "replication was run\n", false},
+        {0,
+         "tosken: cannot start the thread that waits for interruptions: Resource temporarily unavailable; no "
+         "replication was run\n",
+         false},
         {1, "tosken: cannot start a worker thread: Resource temporarily unavailable; no replication was run\n", false},
         {3, "tosken: cannot start worker thread 3 of 4: Resource temporarily unavailable; going on with 2\n", true},
     };
@@ -117,7 +120,9 @@ TEST(ParallelRun, AThreadThatCannotStartIsReportedOnceAndTheRunEndsCleanly) {
         std::vector<char*> pointers;
         for (std::string& word : words) pointers.push_back(word.data());
         experiment_options options;
-        ASSERT_TRUE(parse_command_line(static_cast<int>(pointers.size()), pointers.data(), table_program("tosken"), options).run);
+        ASSERT_TRUE(
+            parse_command_line(static_cast<int>(pointers.size()), pointers.data(), table_program("tosken"), options)
+                .run);
         experiment_run run(options, shuffled_search);
         run.start_thread = failing_after(c.allowed);
         ::testing::internal::CaptureStdout();
@@ -137,7 +142,8 @@ TEST(ParallelRun, AThreadThatCannotStartIsReportedOnceAndTheRunEndsCleanly) {
 
 TEST(ParallelRun, ProgressGoesToStderrOnlyAndLeavesStdoutAlone) {
     scratch_directory scratch;
-    const std::vector<std::string> words = {"--instances", "0,1", "--replications", "2", "--iterations", "1", "--jobs", "2"};
+    const std::vector<std::string> words = {"--instances",  "0,1", "--replications", "2",
+                                            "--iterations", "1",   "--jobs",         "2"};
     std::vector<std::string> with_progress = words;
     with_progress.push_back("--progress");
     const run_output quiet = run_in(scratch, "quiet", words);

@@ -9,7 +9,8 @@ TEST(ProgressLine, Format) {
     EXPECT_EQ(format_progress({12, 750, {3, 4}, 62.4, 5025.0}),
               "12/750 done | running 3, 4 | elapsed 0:01:02 | left ~1:23:45");
     EXPECT_EQ(format_progress({0, 5, {}, 0.0, -1.0}), "0/5 done | elapsed 0:00:00");
-    EXPECT_EQ(format_progress({1, 5, {149}, 151200.0, 3600.0}), "1/5 done | running 149 | elapsed 42:00:00 | left ~1:00:00");
+    EXPECT_EQ(format_progress({1, 5, {149}, 151200.0, 3600.0}),
+              "1/5 done | running 149 | elapsed 42:00:00 | left ~1:00:00");
 }
 
 TEST(ProgressLine, DrawnBelowTheConsoleAndErasedBeforeTheNextConsoleLine) {

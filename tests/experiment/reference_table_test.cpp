@@ -57,15 +57,20 @@ TEST(ReferenceTable, FaultsNameTheFileLineAndWhatWasFound) {
         {"ta001 14953\n", "refs.csv:1: expected two fields, name,flowtime, found \"ta001 14953\""},
         {"a,1,2\n", "refs.csv:1: expected two fields, name,flowtime, found \"a,1,2\""},
         {"a,1\n\n,5\n", "refs.csv:3: expected an instance name before the comma, found nothing"},
-        {"a,-1\n", "refs.csv:1: expected a reference flowtime for a (a whole number from 0 to 2147483647), found \"-1\""},
-        {"a,2147483648\n", "refs.csv:1: expected a reference flowtime for a (a whole number from 0 to 2147483647), "
-                           "found \"2147483648\""},
-        {"a,1.5\n", "refs.csv:1: expected a reference flowtime for a (a whole number from 0 to 2147483647), found "
-                    "\"1.5\""},
-        {"a,\n", "refs.csv:1: expected a reference flowtime for a (a whole number from 0 to 2147483647), found nothing"},
+        {"a,-1\n",
+         "refs.csv:1: expected a reference flowtime for a (a whole number from 0 to 2147483647), found \"-1\""},
+        {"a,2147483648\n",
+         "refs.csv:1: expected a reference flowtime for a (a whole number from 0 to 2147483647), "
+         "found \"2147483648\""},
+        {"a,1.5\n",
+         "refs.csv:1: expected a reference flowtime for a (a whole number from 0 to 2147483647), found "
+         "\"1.5\""},
+        {"a,\n",
+         "refs.csv:1: expected a reference flowtime for a (a whole number from 0 to 2147483647), found nothing"},
         // A header line is only the first line: later it is a bad flowtime.
-        {"a,1\nname,flowtime\n", "refs.csv:2: expected a reference flowtime for name (a whole number from 0 to "
-                                 "2147483647), found \"flowtime\""},
+        {"a,1\nname,flowtime\n",
+         "refs.csv:2: expected a reference flowtime for name (a whole number from 0 to "
+         "2147483647), found \"flowtime\""},
         {"a,1\nb,2\na,1\n", "refs.csv:3: expected each name once, found a again (first at line 1)"},
     };
     for (const fault_case& c : cases) EXPECT_EQ(message_of(c.text), c.message) << c.text;

@@ -79,8 +79,10 @@ TEST_F(ResultFiles, AMissingDirectoryFailsEveryFileWithItsOwnPath) {
     missing_files.append_error_record(1, 1, 1);
     const std::string messages = ::testing::internal::GetCapturedStderr();
     const std::string missing = (scratch.path / "missing").string();
-    EXPECT_EQ(messages, "cannot write " + missing + "/error.txt: No such file or directory\n"
-                        "cannot write " + missing + "/Deviation.txt: No such file or directory\n");
+    EXPECT_EQ(messages, "cannot write " + missing +
+                            "/error.txt: No such file or directory\n"
+                            "cannot write " +
+                            missing + "/Deviation.txt: No such file or directory\n");
     EXPECT_TRUE(missing_files.output_failed());
     EXPECT_FALSE(files.output_failed());  // each run has its own failures
 }

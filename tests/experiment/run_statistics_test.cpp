@@ -23,8 +23,14 @@ TEST(RunStatistics, StatisticsOfOneQuantity) {
         {{1, 2, 3, 4, 5}, 100.0, -100.0, {1, 5, 3, std::sqrt(2.5)}},
         {{7, 7, 7, 7, 7}, 100.0, -100.0, {7, 7, 7, 0}},
         // The sentinels take part: deviations of 100 or more give a minimum of 100.
-        {{100, 150, 200, 100, 120}, 100.0, -100.0, {100, 200, 134, std::sqrt(0.25 * (34 * 34 + 16 * 16 + 66 * 66 + 34 * 34 + 14 * 14))}},
-        {{-150, -120, -130, -110, -140}, 100.0, -100.0, {-150, -100, -130, std::sqrt(0.25 * (400 + 100 + 0 + 400 + 100))}},
+        {{100, 150, 200, 100, 120},
+         100.0,
+         -100.0,
+         {100, 200, 134, std::sqrt(0.25 * (34 * 34 + 16 * 16 + 66 * 66 + 34 * 34 + 14 * 14))}},
+        {{-150, -120, -130, -110, -140},
+         100.0,
+         -100.0,
+         {-150, -100, -130, std::sqrt(0.25 * (400 + 100 + 0 + 400 + 100))}},
         {{0, 0, 0, 0, 0}, 2147483647.0, 0.0, {0, 0, 0, 0}},
         // Other replication counts: divisor count - 1, and 0 for a single value.
         {{4.5}, 2147483647.0, 0.0, {4.5, 4.5, 4.5, 0}},
@@ -44,8 +50,7 @@ class GroupStatistics : public ::testing::Test {
 protected:
     // Replications 0.. of instance id get the given values.
     void fill(int id, std::vector<double> rpd, std::vector<double> time_to_best, std::vector<double> total_time) {
-        for (std::size_t r = 0; r < rpd.size(); ++r)
-            statistics.record(id, rpd[r], time_to_best[r], total_time[r]);
+        for (std::size_t r = 0; r < rpd.size(); ++r) statistics.record(id, rpd[r], time_to_best[r], total_time[r]);
     }
     scratch_directory scratch;
     result_files files{scratch.path.string(), ""};

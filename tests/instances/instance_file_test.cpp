@@ -40,7 +40,7 @@ std::string message_of(const std::function<void()>& read) {
 // both hold 10 numbers.
 const rows TEN_BY_FIVE = {
     {42, 10, 8, 56, 71, 29, 74, 6, 19, 72}, {20, 69, 65, 54, 55, 81, 75, 72, 70, 88},
-    {51, 13, 28, 9, 8, 81, 51, 18, 16, 24},  {84, 47, 5, 31, 73, 75, 7, 38, 74, 14},
+    {51, 13, 28, 9, 8, 81, 51, 18, 16, 24}, {84, 47, 5, 31, 73, 75, 7, 38, 74, 14},
     {7, 75, 12, 12, 16, 8, 29, 54, 40, 75},
 };
 
@@ -124,8 +124,8 @@ TEST(InstanceFile, DirectoryStandsForItsFilesInNaturalNameOrder) {
     EXPECT_EQ(names, (std::vector<std::string>{"multi#1", "multi#2", "multi#3", "VFR2_5_1", "VFR10_5_1", "VFR10_5_2",
                                                "VFR10_5_10"}));
 
-    std::vector<std::string> sorted = {"x10", "a2", "VFR10_5_10", "a01", "a",
-                                       "x9y", "VFR10_5_2", "a1", "VFR2_5_1", "a10"};
+    std::vector<std::string> sorted = {"x10", "a2",        "VFR10_5_10", "a01",      "a",
+                                       "x9y", "VFR10_5_2", "a1",         "VFR2_5_1", "a10"};
     std::sort(sorted.begin(), sorted.end(), natural_name_less);
     EXPECT_EQ(sorted, (std::vector<std::string>{"VFR2_5_1", "VFR10_5_2", "VFR10_5_10", "a", "a01", "a1", "a2", "a10",
                                                 "x9y", "x10"}));
@@ -184,8 +184,7 @@ TEST(InstanceFile, MalformedFilesAreOneMessageAtTheFirstFault) {
         {"taillard_extra_row.txt", "5: expected the end of the file after 3 machine rows, found \"13 14 15 16\""},
         {"negative_time.txt", "3: expected a processing time from 0 to 32767 for job 1 on machine 1, found -6"},
         {"time_too_large.txt", "4: expected a processing time from 0 to 32767 for job 2 on machine 2, found 32768"},
-        {"non_integer_time.txt",
-         "4: expected a processing time from 0 to 32767 for job 3 on machine 2, found \"1e2\""},
+        {"non_integer_time.txt", "4: expected a processing time from 0 to 32767 for job 3 on machine 2, found \"1e2\""},
         {"binary.txt",
          "3: expected a processing time from 0 to 32767 for job 1 on machine 1, found \"\\x01\\x7f\\\"\""},
         // A bad value before a row of the wrong length is the first fault.
@@ -206,7 +205,9 @@ TEST(InstanceFile, MalformedFilesAreOneMessageAtTheFirstFault) {
          "10: expected 4 processing times for machine 2, found \"number of jobs, number of machines, init...\""},
         {"distributed_trailing_numbers.txt",
          "5: expected the end of the file or the title line of another instance, found \"3 4\""},
-        {"refused.txt", "1: instance refused: job 0 has times too large for the 16-bit ordering key: its total 90000 plus its weighted front 90000 is more than 65535"},
+        {"refused.txt",
+         "1: instance refused: job 0 has times too large for the 16-bit ordering key: its total 90000 plus its "
+         "weighted front 90000 is more than 65535"},
         // Refused before the fault in the next instance, under its place name.
         {"distributed_refused_first.txt",
          "2: instance distributed_refused_first#1: job 0 has times too large for the 16-bit ordering key: its total "
@@ -234,9 +235,9 @@ TEST(InstanceFile, WrittenInstancesReadBackInBothFormats) {
     EXPECT_EQ(vrf.str(), "2 2\n0 1 1 20\n0 300 1 4\n");
 
     // One machine; jobs = 2 x machines with the machine numbers as times.
-    std::vector<instance> originals = {instance::benchmark(0), read_instance_file(FILES + "multi.txt")[2],
-                                       read_instance_file(FILES + "taillard_machine_pattern.txt",
-                                                          instance_file_format::taillard)[0]};
+    std::vector<instance> originals = {
+        instance::benchmark(0), read_instance_file(FILES + "multi.txt")[2],
+        read_instance_file(FILES + "taillard_machine_pattern.txt", instance_file_format::taillard)[0]};
     for (const instance& original : originals)
         for (const instance_file_format format : {instance_file_format::taillard, instance_file_format::vrf}) {
             SCOPED_TRACE(original.name() + " as " + std::string(instance_file_format_name(format)));

@@ -75,10 +75,11 @@ TEST(InstanceLoader, KnownInstances) {
 }
 
 TEST(InstanceLoader, DerivedInstancesTakeTheFirstMachines) {
-    struct derived_case { int derived, source, machines; };
-    for (const derived_case c : {derived_case{120, 90, 5}, derived_case{129, 99, 5},
-                                 derived_case{130, 110, 5}, derived_case{140, 110, 10},
-                                 derived_case{149, 119, 10}}) {
+    struct derived_case {
+        int derived, source, machines;
+    };
+    for (const derived_case c : {derived_case{120, 90, 5}, derived_case{129, 99, 5}, derived_case{130, 110, 5},
+                                 derived_case{140, 110, 10}, derived_case{149, 119, 10}}) {
         const instance source_instance = instance::benchmark(c.source);
         const int n = source_instance.jobs();
         std::vector<int> source;

@@ -19,9 +19,7 @@ TEST(RandomStream, KnownStreams) {
     EXPECT_EQ(first_values(1, 4), (std::vector<int>{41, 18467, 6334, 26500}));
 }
 
-TEST(RandomStream, TheSeedRestartsTheStream) {
-    EXPECT_EQ(first_values(104, 50), first_values(104, 50));
-}
+TEST(RandomStream, TheSeedRestartsTheStream) { EXPECT_EQ(first_values(104, 50), first_values(104, 50)); }
 
 // Seeks a seed whose first draw is the given value, so the retry rules can be
 // observed on the real stream.
@@ -33,7 +31,11 @@ std::uint32_t seed_with_first_draw(int value) {
 }
 
 TEST(RandomStream, UniformDrawRetriesOnlyOnTheConstantsZeroAndOne) {
-    struct draw_case { int first; double a, b; int draws_used; };
+    struct draw_case {
+        int first;
+        double a, b;
+        int draws_used;
+    };
     const draw_case cases[] = {
         {0, 0.0, 1.0, 2},      // 0.0 is thrown away
         {32767, 0.0, 1.0, 2},  // 1.0 is thrown away

@@ -71,7 +71,8 @@ TEST(IteratedGreedy, EveryFormMakesTheSameSearch) {
     for (const int id : {0, 33, 77, 101}) {
         const instance inst = instance::benchmark(id);
         std::vector<solve_result> results;
-        for (const evaluation_form form : EVERY_FORM) results.push_back(solve(inst, ig_parameters{}, settings_in(form, 5, 101)));
+        for (const evaluation_form form : EVERY_FORM)
+            results.push_back(solve(inst, ig_parameters{}, settings_in(form, 5, 101)));
         for (const solve_result& result : results) {
             EXPECT_EQ(result.sequence, results[0].sequence) << "instance " << id;
             EXPECT_EQ(result.flowtime, results[0].flowtime) << "instance " << id;
@@ -99,7 +100,8 @@ TEST(IteratedGreedy, TheStartIsNoWorseThanItsOrderAndTheSearchNoWorseThanTheStar
 // One job: its own result, every iteration changing nothing; two jobs: the
 // destruction is capped at one.
 TEST(IteratedGreedy, SmallInstancesRunAsFarAsTheirSizeAllows) {
-    const solve_result one = solve(fixture_instance(1, 2, {3, 4}), ig_parameters{}, settings_in(evaluation_form::fast, 3));
+    const solve_result one =
+        solve(fixture_instance(1, 2, {3, 4}), ig_parameters{}, settings_in(evaluation_form::fast, 3));
     EXPECT_EQ(one.sequence, std::vector<job_t>{0});
     EXPECT_EQ(one.flowtime, 7);
     ig_parameters wide;

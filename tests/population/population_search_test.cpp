@@ -80,7 +80,8 @@ TEST(PopulationReplacement, OfferEntersOnlyWhenStrictlyBetter) {
         offer_to_member(ctx, candidate.data(), c.value, c.slot);
         EXPECT_EQ((std::vector<flowtime_t>{members.flowtime(0), members.flowtime(1), members.flowtime(2)}), c.flowtimes)
             << c.what;
-        EXPECT_EQ((std::vector<job_t>{members.member(0)[0], members.member(1)[0], members.member(2)[0]}), c.first_entries)
+        EXPECT_EQ((std::vector<job_t>{members.member(0)[0], members.member(1)[0], members.member(2)[0]}),
+                  c.first_entries)
             << c.what;
         EXPECT_EQ(ctx.best.flowtime(), c.best) << c.what;
         EXPECT_EQ(ctx.best.sequence()[0], c.best_first_entry) << c.what;

@@ -77,7 +77,8 @@ TEST(InitPopulation, TiesGoToTheConstructedMember) {
     EXPECT_EQ(ctx.best.sequence(), first_jobs(members.member(0), 6));
     // A random member that differs from member 0 shows the copy came from 0.
     bool some_member_differs = false;
-    for (int k = 1; k < 6; ++k) some_member_differs |= first_jobs(members.member(k), 6) != first_jobs(members.member(0), 6);
+    for (int k = 1; k < 6; ++k)
+        some_member_differs |= first_jobs(members.member(k), 6) != first_jobs(members.member(0), 6);
     EXPECT_TRUE(some_member_differs);
 }
 

@@ -76,7 +76,8 @@ TEST(RandomMoves, OneJobHasNoMoveAndDrawsNothing) {
 
 TEST(RandomMoves, SwapExchangesTheDrawnPositions) {
     std::vector<job_t> seq = ten_jobs();
-    const std::uint32_t seed = seed_where([](random_stream& rng) { return rng.draw() % N == 8 && rng.draw() % N == 1; });
+    const std::uint32_t seed =
+        seed_where([](random_stream& rng) { return rng.draw() % N == 8 && rng.draw() % N == 1; });
     random_stream rng(seed);
     random_swap_move(rng, seq.data(), N);
     EXPECT_EQ(seq, (std::vector<job_t>{0, 8, 2, 3, 4, 5, 6, 7, 1, 9}));

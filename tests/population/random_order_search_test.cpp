@@ -67,22 +67,47 @@ TEST(NeighbourhoodScan, AppliesTheBestStrictImprovement) {
     const Case cases[] = {
         // Moves of job 3 to 0, 1, 2, 4: 164, 145, 130, 132. The move to
         // pos - 1 is never tried as a move of this job.
-        {"skips pos - 1", &insertion_neighbourhood_scan,
-         {{5, 1, 7}, {2, 4, 6}, {9, 6, 3}, {6, 5, 9}, {2, 5, 6}}, 3, 135, {0, 1, 2, 4, 3}, 132},
+        {"skips pos - 1",
+         &insertion_neighbourhood_scan,
+         {{5, 1, 7}, {2, 4, 6}, {9, 6, 3}, {6, 5, 9}, {2, 5, 6}},
+         3,
+         135,
+         {0, 1, 2, 4, 3},
+         132},
         // Moves of job 0 to 1..4: 170, 178, 177, 178. At pos 0 only i = 0 is
         // skipped, so the move to 1 is tried.
-        {"pos 0 tries index 1", &insertion_neighbourhood_scan,
-         {{9, 5, 2}, {5, 9, 6}, {3, 6, 4}, {9, 9, 9}, {6, 4, 4}}, 0, 182, {1, 0, 2, 3, 4}, 170},
+        {"pos 0 tries index 1",
+         &insertion_neighbourhood_scan,
+         {{9, 5, 2}, {5, 9, 6}, {3, 6, 4}, {9, 9, 9}, {6, 4, 4}},
+         0,
+         182,
+         {1, 0, 2, 3, 4},
+         170},
         // Moves of job 0 to 1..4: 173, 180, 168, 167: the first improvement is
         // not kept, and index n - 1 appends the job at the end.
-        {"best, not first", &insertion_neighbourhood_scan,
-         {{8, 9, 1}, {8, 8, 3}, {8, 4, 8}, {3, 9, 1}, {3, 6, 8}}, 0, 174, {1, 2, 3, 4, 0}, 167},
+        {"best, not first",
+         &insertion_neighbourhood_scan,
+         {{8, 9, 1}, {8, 8, 3}, {8, 4, 8}, {3, 9, 1}, {3, 6, 8}},
+         0,
+         174,
+         {1, 2, 3, 4, 0},
+         167},
         // Moves of job 1 to 0, 2, 3, 4: 123 (skipped), 127, 127, 129.
-        {"insertion tie", &insertion_neighbourhood_scan,
-         {{7, 3, 3}, {5, 2, 6}, {5, 1, 6}, {2, 5, 6}, {5, 8, 6}}, 1, 131, {0, 2, 1, 3, 4}, 127},
+        {"insertion tie",
+         &insertion_neighbourhood_scan,
+         {{7, 3, 3}, {5, 2, 6}, {5, 1, 6}, {2, 5, 6}, {5, 8, 6}},
+         1,
+         131,
+         {0, 2, 1, 3, 4},
+         127},
         // Exchanges of position 0 with 1..4: 125, 127, 111, 111.
-        {"swap tie", &swap_neighbourhood_scan,
-         {{4, 1, 4}, {7, 5, 3}, {7, 3, 2}, {3, 8, 3}, {3, 1, 1}}, 0, 116, {3, 1, 2, 0, 4}, 111},
+        {"swap tie",
+         &swap_neighbourhood_scan,
+         {{4, 1, 4}, {7, 5, 3}, {7, 3, 2}, {3, 8, 3}, {3, 1, 1}},
+         0,
+         116,
+         {3, 1, 2, 0, 4},
+         111},
     };
     for (const Case& c : cases) {
         const instance inst = make_instance(c.times);
@@ -117,7 +142,8 @@ TEST(RandomOrderSearch, ResultMatchesItsSequence) {
     const instance inst = instance::benchmark(0);
     const position_t n = inst.jobs();
     departure_cache cache(inst, evaluation_form::fast);
-    for (search_function search : {&random_order_insertion_search, &random_order_swap_search, &alternating_local_search}) {
+    for (search_function search :
+         {&random_order_insertion_search, &random_order_swap_search, &alternating_local_search}) {
         std::vector<job_t> seq(static_cast<std::size_t>(n));
         std::iota(seq.begin(), seq.end(), 0);
         std::reverse(seq.begin(), seq.end());

@@ -54,7 +54,8 @@ TEST(RelinkTowardBest, WalkResultsWithoutDraws) {
 
 // The result of random insertion moves on start from the given seed, and
 // the stream's state after them.
-std::pair<std::vector<job_t>, std::uint32_t> after_insertion_moves(std::vector<job_t> seq, std::uint32_t seed, int moves) {
+std::pair<std::vector<job_t>, std::uint32_t> after_insertion_moves(std::vector<job_t> seq, std::uint32_t seed,
+                                                                   int moves) {
     random_stream rng(seed);
     for (int i = 0; i < moves; ++i) random_insertion_move(rng, seq.data(), static_cast<position_t>(seq.size()));
     return {seq, rng.state()};
@@ -76,7 +77,8 @@ TEST(RelinkTowardBest, FallsBackToARandomInsertion) {
         const auto [expected, state_after_move] = after_insertion_moves(FOUR_JOB_BEST, 7, 1);
         std::vector<job_t> out(4);
         random_stream rng(7);
-        const flowtime_t value = relink_toward_best(cache, rng, work, FOUR_JOB_BEST.data(), c.member.data(), out.data());
+        const flowtime_t value =
+            relink_toward_best(cache, rng, work, FOUR_JOB_BEST.data(), c.member.data(), out.data());
         EXPECT_EQ(out, expected) << c.what;
         EXPECT_EQ(value, total_flowtime(cache, out.data())) << c.what;
         EXPECT_NE(value, 251) << c.what;

@@ -9,18 +9,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "blockinsertion/tosken_replication.hpp"
 #include "evaluation/departure_cache.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
-#include "search/solve.hpp"
 #include "instances/instance.hpp"
 #include "instances/instance_file.hpp"
 #include "instances/taillard_generator.hpp"
 #include "population/varnel_replication.hpp"
+#include "search/solve.hpp"
 
 namespace fsb {
 namespace {
@@ -41,8 +41,8 @@ instance large_instance() {
     std::vector<instance> read = read_instance_file(file);
     std::filesystem::remove(file);
     EXPECT_EQ(read.size(), 1u);
-    EXPECT_TRUE(std::equal(read.at(0).all_times().begin(), read.at(0).all_times().end(),
-                           generated.all_times().begin(), generated.all_times().end()));
+    EXPECT_TRUE(std::equal(read.at(0).all_times().begin(), read.at(0).all_times().end(), generated.all_times().begin(),
+                           generated.all_times().end()));
     return std::move(read.at(0));
 }
 

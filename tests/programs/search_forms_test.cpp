@@ -19,11 +19,11 @@
 #include "construction/multi_start_construction.hpp"
 #include "evaluation/departure_cache.hpp"
 #include "evaluation/evaluation_form.hpp"
-#include "search/solve.hpp"
 #include "instances/instance.hpp"
 #include "population/varnel_context.hpp"
 #include "population/varnel_replication.hpp"
 #include "programs/program_table.hpp"
+#include "search/solve.hpp"
 
 namespace fsb {
 namespace {
@@ -110,7 +110,8 @@ TEST(SearchForms, MultiStartConstructionIsTheSame) {
                 const flowtime_t value = multi_start_construction(cache, workspace, weight, out.data());
                 return run_outcome{out, value, {}, 0};
             };
-            expect_same_in_every_form(construct, "instance " + std::to_string(id) + " weight " + std::to_string(weight));
+            expect_same_in_every_form(construct,
+                                      "instance " + std::to_string(id) + " weight " + std::to_string(weight));
         }
     }
 }
@@ -141,7 +142,8 @@ TEST(SearchForms, BlockInsertionSearchIsTheSame) {
         auto run = [&inst](evaluation_form form) {
             tosken_context ctx(inst, tosken_parameters{}, settings_in(form, 1));
             tosken_replication(ctx);
-            return run_outcome{ctx.current.sequence(), ctx.current.flowtime(), {ctx.reference_sequence}, ctx.rng.draw()};
+            return run_outcome{
+                ctx.current.sequence(), ctx.current.flowtime(), {ctx.reference_sequence}, ctx.rng.draw()};
         };
         expect_same_in_every_form(run, "instance " + std::to_string(id));
         const solve_result solved = solve(inst, tosken_parameters{}, settings_in(evaluation_form::fast, 1));
@@ -163,8 +165,8 @@ TEST(SearchForms, BlockMovesAndReferencedSearchOnLargerSizes) {
                 multi_start_construction(ctx.cache, ctx.workspace, ctx.params.greedy_weight, current.data());
             std::copy(current.begin(), current.end(), ctx.reference_sequence.begin());
             for (int block_size = 1; block_size <= 16; block_size += 5) {
-                const flowtime_t moved = block_move(ctx.cache, ctx.rng, ctx.params.block_trial_fraction,
-                                                    current.data(), block_size, ctx.candidate_sequence.data());
+                const flowtime_t moved = block_move(ctx.cache, ctx.rng, ctx.params.block_trial_fraction, current.data(),
+                                                    block_size, ctx.candidate_sequence.data());
                 if (moved < value) {
                     current = ctx.candidate_sequence;
                     value = moved;

@@ -14,10 +14,10 @@
 #include "blockinsertion/tosken_replication.hpp"
 #include "evaluation/departure_cache.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
-#include "search/solve.hpp"
-#include "support/instance_fixtures.hpp"
 #include "instances/instance.hpp"
 #include "population/varnel_replication.hpp"
+#include "search/solve.hpp"
+#include "support/instance_fixtures.hpp"
 
 namespace fsb {
 namespace {
@@ -64,8 +64,8 @@ TEST(SmallInstances, BothProgramsGiveValidAgreeingResults) {
             for (const bool tosken : {false, true}) {
                 for (std::int32_t iterations = 1; iterations <= 5; ++iterations) {
                     const std::string where = std::string(tosken ? "tosken " : "varnel ") + std::to_string(size.jobs) +
-                                              " x " + std::to_string(size.machines) + (all_zero ? " zero" : "") +
-                                              ", " + std::to_string(iterations) + " iterations";
+                                              " x " + std::to_string(size.machines) + (all_zero ? " zero" : "") + ", " +
+                                              std::to_string(iterations) + " iterations";
                     const solve_result plain = run(inst, tosken, iterations, evaluation_form::plain);
                     ASSERT_TRUE(is_permutation_of(plain.sequence, size.jobs)) << where;
                     ASSERT_EQ(total_flowtime(check, plain.sequence.data()), plain.flowtime) << where;

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 
-#include <cerrno>
 #include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "experiment/result_files.hpp"
@@ -91,9 +91,9 @@ TEST_F(AppendedTable, AFullDiskIsReportedWithItsCauseAndLeavesNoPartOfTheRow) {
 
 TEST_F(AppendedTable, ATornLastLineIsCutOffBeforeAnythingIsAppended) {
     write("h1,h2\na,1\nb,");  // a writer killed in the middle of its row
-    EXPECT_EQ(append_all({"c,3\n"}),
-              "tosken: warning: " + path + ":3: the last row has no line break (a write cut short); removed before "
-                                           "appending\n");
+    EXPECT_EQ(append_all({"c,3\n"}), "tosken: warning: " + path +
+                                         ":3: the last row has no line break (a write cut short); removed before "
+                                         "appending\n");
     EXPECT_EQ(read_file(path), "h1,h2\na,1\nc,3\n");
 
     // Torn by another writer while the table is open; and a torn header.

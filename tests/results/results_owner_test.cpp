@@ -35,8 +35,8 @@ TEST(ResultsOwner, ASecondRunOfTheFileIsRefusedWhileTheFirstRuns) {
     }
     // A run of the file while it is owned: refused before anything runs.
     for (const char* resume : {"", "--resume"}) {
-        std::vector<std::string> words = {"--instances", "0", "--iterations", "1", "--results", rows, "--output-dir",
-                                          (scratch.path / "out").string()};
+        std::vector<std::string> words = {"--instances", "0",  "--iterations", "1",
+                                          "--results",   rows, "--output-dir", (scratch.path / "out").string()};
         if (*resume != '\0') words.emplace_back(resume);
         const program_run refused = run_program_with("tosken", words, shuffled_search);
         EXPECT_EQ(refused.status, 2);

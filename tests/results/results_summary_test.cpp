@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "results/results_table.hpp"
 #include "instances/benchmark_tables.hpp"
+#include "results/results_table.hpp"
 #include "support/program_runner.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/test_replication_searches.hpp"
@@ -40,7 +40,8 @@ TEST_F(ResultsSummary, SlicesSummarizedEqualOneRun) {
     };
     ASSERT_EQ(run("tosken", "whole", with({"--instances", "0-12,140", "--results", file("whole.csv")})).status, 0);
     // The slices split groups 0 and 1 and run in the other order.
-    ASSERT_EQ(run("tosken", "b", with({"--instances", "5-9,11-12", "--results", file("b.csv"), "--jobs", "3"})).status, 0);
+    ASSERT_EQ(run("tosken", "b", with({"--instances", "5-9,11-12", "--results", file("b.csv"), "--jobs", "3"})).status,
+              0);
     ASSERT_EQ(run("tosken", "a", with({"--instances", "0-4,10,140", "--results", file("a.csv")})).status, 0);
 
     const program_run merged = run("tosken", "merged", {"--summarize", file("a.csv"), file("b.csv")});
@@ -63,8 +64,8 @@ TEST_F(ResultsSummary, SlicesSummarizedEqualOneRun) {
 // A run split into shares, each into its own results file, summarizes into
 // the files of the whole run; a share writes only its rows.
 TEST_F(ResultsSummary, SharesSummarizedEqualOneRun) {
-    const std::vector<std::string> run_options = {"--instances", "0-2,30,60,90,140", "--replications", "3",
-                                                  "--iterations", "2"};
+    const std::vector<std::string> run_options = {"--instances", "0-2,30,60,90,140", "--replications",
+                                                  "3",           "--iterations",     "2"};
     auto with = [&run_options](std::vector<std::string> words) {
         words.insert(words.end(), run_options.begin(), run_options.end());
         return words;
@@ -84,7 +85,8 @@ TEST_F(ResultsSummary, SharesSummarizedEqualOneRun) {
     EXPECT_FALSE(std::filesystem::exists(scratch.path / "share" / "Permutation.txt"));
     EXPECT_EQ(rows, 7u * 3);
     // A share resumed counts its own replications, and runs none again.
-    const program_run again = run("tosken", "share", with({"--share", "1/3", "--results", file("share-1.csv"), "--resume"}));
+    const program_run again =
+        run("tosken", "share", with({"--share", "1/3", "--results", file("share-1.csv"), "--resume"}));
     ASSERT_EQ(again.status, 0) << again.err;
     const std::string first_share = read_file(file("share-1.csv"));
     const auto first_rows = std::count(first_share.begin(), first_share.end(), '\n') - 1;
@@ -135,25 +137,38 @@ TEST_F(ResultsSummary, AppendingToATableKeepsOneHeader) {
 // that no long run ends with nothing to summarize or resume from.
 TEST_F(ResultsSummary, AnUnwritableTableIsABadArgument) {
     std::filesystem::create_directory(scratch.path / "t.csv");
-    const program_run result = run("tosken", "out", {"--instances", "0", "--replications", "1", "--results", file("t.csv")});
+    const program_run result =
+        run("tosken", "out", {"--instances", "0", "--replications", "1", "--results", file("t.csv")});
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, "tosken: --results " + file("t.csv") + ": cannot append to it: Is a directory\n");
     EXPECT_FALSE(std::filesystem::exists(dir("out")));
 }
 
 TEST_F(ResultsSummary, BadInputIsRejectedWithFileAndLineAndNothingWritten) {
-    ASSERT_EQ(run("tosken", "source", {"--instances", "0-1", "--replications", "3", "--results", file("good.csv")}).status, 0);
-    ASSERT_EQ(run("varnel", "other", {"--instances", "2", "--replications", "3", "--results", file("varnel.csv")}).status, 0);
+    ASSERT_EQ(
+        run("tosken", "source", {"--instances", "0-1", "--replications", "3", "--results", file("good.csv")}).status,
+        0);
+    ASSERT_EQ(
+        run("varnel", "other", {"--instances", "2", "--replications", "3", "--results", file("varnel.csv")}).status, 0);
     // Instance 2 under other budgets: slices of one summary must share theirs.
-    ASSERT_EQ(run("tosken", "slower", {"--instances", "2", "--replications", "3", "--time-factor", "50", "--results",
-                                       file("slower.csv")}).status, 0);
-    ASSERT_EQ(run("tosken", "counted", {"--instances", "2", "--replications", "3", "--iterations", "3", "--results",
-                                        file("counted.csv")}).status, 0);
+    ASSERT_EQ(run("tosken", "slower",
+                  {"--instances", "2", "--replications", "3", "--time-factor", "50", "--results", file("slower.csv")})
+                  .status,
+              0);
+    ASSERT_EQ(run("tosken", "counted",
+                  {"--instances", "2", "--replications", "3", "--iterations", "3", "--results", file("counted.csv")})
+                  .status,
+              0);
     // Instance 2 under another first seed, and under other parameters.
-    ASSERT_EQ(run("tosken", "seeded", {"--instances", "2", "--replications", "3", "--first-seed", "7", "--results",
-                                       file("seeded.csv")}).status, 0);
-    ASSERT_EQ(run("tosken", "tuned", {"--instances", "2", "--replications", "3", "--temperature-factor", "0.4",
-                                      "--results", file("tuned.csv")}).status, 0);
+    ASSERT_EQ(run("tosken", "seeded",
+                  {"--instances", "2", "--replications", "3", "--first-seed", "7", "--results", file("seeded.csv")})
+                  .status,
+              0);
+    ASSERT_EQ(
+        run("tosken", "tuned",
+            {"--instances", "2", "--replications", "3", "--temperature-factor", "0.4", "--results", file("tuned.csv")})
+            .status,
+        0);
     std::vector<std::string> lines;
     {
         std::ifstream in(file("good.csv"));
@@ -178,28 +193,36 @@ TEST_F(ResultsSummary, BadInputIsRejectedWithFileAndLineAndNothingWritten) {
     };
     const rejected_case cases[] = {
         {{file("good.csv"), file("varnel.csv")}, file("varnel.csv") + ":2: a row of 'varnel', not of tosken"},
-        {{file("duplicate.csv")}, file("duplicate.csv") + ":5: instance 0 replication 1 again, first at " +
-                                      file("duplicate.csv") + ":3"},
-        {{file("good.csv"), file("good.csv")}, file("good.csv") + ":2: instance 0 replication 0 again, first at " +
-                                                   file("good.csv") + ":2"},
+        {{file("duplicate.csv")},
+         file("duplicate.csv") + ":5: instance 0 replication 1 again, first at " + file("duplicate.csv") + ":3"},
+        {{file("good.csv"), file("good.csv")},
+         file("good.csv") + ":2: instance 0 replication 0 again, first at " + file("good.csv") + ":2"},
         {{file("garbage.csv")}, file("garbage.csv") + ":4: expected 18 fields as in the header, found 3"},
         // A run stopped before its end: what is missing, and how to finish it.
-        {{file("fewer.csv")}, "incomplete: 1 replication missing (of 0-2 per instance): instance 1: 2; finish the run "
-                              "that wrote " + file("fewer.csv") + " with its options and --resume, then summarize"},
+        {{file("fewer.csv")},
+         "incomplete: 1 replication missing (of 0-2 per instance): instance 1: 2; finish the run "
+         "that wrote " +
+             file("fewer.csv") + " with its options and --resume, then summarize"},
         {{file("gap.csv"), file("fewer.csv")},
          file("fewer.csv") + ":2: instance 0 replication 0 again, first at " + file("gap.csv") + ":1"},
-        {{file("gap.csv")}, "incomplete: 1 replication missing (of 0-2 per instance): instance 0: 1; finish the run "
-                            "that wrote " + file("gap.csv") + " with its options and --resume, then summarize"},
-        {{file("good.csv"), file("slower.csv")}, file("slower.csv") + ":2: run with --time-factor 50, but " +
-                                                     file("good.csv") + ":2 with --time-factor 100"},
-        {{file("good.csv"), file("counted.csv")}, file("counted.csv") + ":2: run with --time-factor 100 --iterations 3, but " +
-                                                      file("good.csv") + ":2 with --time-factor 100"},
-        {{file("good.csv"), file("seeded.csv")}, file("seeded.csv") + ":2: run with --first-seed 7, but " +
-                                                     file("good.csv") + ":2 with 100"},
+        {{file("gap.csv")},
+         "incomplete: 1 replication missing (of 0-2 per instance): instance 0: 1; finish the run "
+         "that wrote " +
+             file("gap.csv") + " with its options and --resume, then summarize"},
+        {{file("good.csv"), file("slower.csv")},
+         file("slower.csv") + ":2: run with --time-factor 50, but " + file("good.csv") + ":2 with --time-factor 100"},
+        {{file("good.csv"), file("counted.csv")},
+         file("counted.csv") + ":2: run with --time-factor 100 --iterations 3, but " + file("good.csv") +
+             ":2 with --time-factor 100"},
+        {{file("good.csv"), file("seeded.csv")},
+         file("seeded.csv") + ":2: run with --first-seed 7, but " + file("good.csv") + ":2 with 100"},
         {{file("good.csv"), file("tuned.csv")},
-         file("tuned.csv") + ":2: run with the parameters greedy-weight=0.55;temperature-factor=0.4;largest-block=16;"
-                             "trial-fraction=0.3, but " + file("good.csv") + ":2 with greedy-weight=0.55;"
-                             "temperature-factor=0.2;largest-block=16;trial-fraction=0.3"},
+         file("tuned.csv") +
+             ":2: run with the parameters greedy-weight=0.55;temperature-factor=0.4;largest-block=16;"
+             "trial-fraction=0.3, but " +
+             file("good.csv") +
+             ":2 with greedy-weight=0.55;"
+             "temperature-factor=0.2;largest-block=16;trial-fraction=0.3"},
         {{file("empty.csv")}, "no result rows to summarize"},
         {{file("missing.csv")}, file("missing.csv") + ": cannot be read: No such file or directory"},
     };
@@ -219,8 +242,9 @@ TEST_F(ResultsSummary, BadInputIsRejectedWithFileAndLineAndNothingWritten) {
 // in its own layout when a run appends to it, and summarizes, alone or with
 // files of the current layout, as one run.
 TEST_F(ResultsSummary, IncompleteRunsAreListedAndATornLastRowIsSkipped) {
-    ASSERT_EQ(run("tosken", "whole", {"--instances", "0-11", "--replications", "2", "--results", file("whole.csv")}).status,
-              0);
+    ASSERT_EQ(
+        run("tosken", "whole", {"--instances", "0-11", "--replications", "2", "--results", file("whole.csv")}).status,
+        0);
     std::vector<std::string> lines;
     {
         std::ifstream in(file("whole.csv"));
@@ -234,10 +258,11 @@ TEST_F(ResultsSummary, IncompleteRunsAreListedAndATornLastRowIsSkipped) {
     write("halves.csv", halves);
     program_run result = run("tosken", "summary", {"--summarize", file("halves.csv")});
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "tosken: incomplete: 11 replications missing (of 0-1 per instance): instance 1: 1; instance "
-                          "2: 1; instance 3: 1; instance 4: 1; instance 5: 1; instance 6: 1; instance 7: 1; instance 8: "
-                          "1; instance 9: 1; instance 10: 1; and 1 more; finish the run that wrote " +
-                              file("halves.csv") + " with its options and --resume, then summarize\n");
+    EXPECT_EQ(result.err,
+              "tosken: incomplete: 11 replications missing (of 0-1 per instance): instance 1: 1; instance "
+              "2: 1; instance 3: 1; instance 4: 1; instance 5: 1; instance 6: 1; instance 7: 1; instance 8: "
+              "1; instance 9: 1; instance 10: 1; and 1 more; finish the run that wrote " +
+                  file("halves.csv") + " with its options and --resume, then summarize\n");
 
     // A row cut short by a crash is the last one: skipped, and the rows
     // before it summarized.

@@ -1,6 +1,5 @@
 #include "results/results_table.hpp"
 
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,18 +47,21 @@ TEST(ResultsTable, RowFieldsInHeaderOrder) {
     record.best_sequence[0] = 2;
     record.best_sequence[1] = 0;
     record.best_sequence[2] = 1;
-    EXPECT_EQ(results_row(record, "tosken", "wall", 7),
-              "tosken,0,ta001,2,102,3,5,wall,250,7,15001,30002,-50,pass,1.234,2,2 0 1,greedy-weight=0.55;largest-block=16\n");
+    EXPECT_EQ(
+        results_row(record, "tosken", "wall", 7),
+        "tosken,0,ta001,2,102,3,5,wall,250,7,15001,30002,-50,pass,1.234,2,2 0 1,greedy-weight=0.55;largest-block=16\n");
     record.check_passed = false;
-    EXPECT_EQ(results_row(record, "varnel", "cpu", 0),
-              "varnel,0,ta001,2,102,3,5,cpu,250,,15001,30002,-50,fail,1.234,2,2 0 1,greedy-weight=0.55;largest-block=16\n");
+    EXPECT_EQ(
+        results_row(record, "varnel", "cpu", 0),
+        "varnel,0,ta001,2,102,3,5,cpu,250,,15001,30002,-50,fail,1.234,2,2 0 1,greedy-weight=0.55;largest-block=16\n");
     // Without a reference the deviation is left to the reader, who knows
     // the best of all the instance's rows.
     record.reference.reset();
     record.instance_id = 7;
     record.instance_name = "VFR10_5_1_Gap";
-    EXPECT_EQ(results_row(record, "tosken", "wall", 0),
-              "tosken,7,VFR10_5_1_Gap,2,102,3,5,wall,250,,15001,,,fail,1.234,2,2 0 1,greedy-weight=0.55;largest-block=16\n");
+    EXPECT_EQ(
+        results_row(record, "tosken", "wall", 0),
+        "tosken,7,VFR10_5_1_Gap,2,102,3,5,wall,250,,15001,,,fail,1.234,2,2 0 1,greedy-weight=0.55;largest-block=16\n");
     EXPECT_EQ(results_row(record, "tosken", "wall", 0, results_layout::parameterless),
               "tosken,7,VFR10_5_1_Gap,2,102,3,5,wall,250,,15001,,,fail,1.234,2,2 0 1\n");
     // The older layout, continued in a file begun with it: no name, clock or check.
@@ -106,8 +108,8 @@ TEST(ResultsTable, RowsReadBackToTheSameRecord) {
             std::string row = results_row(record, "tosken", "wall", 0, layout);
             row.pop_back();
             SCOPED_TRACE(row);
-            for (const std::optional<results_layout> told : {std::optional<results_layout>(layout),
-                                                             std::optional<results_layout>()}) {
+            for (const std::optional<results_layout> told :
+                 {std::optional<results_layout>(layout), std::optional<results_layout>()}) {
                 const read_back read = read_row(row, told);
                 ASSERT_TRUE(read.values) << read.problem;
                 const results_row_values& back = *read.values;
@@ -117,8 +119,8 @@ TEST(ResultsTable, RowsReadBackToTheSameRecord) {
                 EXPECT_EQ(back.first_seed, 100u);
                 EXPECT_EQ(back.record.seed, 102u);
                 // A row without the column ran with the defaults it is read with.
-                EXPECT_EQ(back.record.parameters, layout == results_layout::current ? record.parameters
-                                                                                    : "greedy-weight=0.55");
+                EXPECT_EQ(back.record.parameters,
+                          layout == results_layout::current ? record.parameters : "greedy-weight=0.55");
                 EXPECT_EQ(back.record.instance_id, record.instance_id);
                 EXPECT_EQ(back.record.instance_name, record.instance_name);
                 EXPECT_EQ(back.record.replication, record.replication);
@@ -190,7 +192,8 @@ TEST(ResultsTable, MalformedRowsAreNamed) {
         {with_field(valid, 16, "1 2 3"), current, "permutation does not hold one job index per job"},
         {with_field(valid, 16, permutation + " 4"), current, "permutation does not hold one job index per job"},
         {with_field(valid, 16, permutation + " "), current, "permutation does not hold one job index per job"},
-        {with_field(valid, 16, "x" + permutation.substr(1)), current, "permutation does not hold one job index per job"},
+        {with_field(valid, 16, "x" + permutation.substr(1)), current,
+         "permutation does not hold one job index per job"},
         {with_field(valid, 17, ""), current, "parameters is empty"},
         // The older layout holds benchmark instances only.
         {with_field(older, 1, "150"), std::nullopt, "instance is not an id 0-149"},
@@ -212,8 +215,8 @@ TEST(ResultsTable, MalformedRowsAreNamed) {
 TEST(ResultsFile, ReadsRowsByTheColumnsOfTheirHeader) {
     // A repeated header (files joined by cat) names the columns again; a
     // later line of words that is no header met before is a row.
-    const results_file file = results_of_text(
-        "r.csv", "b,a\r\n1,2\n\n  \nb,a\n\"p,q\",\"say \"\"hi\"\"\"\nnot,words\n5,");
+    const results_file file =
+        results_of_text("r.csv", "b,a\r\n1,2\n\n  \nb,a\n\"p,q\",\"say \"\"hi\"\"\"\nnot,words\n5,");
     ASSERT_EQ(file.rows.size(), 3u);
     EXPECT_TRUE(file.has_header);
     EXPECT_EQ(file.rows[0].number, 2);
@@ -225,7 +228,8 @@ TEST(ResultsFile, ReadsRowsByTheColumnsOfTheirHeader) {
     EXPECT_EQ(file.rows[1]["a"], "say \"hi\"");
     EXPECT_EQ(file.rows[2]["b"], "not");
     EXPECT_EQ(file.rows[2].number, 7);
-    EXPECT_EQ(file.warnings, std::vector<std::string>{"r.csv:8: the last row has no line break (a write cut short); skipped"});
+    EXPECT_EQ(file.warnings,
+              std::vector<std::string>{"r.csv:8: the last row has no line break (a write cut short); skipped"});
     struct fault_case {
         const char* text;
         const char* what;
@@ -247,9 +251,7 @@ TEST(ResultsTable, AFileBegunWithTheOlderHeaderIsContinuedInItsLayout) {
     const scratch_directory scratch;
     const std::string older = (scratch.path / "older.csv").string();
     const std::string fresh = (scratch.path / "fresh.csv").string();
-    {
-        std::ofstream(older, std::ios::binary) << OLDER_RESULTS_HEADER << "\r\n";
-    }
+    { std::ofstream(older, std::ios::binary) << OLDER_RESULTS_HEADER << "\r\n"; }
     EXPECT_EQ(appended_layout(older), results_layout::older);
     EXPECT_EQ(appended_layout(fresh), results_layout::current);  // missing
     result_files files(scratch.path.string(), "");
@@ -260,9 +262,9 @@ TEST(ResultsTable, AFileBegunWithTheOlderHeaderIsContinuedInItsLayout) {
         new_table.write_row(instance_zero_record());
     }
     EXPECT_FALSE(files.output_failed());
-    EXPECT_EQ(scratch.read("older.csv"), std::string(OLDER_RESULTS_HEADER) + "\r\n" +
-                                             results_row(instance_zero_record(), "tosken", "wall", 0,
-                                                         results_layout::older));
+    EXPECT_EQ(scratch.read("older.csv"),
+              std::string(OLDER_RESULTS_HEADER) + "\r\n" +
+                  results_row(instance_zero_record(), "tosken", "wall", 0, results_layout::older));
     EXPECT_EQ(scratch.read("fresh.csv"),
               std::string(RESULTS_HEADER) + "\n" + results_row(instance_zero_record(), "tosken", "wall", 0));
 }

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "results/results_table.hpp"
 #include "instances/benchmark_tables.hpp"
+#include "results/results_table.hpp"
 #include "support/program_runner.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/test_replication_searches.hpp"
@@ -31,8 +31,8 @@ protected:
     // holds options given other values.
     std::vector<std::string> words(const char* sub, std::vector<std::string> extra = {},
                                    const std::vector<std::string>& changed = {}) const {
-        std::vector<std::string> list = {"--instances", "0-1,10", "--replications", "3", "--iterations", "5",
-                                         "--results", csv(sub), "--output-dir", dir(sub)};
+        std::vector<std::string> list = {"--instances", "0-1,10", "--replications", "3",     "--iterations", "5",
+                                         "--results",   csv(sub), "--output-dir",   dir(sub)};
         for (std::size_t k = 0; k + 1 < changed.size(); k += 2) {
             const auto at = std::find(list.begin(), list.end(), changed[k]);
             if (at == list.end()) {
@@ -86,7 +86,8 @@ TEST_F(ResumedRun, AnInterruptedRunResumedGivesTheFilesOfAWholeRun) {
     EXPECT_EQ(searches, 9 - 4);
     EXPECT_EQ(resumed.err, "tosken: resuming " + csv("cut") + ": 4 of 9 replications done, running the other 5\n" +
                                "tosken: the result files written before the resume are kept as "
-                               "Permutation.txt.before-resume and error.txt.before-resume in " + dir("cut") + "\n");
+                               "Permutation.txt.before-resume and error.txt.before-resume in " +
+                               dir("cut") + "\n");
     expect_same_run("cut", resumed);
     EXPECT_EQ(read("cut", "Permutation.txt.before-resume"), cut_permutation);
     EXPECT_EQ(read("cut", "error.txt.before-resume"), cut_errors);
@@ -109,8 +110,8 @@ TEST_F(ResumedRun, AResumedRunCanBeInterruptedAndResumedAgain) {
         << second.err;
     EXPECT_EQ(second.err.find("--resume --resume"), std::string::npos);  // added once
     // The kept replications are reported as the run would have: group 0 whole.
-    EXPECT_EQ(read("cut", "Deviation.txt"), lines_of(read("whole", "Deviation.txt"))[0] + "\n" +
-                                                lines_of(read("whole", "Deviation.txt"))[1] + "\n");
+    EXPECT_EQ(read("cut", "Deviation.txt"),
+              lines_of(read("whole", "Deviation.txt"))[0] + "\n" + lines_of(read("whole", "Deviation.txt"))[1] + "\n");
     const program_run last = run_program_with("tosken", words("cut", {"--resume"}), timed_search);
     EXPECT_EQ(last.status, 0) << last.err;
     expect_same_run("cut", last);
@@ -156,28 +157,39 @@ TEST_F(ResumedRun, AFileOfAnotherRunIsRefusedBeforeAnythingIsWritten) {
     };
     const refused_case cases[] = {
         {header + lines[1] + "\n" + other_program + "\n", {}, ":3: a row of 'varnel', not of tosken"},
-        {header + lines[1] + "\n", {"--time-factor", "50"},
+        {header + lines[1] + "\n",
+         {"--time-factor", "50"},
          ":2: run with --time-factor 100 --iterations 5, but this run has --time-factor 50 --iterations 5"},
-        {header + lines[1] + "\n", {"--iterations", "6"},
+        {header + lines[1] + "\n",
+         {"--iterations", "6"},
          ":2: run with --time-factor 100 --iterations 5, but this run has --time-factor 100 --iterations 6"},
-        {header + with_field(1, 7, "cpu") + "\n", {},
-         ":2: run with --time-factor 100 --iterations 5 --clock cpu, but this run has --time-factor 100 --iterations 5"},
+        {header + with_field(1, 7, "cpu") + "\n",
+         {},
+         ":2: run with --time-factor 100 --iterations 5 --clock cpu, but this run has --time-factor 100 --iterations "
+         "5"},
         {header + lines[1] + "\n", {"--instances", "1"}, ":2: instance 0 is not one of the instances run"},
-        {header + lines[3] + "\n", {"--replications", "2"},
+        {header + lines[3] + "\n",
+         {"--replications", "2"},
          ":2: replication 2 is not one of this run's 0-1 (--replications 2)"},
-        {header + lines[1] + "\n" + lines[1] + "\n", {},
+        {header + lines[1] + "\n" + lines[1] + "\n",
+         {},
          ":3: instance 0 replication 0 again, first at " + csv("other") + ":2"},
         // Rows whose values are not those of their instance or permutation.
         {header + with_field(1, 11, "14954") + "\n", {}, ":2: rpd is not the deviation of flowtime from reference"},
         {header + with_field(1, 6, "10") + "\n", {}, ":2: jobs and machines are not those of the instance"},
-        {header + with_field(1, 8, "20000") + "\n", {},
+        {header + with_field(1, 8, "20000") + "\n",
+         {},
          ":2: run with --time-factor 200 --iterations 5, but this run has --time-factor 100 --iterations 5"},
         // Another first seed, other parameters.
-        {header + lines[1] + "\n", {"--first-seed", "7"}, ":2: run with --first-seed 100, but this run has --first-seed 7"},
-        {header + lines[1] + "\n", {"--largest-block", "3"},
+        {header + lines[1] + "\n",
+         {"--first-seed", "7"},
+         ":2: run with --first-seed 100, but this run has --first-seed 7"},
+        {header + lines[1] + "\n",
+         {"--largest-block", "3"},
          ":2: run with the parameters greedy-weight=0.55;temperature-factor=0.2;largest-block=16;trial-fraction=0.3, "
          "but this run has greedy-weight=0.55;temperature-factor=0.2;largest-block=3;trial-fraction=0.3"},
-        {header + with_field(1, 17, "greedy-weight=0.5") + "\n", {},
+        {header + with_field(1, 17, "greedy-weight=0.5") + "\n",
+         {},
          ":2: run with the parameters greedy-weight=0.5, but this run has "
          "greedy-weight=0.55;temperature-factor=0.2;largest-block=16;trial-fraction=0.3"},
     };

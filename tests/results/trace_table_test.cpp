@@ -17,10 +17,10 @@
 
 #include "blockinsertion/tosken_parameters.hpp"
 #include "blockinsertion/tosken_replication.hpp"
-#include "results/results_table.hpp"
-#include "support/instance_fixtures.hpp"
 #include "population/varnel_parameters.hpp"
 #include "population/varnel_replication.hpp"
+#include "results/results_table.hpp"
+#include "support/instance_fixtures.hpp"
 #include "support/program_binary.hpp"
 #include "support/program_runner.hpp"
 #include "support/scratch_directory.hpp"
@@ -88,9 +88,13 @@ TEST(TraceTable, ImprovementsAreTimedToTheMicrosecond) {
 // improvement of the best they report; the last thing they tell is their
 // result. A search whose result differs from its last report is a bug.
 TEST(TraceTable, EverySearchReportsItsResultLast) {
-    std::vector<instance> instances = {instance::benchmark(0), instance::benchmark(41), fixture_instance(1, 1, {5}),
-                                       fixture_instance(3, 1, {4, 1, 3}), fixture_instance(4, 3, std::vector<int>(12, 0)),
-                                       random_fixture_instance(17, 4, 7), random_fixture_instance(2, 9, 8)};
+    std::vector<instance> instances = {instance::benchmark(0),
+                                       instance::benchmark(41),
+                                       fixture_instance(1, 1, {5}),
+                                       fixture_instance(3, 1, {4, 1, 3}),
+                                       fixture_instance(4, 3, std::vector<int>(12, 0)),
+                                       random_fixture_instance(17, 4, 7),
+                                       random_fixture_instance(2, 9, 8)};
     const varnel_parameters varnel;
     const tosken_parameters tosken;
     for (const instance& inst : instances) {
@@ -152,8 +156,8 @@ TEST(TraceTable, AResumedRunKeepsTheWholeRowsOfItsKeptReplications) {
         const std::string a1 = "tosken,0,ta001,1,1,0,510" + us + "\ntosken,0,ta001,1,3,2,490" + us + "\n";
         const std::string b0 = "tosken,1,ta002,0,1,0,700" + us + "\n";  // not kept: to be run again
         const std::string other = "varnel,0,ta001,0,1,0,499" + us + "\n";
-        std::ofstream(trace, std::ios::binary) << header << a0 << a1_partial << other << a0 << a1 << b0
-                                               << "tosken,1,ta002,1,1,0,7";  // torn
+        std::ofstream(trace, std::ios::binary)
+            << header << a0 << a1_partial << other << a0 << a1 << b0 << "tosken,1,ta002,1,1,0,7";  // torn
         EXPECT_EQ(keep_trace_of(trace, "tosken", kept), "");
         EXPECT_EQ(read_file(trace), header + other + a0 + a1);
         EXPECT_TRUE(std::filesystem::exists(trace + ".before-resume"));
@@ -231,8 +235,8 @@ TEST_P(TracedPrograms, RowsButTheirTimesDoNotDependOnTheWorkers) {
         const std::string trace = (out.path / "trace.csv").string();
         const std::string rows = (out.path / "rows.csv").string();
         ASSERT_EQ(run_program_binary(program,
-                                     "--instances 0,1,30 --replications 3 --iterations 4 --jobs " + std::string(jobs[k]) +
-                                         " --trace \"" + trace + "\" --results \"" + rows + "\"",
+                                     "--instances 0,1,30 --replications 3 --iterations 4 --jobs " +
+                                         std::string(jobs[k]) + " --trace \"" + trace + "\" --results \"" + rows + "\"",
                                      out.path),
                   0)
             << out.read("stderr.txt");

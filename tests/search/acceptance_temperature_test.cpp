@@ -22,7 +22,11 @@ TEST(AcceptanceTemperature, MeanProcessingTimeOverTenTimesFactor) {
 }
 
 TEST(AcceptanceTemperature, ThresholdIsTruncated) {
-    struct threshold_case { flowtime_t current, candidate; double temperature; std::int32_t threshold; };
+    struct threshold_case {
+        flowtime_t current, candidate;
+        double temperature;
+        std::int32_t threshold;
+    };
     const threshold_case cases[] = {
         {100, 100, 1.0, 32767},  // equal: P = 1
         {100, 101, 1.0, 12054},  // 12054.31
@@ -53,13 +57,15 @@ std::uint32_t seed_with_first_draw(int value) {
 }
 
 TEST(AcceptanceTemperature, DrawBelowThresholdAccepts) {
-    struct draw_case { int draw; flowtime_t candidate; bool accepted; };
+    struct draw_case {
+        int draw;
+        flowtime_t candidate;
+        bool accepted;
+    };
     const draw_case cases[] = {
-        {32767, 100, false},  // an equal candidate is refused only on this draw
-        {32766, 100, true},
-        {0, 110, true},       // threshold 1
-        {1, 110, false},
-        {0, 111, false},      // threshold 0
+        {32767, 100, false},                   // an equal candidate is refused only on this draw
+        {32766, 100, true},  {0, 110, true},   // threshold 1
+        {1, 110, false},     {0, 111, false},  // threshold 0
     };
     for (const draw_case& c : cases) {
         const std::uint32_t before = seed_with_first_draw(c.draw);

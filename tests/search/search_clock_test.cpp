@@ -58,7 +58,8 @@ TEST(SearchClock, TimeBudgetAllowsAPassWhileTheLimitExceedsTheElapsedTime) {
         std::uint64_t now;
         bool allowed;
     };
-    for (const tick_case c : {tick_case{100, true}, tick_case{349, true}, tick_case{350, false}, tick_case{900, false}}) {
+    for (const tick_case c :
+         {tick_case{100, true}, tick_case{349, true}, tick_case{350, false}, tick_case{900, false}}) {
         ticks->now = c.now;
         const int readings = ticks->readings;
         EXPECT_EQ(clock.allows_another_pass(1000000), c.allowed) << c.now;

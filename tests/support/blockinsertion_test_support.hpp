@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "evaluation/evaluation_form.hpp"
-#include "search/solve.hpp"
-#include "support/instance_fixtures.hpp"
 #include "instances/instance.hpp"
 #include "instances/random_stream.hpp"
+#include "search/solve.hpp"
+#include "support/instance_fixtures.hpp"
 #include "types.hpp"
 
 namespace fsb::block_insertion_testing {

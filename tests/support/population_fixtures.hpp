@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "search/solve.hpp"
-#include "support/instance_fixtures.hpp"
 #include "instances/instance.hpp"
 #include "instances/random_stream.hpp"
+#include "search/solve.hpp"
+#include "support/instance_fixtures.hpp"
 #include "types.hpp"
 
 namespace fsb::testing {

@@ -12,14 +12,14 @@
 #include <thread>
 #include <utility>
 
+#include "entry/program_entry.hpp"
 #include "evaluation/departure_cache.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
 #include "experiment/experiment_options.hpp"
-#include "entry/program_entry.hpp"
-#include "search/search_clock.hpp"
-#include "search/solve.hpp"
 #include "instances/instance.hpp"
 #include "instances/random_stream.hpp"
+#include "search/search_clock.hpp"
+#include "search/solve.hpp"
 
 namespace fsb::testing_support {
 
@@ -65,11 +65,12 @@ inline tick_source quarter_second_per_reading() {
 
 // search run under the tick source clock instead of the one the driver gives.
 inline replication_search with_clock(replication_search search, tick_source clock) {
-    return [search = std::move(search), clock = std::move(clock)](const instance& inst, const solve_settings& settings) {
-        solve_settings substituted = settings;
-        substituted.clock = clock;
-        return search(inst, substituted);
-    };
+    return
+        [search = std::move(search), clock = std::move(clock)](const instance& inst, const solve_settings& settings) {
+            solve_settings substituted = settings;
+            substituted.clock = clock;
+            return search(inst, substituted);
+        };
 }
 
 // shuffled_search on the clock above: even the times of a run cut short and

@@ -111,8 +111,9 @@ TEST_F(FsbProgram, HelpAndVersionAreTruthful) {
         {"evaluate", {"--instances", "--instance-file", "--instance", "--permutation", "--results", "--schedule"}},
         {"gantt", {"--instances", "--instance-file", "--permutation", "--results", "--svg"}},
         {"generate", {"--size", "--seed", "--count", "--output-dir"}},
-        {"solve", {"--instances", "--instance-file", "--seed", "--time-limit", "--iterations", "--clock", "--sequence",
-                   "--output-format", "varnel", "tosken"}},
+        {"solve",
+         {"--instances", "--instance-file", "--seed", "--time-limit", "--iterations", "--clock", "--sequence",
+          "--output-format", "varnel", "tosken"}},
     };
     for (const auto& [command, names] : options) {
         const fsb_run command_help = fsb({command, "--help"});
@@ -146,8 +147,8 @@ TEST_F(FsbProgram, SolveGivesTheProgramsReplication) {
         const auto rows = results_rows(results);
         ASSERT_EQ(rows.size(), 2u);
         for (const auto& row : rows) {
-            std::vector<std::string> words = {"solve", c.program, "--instances", "25", "--iterations", "3",
-                                              "--seed", row.at("seed"), "--sequence"};
+            std::vector<std::string> words = {"solve", c.program, "--instances",  "25",        "--iterations",
+                                              "3",     "--seed",  row.at("seed"), "--sequence"};
             words.insert(words.end(), c.parameters.begin(), c.parameters.end());
             const fsb_run solved = fsb(words);
             EXPECT_EQ(solved.status, 0) << solved.err;
@@ -169,7 +170,8 @@ TEST_F(FsbProgram, SolveGivesTheProgramsReplication) {
 // fsb generate: Taillard's generator from the given seeds, so a seed of the
 // benchmark gives its instance's times; the files read back as instances.
 TEST_F(FsbProgram, GenerateWritesInstancesOfTheSeedsGiven) {
-    ASSERT_EQ(fsb({"generate", "--size", "20x5", "--seed", "873654221", "--count", "3", "--output-dir", "set"}).status, 0);
+    ASSERT_EQ(fsb({"generate", "--size", "20x5", "--seed", "873654221", "--count", "3", "--output-dir", "set"}).status,
+              0);
     for (int k = 0; k < 3; ++k) {
         const std::string name = "g20x5_" + std::to_string(873654221 + k);
         const std::vector<instance> read = read_instance_files({(scratch.path / "set" / (name + ".txt")).string()});
@@ -235,11 +237,13 @@ std::vector<std::int32_t> all_ids() {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, FsbExport,
-    ::testing::Values(export_case{"all_by_default_as_taillard", {}, instance_file_format::taillard, all_ids()},
-                      export_case{"taillard", {"--format", "taillard", "--instances", "119-120,0"},
-                                  instance_file_format::taillard, {0, 119, 120}},
-                      export_case{"vrf", {"--instances", "0,09,149", "--format", "vrf"}, instance_file_format::vrf,
-                                  {0, 9, 149}}),
+    ::testing::Values(
+        export_case{"all_by_default_as_taillard", {}, instance_file_format::taillard, all_ids()},
+        export_case{"taillard",
+                    {"--format", "taillard", "--instances", "119-120,0"},
+                    instance_file_format::taillard,
+                    {0, 119, 120}},
+        export_case{"vrf", {"--instances", "0,09,149", "--format", "vrf"}, instance_file_format::vrf, {0, 9, 149}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The programs' own results, evaluated again: the same flowtime, from the
@@ -289,21 +293,25 @@ TEST_F(FsbProgram, InstancesComeFromFiles) {
     const std::vector<job_t> sequence = reversed_jobs(20);
     const std::string flowtime_0 = std::to_string(schedule_of(instance::benchmark(0), sequence).flowtime) + "\n";
     const std::string flowtime_1 = std::to_string(schedule_of(instance::benchmark(1), sequence).flowtime) + "\n";
-    std::ofstream(scratch.path / "one.txt") << "20 5\n" << [] {
-        std::ostringstream rows;
-        write_instance_file(rows, instance::benchmark(0), instance_file_format::vrf);
-        return rows.str().substr(rows.str().find('\n') + 1);
-    }();
+    std::ofstream(scratch.path / "one.txt")
+        << "20 5\n"
+        << [] {
+               std::ostringstream rows;
+               write_instance_file(rows, instance::benchmark(0), instance_file_format::vrf);
+               return rows.str().substr(rows.str().find('\n') + 1);
+           }();
     {
         std::ofstream two(scratch.path / "two.txt");
         write_instance_file(two, instance::benchmark(0), instance_file_format::taillard);
         write_instance_file(two, instance::benchmark(1), instance_file_format::taillard);
     }
     const std::string permutation = words(sequence);
-    const fsb_run one = fsb({"evaluate", "--instance-file", "one.txt", "--format", "vrf", "--permutation", permutation});
+    const fsb_run one =
+        fsb({"evaluate", "--instance-file", "one.txt", "--format", "vrf", "--permutation", permutation});
     EXPECT_EQ(one.status, 0) << one.err;
     EXPECT_EQ(one.out, flowtime_0);
-    const fsb_run second = fsb({"evaluate", "--instance-file", "two.txt", "--instance", "two#2", "--permutation", permutation});
+    const fsb_run second =
+        fsb({"evaluate", "--instance-file", "two.txt", "--instance", "two#2", "--permutation", permutation});
     EXPECT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(second.out, flowtime_1);
 }
@@ -324,11 +332,10 @@ class FsbRefusal : public FsbProgram, public ::testing::WithParamInterface<refus
 protected:
     void SetUp() override {
         FsbProgram::SetUp();
-        std::ofstream(scratch.path / "rows.csv")
-            << "program,instance,flowtime,permutation\n"
-            << "tosken,0,14953," << SEQUENCE_0 << "\n"
-            << "tosken,1,1,0 1 2\n"
-            << "tosken,2,1,0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 18\n";
+        std::ofstream(scratch.path / "rows.csv") << "program,instance,flowtime,permutation\n"
+                                                 << "tosken,0,14953," << SEQUENCE_0 << "\n"
+                                                 << "tosken,1,1,0 1 2\n"
+                                                 << "tosken,2,1,0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 18\n";
         std::ofstream(scratch.path / "short.csv") << "program,instance,flowtime,permutation\n"
                                                   << "tosken,0,14953," << SEQUENCE_0 << "\n"
                                                   << "tosken,3,1\n";
@@ -370,9 +377,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "--permutation: job 2 appears twice"},
         refusal{"job_missing", with(EVALUATE_0, {"--permutation", "2 16 8 14 13 15 0 1 12 11 10 7 18 5 4 9 6 19 3"}),
                 "--permutation: job 17 is missing: 19 of the 20 jobs of ta001 given"},
-        refusal{"job_out_of_range", with(GANTT_0, {"--permutation", "2 16 8 14 13 15 0 1 12 11 10 7 18 5 4 9 6 19 3 20"}),
+        refusal{"job_out_of_range",
+                with(GANTT_0, {"--permutation", "2 16 8 14 13 15 0 1 12 11 10 7 18 5 4 9 6 19 3 20"}),
                 "--permutation: job 20 is not a job of ta001 (jobs 0 to 19)"},
-        refusal{"huge_job", with(EVALUATE_0, {"--permutation", "2 16 8 14 13 15 0 1 12 11 10 7 18 5 4 9 6 19 3 4294967313"}),
+        refusal{"huge_job",
+                with(EVALUATE_0, {"--permutation", "2 16 8 14 13 15 0 1 12 11 10 7 18 5 4 9 6 19 3 4294967313"}),
                 "--permutation: job 4294967313 is not a job of ta001 (jobs 0 to 19)"},
         refusal{"not_a_number", with(GANTT_0, {"--permutation", "2 16 8 14 13 15 0 1 12 11 10 7 18 5 4 9 6 19 3 -17"}),
                 "--permutation: '-17' is not a job number"},
@@ -380,13 +389,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "--permutation: job 0 is missing: 0 of the 20 jobs of ta001 given"},
         refusal{"instance_named_otherwise", with(EVALUATE_0, {"--instance", "ta002", "--results", "rows.csv"}),
                 "--instance ta002 names another instance than --instances 0 (ta001)"},
-        refusal{"row_not_a_permutation", {"gantt", "--instances", "1", "--results", "rows.csv", "--svg", "chart.svg"},
+        refusal{"row_not_a_permutation",
+                {"gantt", "--instances", "1", "--results", "rows.csv", "--svg", "chart.svg"},
                 "rows.csv:3: permutation: job 3 is missing: 3 of the 20 jobs of ta002 given"},
-        refusal{"row_with_a_job_twice", {"evaluate", "--instances", "002", "--results", "rows.csv"},
+        refusal{"row_with_a_job_twice",
+                {"evaluate", "--instances", "002", "--results", "rows.csv"},
                 "rows.csv:4: permutation: job 18 appears twice"},
         refusal{"row_cut_short", with(EVALUATE_0, {"--results", "short.csv"}),
                 "short.csv:3: expected 4 fields as in the header, found 3"},
-        refusal{"no_row_of_the_instance", {"gantt", "--instances", "7", "--results", "rows.csv", "--svg", "chart.svg"},
+        refusal{"no_row_of_the_instance",
+                {"gantt", "--instances", "7", "--results", "rows.csv", "--svg", "chart.svg"},
                 "rows.csv: no row of instance ta008"},
         refusal{"no_permutation_column", with(EVALUATE_0, {"--results", "headless.csv"}),
                 "headless.csv:1: the header has no column named permutation"},
@@ -395,23 +407,32 @@ INSTANTIATE_TEST_SUITE_P(
         refusal{"no_sequence", EVALUATE_0, "give the sequence with --permutation \"J0 J1 ...\" or --results FILE"},
         refusal{"both_sequences", with(EVALUATE_0, {"--results", "rows.csv", "--permutation", SEQUENCE_0}),
                 "--permutation excludes --results"},
-        refusal{"no_instance", {"evaluate", "--permutation", SEQUENCE_0}, "give the instance with --instances ID or --instance-file PATH"},
-        refusal{"instance_list", {"evaluate", "--instances", "0-1", "--permutation", SEQUENCE_0},
+        refusal{"no_instance",
+                {"evaluate", "--permutation", SEQUENCE_0},
+                "give the instance with --instances ID or --instance-file PATH"},
+        refusal{"instance_list",
+                {"evaluate", "--instances", "0-1", "--permutation", SEQUENCE_0},
                 "--instances: one instance id, not the list '0-1'"},
-        refusal{"instance_outside", {"evaluate", "--instances", "150", "--permutation", SEQUENCE_0},
+        refusal{"instance_outside",
+                {"evaluate", "--instances", "150", "--permutation", SEQUENCE_0},
                 "--instances: '150' names an instance outside 0-149"},
-        refusal{"instance_file_fault", {"evaluate", "--instance-file", "bad.txt", "--permutation", "0 1"},
+        refusal{"instance_file_fault",
+                {"evaluate", "--instance-file", "bad.txt", "--permutation", "0 1"},
                 "bad.txt:3: expected 2 processing times for machine 1, found 1"},
         refusal{"instance_file_without_the_name",
                 {"evaluate", "--instance-file", "good.txt", "--instance", "other", "--permutation", "0 1"},
                 "--instance: good.txt holds no instance named other, it holds only good"},
-        refusal{"instance_file_of_several", {"evaluate", "--instance-file", "two.txt", "--permutation", "0 1"},
+        refusal{"instance_file_of_several",
+                {"evaluate", "--instance-file", "two.txt", "--permutation", "0 1"},
                 "two.txt holds 2 instances, two#1 to two#2: pick one with --instance NAME"},
-        refusal{"both_instances", {"evaluate", "--instances", "0", "--instance-file", "good.txt", "--permutation", "0 1"},
+        refusal{"both_instances",
+                {"evaluate", "--instances", "0", "--instance-file", "good.txt", "--permutation", "0 1"},
                 "--instances excludes --instance-file"},
-        refusal{"export_outside", {"export", "--instances", "140-150", "--output-dir", "out"},
+        refusal{"export_outside",
+                {"export", "--instances", "140-150", "--output-dir", "out"},
                 "--instances: '140-150' names an instance outside 0-149"},
-        refusal{"export_format", {"export", "--format", "csv", "--output-dir", "out"},
+        refusal{"export_format",
+                {"export", "--format", "csv", "--output-dir", "out"},
                 "--format: csv not in {taillard,vrf}"},
         refusal{"export_without_directory", {"export"}, "--output-dir is required"},
         refusal{"gantt_without_svg", {"gantt", "--instances", "0", "--permutation", SEQUENCE_0}, "--svg is required"},
@@ -427,18 +448,23 @@ INSTANTIATE_TEST_SUITE_P(
                 "gantt: the width must be 400 to 100000 pixels, not 100"},
         refusal{"unknown_command", {"draw"}, "'draw' is not a command: export, evaluate, gantt, generate or solve"},
         refusal{"solve_without_program", {"solve", "--instances", "0"}, "A subcommand is required"},
-        refusal{"solve_bad_parameter", {"solve", "tosken", "--instances", "0", "--trial-fraction", "0"},
+        refusal{"solve_bad_parameter",
+                {"solve", "tosken", "--instances", "0", "--trial-fraction", "0"},
                 "--trial-fraction: must be in (0, 1], not 0"},
-        refusal{"solve_parameter_of_another", {"solve", "varnel", "--instances", "0", "--largest-block", "3"},
+        refusal{"solve_parameter_of_another",
+                {"solve", "varnel", "--instances", "0", "--largest-block", "3"},
                 "The following arguments were not expected: 3 --largest-block"},
-        refusal{"solve_both_budgets", {"solve", "tosken", "--instances", "0", "--iterations", "2", "--time-limit", "1"},
+        refusal{"solve_both_budgets",
+                {"solve", "tosken", "--instances", "0", "--iterations", "2", "--time-limit", "1"},
                 "--time-limit excludes --iterations"},
-        refusal{"generate_size", {"generate", "--size", "20by5", "--seed", "1", "--output-dir", "out"},
+        refusal{"generate_size",
+                {"generate", "--size", "20by5", "--seed", "1", "--output-dir", "out"},
                 "--size: expected JOBSxMACHINES such as 20x5, not '20by5'"},
-        refusal{"generate_seed", {"generate", "--size", "20x5", "--seed", "0", "--output-dir", "out"},
+        refusal{"generate_seed",
+                {"generate", "--size", "20x5", "--seed", "0", "--output-dir", "out"},
                 "--seed: must be from 1 to 2147483646"},
-        refusal{"generate_count", {"generate", "--size", "20x5", "--seed", "2147483646", "--count", "2", "--output-dir",
-                                   "out"},
+        refusal{"generate_count",
+                {"generate", "--size", "20x5", "--seed", "2147483646", "--count", "2", "--output-dir", "out"},
                 "--count: the seeds S to S + K - 1 must stay at most 2147483646"},
         refusal{"no_command", {}, "A subcommand is required"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -446,15 +472,15 @@ INSTANTIATE_TEST_SUITE_P(
 // An output that cannot be written: reported with its path, exit status 1.
 TEST_F(FsbProgram, UnwritableOutputsFailWithStatusOne) {
     std::ofstream(scratch.path / "plain_file") << "in the way\n";
-    const fsb_run chart = fsb({"gantt", "--instances", "0", "--permutation", SEQUENCE_0, "--svg", "plain_file/chart.svg"});
+    const fsb_run chart =
+        fsb({"gantt", "--instances", "0", "--permutation", SEQUENCE_0, "--svg", "plain_file/chart.svg"});
     EXPECT_EQ(chart.status, 1);
     EXPECT_EQ(chart.err, "fsb: cannot write plain_file/chart.svg\n");
     const fsb_run exported = fsb({"export", "--instances", "0", "--output-dir", "plain_file/out"});
     EXPECT_EQ(exported.status, 1);
     EXPECT_EQ(exported.err.rfind("fsb: plain_file/out: ", 0), 0u) << exported.err;
-    const std::string command = shell_quoted(program_path("fsb").string()) +
-                                " evaluate --instances 0 --permutation '" + SEQUENCE_0 + "' > /dev/full 2> " +
-                                shell_quoted((scratch.path / "stderr.txt").string());
+    const std::string command = shell_quoted(program_path("fsb").string()) + " evaluate --instances 0 --permutation '" +
+                                SEQUENCE_0 + "' > /dev/full 2> " + shell_quoted((scratch.path / "stderr.txt").string());
     const int status = std::system(command.c_str());
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
     EXPECT_EQ(read_file(scratch.path / "stderr.txt"), "fsb: the standard output cannot be written\n");
@@ -480,7 +506,8 @@ std::vector<std::vector<int>> scheduled_operations(const operation_schedule& sch
     for (position_t i = 0; i < schedule.jobs(); ++i)
         for (position_t k = 0; k < schedule.machines; ++k) {
             const operation_times& op = schedule.at(i, k);
-            operations.push_back({schedule.sequence[static_cast<std::size_t>(i)], k, op.start, op.finish, op.departure});
+            operations.push_back(
+                {schedule.sequence[static_cast<std::size_t>(i)], k, op.start, op.finish, op.departure});
         }
     std::sort(operations.begin(), operations.end());
     return operations;
@@ -496,14 +523,14 @@ TEST_F(FsbProgram, GanttDrawsTheBestRowOfAResultsFile) {
     const flowtime_t good_flowtime = schedule_of(inst, good).flowtime;
     const flowtime_t poor_flowtime = schedule_of(inst, poor).flowtime;
     ASSERT_LT(good_flowtime, poor_flowtime);
-    std::ofstream(scratch.path / "rows.csv")
-        << "permutation,flowtime,program,instance_name,instance,seed\n"
-        << words(poor) << "," << good_flowtime - 1 << ",varnel,ta001,0,100\n"
-        << words(good) << ",1,tosken,ta002,1,100\n"
-        << words(good) << "," << good_flowtime << ",tosken,ta001,0,101\n"
-        << "\n"
-        << words(good) << "," << good_flowtime << ",tosken,\"ta001\",0,102\n";
-    const fsb_run run = fsb({"gantt", "--instances", "0", "--results", "rows.csv", "--instance", "0", "--svg", "chart.svg"});
+    std::ofstream(scratch.path / "rows.csv") << "permutation,flowtime,program,instance_name,instance,seed\n"
+                                             << words(poor) << "," << good_flowtime - 1 << ",varnel,ta001,0,100\n"
+                                             << words(good) << ",1,tosken,ta002,1,100\n"
+                                             << words(good) << "," << good_flowtime << ",tosken,ta001,0,101\n"
+                                             << "\n"
+                                             << words(good) << "," << good_flowtime << ",tosken,\"ta001\",0,102\n";
+    const fsb_run run =
+        fsb({"gantt", "--instances", "0", "--results", "rows.csv", "--instance", "0", "--svg", "chart.svg"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "fsb: warning: rows.csv:2: the row's flowtime " + std::to_string(good_flowtime - 1) +
@@ -524,7 +551,8 @@ TEST_F(FsbProgram, GanttOfAProgramRunOnAnExportedInstance) {
                                 shell_quoted((scratch.path / "run").string()) + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     ASSERT_EQ(fsb({"export", "--instances", "4", "--output-dir", "exported"}).status, 0);
-    const fsb_run run = fsb({"gantt", "--instance-file", "exported/ta005.txt", "--results", "rows.csv", "--svg", "chart.svg"});
+    const fsb_run run =
+        fsb({"gantt", "--instance-file", "exported/ta005.txt", "--results", "rows.csv", "--svg", "chart.svg"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     std::vector<job_t> best;
@@ -547,9 +575,10 @@ TEST_F(FsbProgram, ATornLastRowIsSkipped) {
     const instance inst = instance::benchmark(0);
     const std::vector<job_t> good = sequence_of(SEQUENCE_0);
     const flowtime_t good_flowtime = schedule_of(inst, good).flowtime;
-    std::ofstream(scratch.path / "rows.csv") << "instance,instance_name,program,seed,flowtime,permutation\n"
-                                              << "0,ta001,tosken,100," << good_flowtime << "," << words(reversed_jobs(20)) << "\n"
-                                              << "0,ta001,tosken,101," << good_flowtime << "," << words(good);
+    std::ofstream(scratch.path / "rows.csv")
+        << "instance,instance_name,program,seed,flowtime,permutation\n"
+        << "0,ta001,tosken,100," << good_flowtime << "," << words(reversed_jobs(20)) << "\n"
+        << "0,ta001,tosken,101," << good_flowtime << "," << words(good);
     const fsb_run run = fsb({"evaluate", "--instances", "0", "--results", "rows.csv"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, std::to_string(schedule_of(inst, reversed_jobs(20)).flowtime) + "\n");

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "evaluation/operation_schedule.hpp"
-#include "tool/gantt_chart.hpp"
 #include "instances/instance.hpp"
 #include "instances/random_stream.hpp"
+#include "tool/gantt_chart.hpp"
 
 namespace fsb {
 namespace {
@@ -75,7 +75,8 @@ std::vector<drawn_operation> drawn_operations(const std::string& svg) {
                            {},
                            std::nullopt};
         for (const std::string& r : elements(line, "<rect", "/>"))
-            op.rects.push_back({number(r, "x"), number(r, "y"), number(r, "width"), number(r, "height"), attribute(r, "fill")});
+            op.rects.push_back(
+                {number(r, "x"), number(r, "y"), number(r, "width"), number(r, "height"), attribute(r, "fill")});
         const std::vector<std::string> texts = elements(line, "<text", "</text>");
         if (!texts.empty()) op.label = drawn_label{number(texts[0], "x"), inner_text(texts[0])};
         drawn.push_back(std::move(op));
@@ -95,12 +96,15 @@ std::vector<job_t> shuffled_jobs(position_t n, std::uint32_t seed) {
     std::vector<job_t> seq(static_cast<std::size_t>(n));
     std::iota(seq.begin(), seq.end(), job_t{0});
     random_stream rng(seed);
-    for (position_t i = n - 1; i > 0; --i) std::swap(seq[static_cast<std::size_t>(i)], seq[static_cast<std::size_t>(rng.draw() % (i + 1))]);
+    for (position_t i = n - 1; i > 0; --i)
+        std::swap(seq[static_cast<std::size_t>(i)], seq[static_cast<std::size_t>(rng.draw() % (i + 1))]);
     return seq;
 }
 
 // The hand-worked 3 x 3 case of the schedule tests: blocking on M0 and M1.
-instance small_instance(std::string name = "small") { return instance(std::move(name), 3, 3, {1, 1, 4, 3, 1, 1, 2, 3, 1}); }
+instance small_instance(std::string name = "small") {
+    return instance(std::move(name), 3, 3, {1, 1, 4, 3, 1, 1, 2, 3, 1});
+}
 const std::vector<job_t> SMALL_SEQUENCE = {2, 0, 1};
 
 struct charted {
@@ -168,7 +172,8 @@ TEST(GanttChart, BarsAndBlockingSpansSitOnOneScale) {
         // last tick.
         const std::vector<std::pair<double, long>> axis = ticks(c.svg);
         ASSERT_GE(axis.size(), 2u);
-        const double scale = (axis.back().first - axis.front().first) / static_cast<double>(axis.back().second - axis.front().second);
+        const double scale =
+            (axis.back().first - axis.front().first) / static_cast<double>(axis.back().second - axis.front().second);
         const double origin = axis.front().first - scale * static_cast<double>(axis.front().second);
         ASSERT_GT(scale, 0.0);
         std::map<int, double> lane_y;
@@ -177,7 +182,8 @@ TEST(GanttChart, BarsAndBlockingSpansSitOnOneScale) {
         for (const drawn_operation& op : drawn) {
             const double duration = op.times.finish - op.times.start;
             const double blocked = op.times.departure - op.times.finish;
-            ASSERT_EQ(op.rects.size(), (duration > 0 ? 1u : 0u) + (blocked > 0 ? 1u : 0u)) << op.job << "," << op.machine;
+            ASSERT_EQ(op.rects.size(), (duration > 0 ? 1u : 0u) + (blocked > 0 ? 1u : 0u))
+                << op.job << "," << op.machine;
             std::size_t r = 0;
             if (duration > 0) {
                 const drawn_rect& bar = op.rects[r++];
@@ -290,7 +296,9 @@ TEST(GanttChart, NeighbouringJobsAreDistinguishable) {
     std::map<int, std::string> fill_of;
     for (const drawn_operation& op : drawn_operations(c.svg))
         if (!op.rects.empty() && op.machine == 0) fill_of[op.job] = op.rects[0].fill;
-    const auto channel = [](const std::string& fill, int k) { return std::stoi(fill.substr(1 + 2 * k, 2), nullptr, 16); };
+    const auto channel = [](const std::string& fill, int k) {
+        return std::stoi(fill.substr(1 + 2 * k, 2), nullptr, 16);
+    };
     for (position_t i = 1; i < c.schedule.jobs(); ++i) {
         const std::string& a = fill_of.at(c.schedule.sequence[static_cast<std::size_t>(i - 1)]);
         const std::string& b = fill_of.at(c.schedule.sequence[static_cast<std::size_t>(i)]);
@@ -356,8 +364,12 @@ TEST(GanttChart, TimeAxisHasNiceTicks) {
 TEST(GanttChart, TitleNamesTheScheduleAndTextIsEscaped) {
     const instance inst = small_instance("a<b & \"c\"");
     const std::string svg = gantt_svg(inst, schedule_of(inst, SMALL_SEQUENCE), "found by 'tosken' <seed 100>");
-    EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"", 0), 0u);
-    EXPECT_NE(svg.find(">a&lt;b &amp; &quot;c&quot;: 3 jobs x 3 machines, total flowtime 27</text>"), std::string::npos);
+    EXPECT_EQ(
+        svg.rfind(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"", 0),
+        0u);
+    EXPECT_NE(svg.find(">a&lt;b &amp; &quot;c&quot;: 3 jobs x 3 machines, total flowtime 27</text>"),
+              std::string::npos);
     EXPECT_NE(svg.find(">found by &apos;tosken&apos; &lt;seed 100&gt;</text>"), std::string::npos);
     EXPECT_EQ(svg.find("a<b"), std::string::npos);
     EXPECT_EQ(svg.find("<seed"), std::string::npos);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "evaluation/operation_schedule.hpp"
-#include "tool/gantt_chart.hpp"
 #include "instances/instance.hpp"
+#include "tool/gantt_chart.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
