@@ -27,7 +27,7 @@ def read_csv_lines(path, warnings):
     try:
         text = data.decode("utf-8-sig")
     except UnicodeDecodeError as error:
-        line = data[:error.start].count(b"\n") + 1
+        line = data[: error.start].count(b"\n") + 1
         raise ReportError("%s:%d: not UTF-8 text" % (path, line)) from None
     lines = [(number, line.rstrip("\r")) for number, line in enumerate(text.split("\n"), start=1)]
     if text and not text.endswith("\n") and len([line for _, line in lines if line.strip()]) > 1:

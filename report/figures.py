@@ -9,6 +9,7 @@ matplotlib.use("Agg")
 from matplotlib.figure import Figure  # noqa: E402  (after the backend is chosen)
 
 from anytime_curves import deviation_steps, quantile_band, thinned  # noqa: E402
+
 # A program's colour is the one at its place among the programs of the rows, the same in every figure.
 PALETTE = ("#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e", "#8c564b", "#e377c2", "#17becf")
 LINEAR_BELOW_S = 1e-3  # the time axis is linear up to 1 ms, so a search that starts at 0 still shows
@@ -28,7 +29,7 @@ def svg_text(figure, figure_id):
     with matplotlib.rc_context({"svg.hashsalt": figure_id, "svg.fonttype": "none"}):
         figure.savefig(buffer, format="svg", metadata={"Date": None})
     text = buffer.getvalue()
-    text = text[text.index("<svg"):]
+    text = text[text.index("<svg") :]
     text = re.sub(r"\s*<metadata>.*?</metadata>", "", text, flags=re.DOTALL).strip()
     text = re.sub(r'\bid="', 'id="%s-' % figure_id, text)
     return re.sub(r'(url\(#|href="#)', r"\g<1>%s-" % figure_id, text)
@@ -57,8 +58,12 @@ def box_plot(group, programs_of_rows, runs, figure_id):
     data = [[run.deviation for run in runs if run.row.program == program] for program in programs]
     figure = Figure(figsize=(4.2, 3.0))
     axes = figure.subplots()
-    boxes = axes.boxplot(data, labels=["%s (%d)" % (program, len(values)) for program, values in zip(programs, data)],
-                         patch_artist=True, widths=0.5)
+    boxes = axes.boxplot(
+        data,
+        labels=["%s (%d)" % (program, len(values)) for program, values in zip(programs, data)],
+        patch_artist=True,
+        widths=0.5,
+    )
     for place, (box, fliers, program, values) in enumerate(zip(boxes["boxes"], boxes["fliers"], programs, data), 1):
         color = program_color(programs_of_rows, program)
         box.set_facecolor(color)
@@ -67,8 +72,15 @@ def box_plot(group, programs_of_rows, runs, figure_id):
         fliers.set_markerfacecolor(color)
         if _collapsed(values):
             ordered = sorted(values)
-            axes.scatter([place + offset for offset in _jitter(len(ordered))], ordered, s=14, color=color,
-                         alpha=0.8, zorder=3, linewidths=0)
+            axes.scatter(
+                [place + offset for offset in _jitter(len(ordered))],
+                ordered,
+                s=14,
+                color=color,
+                alpha=0.8,
+                zorder=3,
+                linewidths=0,
+            )
     axes.set_title(group.label + (" (vs best found)" if group.vs_best_found else ""))
     axes.set_ylabel(_axis_label(group))
     axes.grid(axis="y", alpha=0.3)
@@ -94,8 +106,13 @@ def anytime_plot(group, programs_of_rows, bands, figure_id):
         band = thinned(band, LINEAR_BELOW_S)
         color = program_color(programs_of_rows, program)
         axes.fill_between(band.times_s, band.lower, band.upper, step="post", color=color, alpha=0.2, linewidth=0)
-        axes.step(band.times_s, band.median, where="post", color=color,
-                  label="%s median, 25-75%% band (%d runs)" % (program, band.count))
+        axes.step(
+            band.times_s,
+            band.median,
+            where="post",
+            color=color,
+            label="%s median, 25-75%% band (%d runs)" % (program, band.count),
+        )
     # Most improvements come in the first fraction of the budget, hence the logarithmic part.
     axes.set_xscale("symlog", linthresh=LINEAR_BELOW_S)
     axes.set_xlabel("elapsed time (s)")

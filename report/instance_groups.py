@@ -5,8 +5,21 @@ from dataclasses import dataclass
 # Sizes of the 15 benchmark groups of ten instances, in id order: the three 200/500-job groups with
 # few machines were added after the original twelve, which is why they come last.
 BENCHMARK_GROUP_SIZES = (
-    (20, 5), (20, 10), (20, 20), (50, 5), (50, 10), (50, 20), (100, 5), (100, 10), (100, 20),
-    (200, 10), (200, 20), (500, 20), (200, 5), (500, 5), (500, 10),
+    (20, 5),
+    (20, 10),
+    (20, 20),
+    (50, 5),
+    (50, 10),
+    (50, 20),
+    (100, 5),
+    (100, 10),
+    (100, 20),
+    (200, 10),
+    (200, 20),
+    (500, 20),
+    (200, 5),
+    (500, 5),
+    (500, 10),
 )
 BENCHMARK_COUNT = 10 * len(BENCHMARK_GROUP_SIZES)
 ORIGINAL_COUNT = 120
@@ -28,8 +41,11 @@ class Instance:
     def is_benchmark(self):
         # A file instance may carry a benchmark-like name; only the name and the size together
         # make it the compiled-in instance whose group is fixed by its id.
-        return (0 <= self.id < BENCHMARK_COUNT and self.name == benchmark_name(self.id)
-                and (self.jobs, self.machines) == BENCHMARK_GROUP_SIZES[self.id // 10])
+        return (
+            0 <= self.id < BENCHMARK_COUNT
+            and self.name == benchmark_name(self.id)
+            and (self.jobs, self.machines) == BENCHMARK_GROUP_SIZES[self.id // 10]
+        )
 
     @property
     def size(self):

@@ -46,16 +46,28 @@ class _Parser(argparse.ArgumentParser):
 
 
 def _parse(argv):
-    parser = _Parser(prog="report.py", description=DESCRIPTION, epilog=EPILOG,
-                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser = _Parser(
+        prog="report.py", description=DESCRIPTION, epilog=EPILOG, formatter_class=argparse.RawDescriptionHelpFormatter
+    )
     parser.add_argument("results", nargs="+", metavar="RESULTS.csv", help="results files")
-    parser.add_argument("--traces", nargs="+", default=[], metavar="TRACE.csv",
-                        help="trace files of the same runs (give them after the results files)")
+    parser.add_argument(
+        "--traces",
+        nargs="+",
+        default=[],
+        metavar="TRACE.csv",
+        help="trace files of the same runs (give them after the results files)",
+    )
     parser.add_argument("--output-dir", required=True, metavar="DIR", help="where to write; created if missing")
-    parser.add_argument("--allow-mixed-budgets", action="store_true",
-                        help="report rows run under different budgets with a warning instead of refusing them")
-    parser.add_argument("--allow-incomplete", action="store_true",
-                        help="report runs that lack replications with a warning instead of refusing them")
+    parser.add_argument(
+        "--allow-mixed-budgets",
+        action="store_true",
+        help="report rows run under different budgets with a warning instead of refusing them",
+    )
+    parser.add_argument(
+        "--allow-incomplete",
+        action="store_true",
+        help="report runs that lack replications with a warning instead of refusing them",
+    )
     return parser.parse_args(argv)
 
 
@@ -75,8 +87,9 @@ def main(argv):
 
         warnings = []
         try:
-            result = load_result_set(options.results, options.traces, warnings, options.allow_mixed_budgets,
-                                     options.allow_incomplete)
+            result = load_result_set(
+                options.results, options.traces, warnings, options.allow_mixed_budgets, options.allow_incomplete
+            )
         finally:
             for warning in warnings:
                 print("report.py: warning: %s" % warning, file=sys.stderr)
@@ -90,11 +103,16 @@ def main(argv):
             _write(options.output_dir, "report.html", page)
             _write(options.output_dir, "tables.md", markdown(tables, TITLE))
             _write(options.output_dir, "tables.tex", latex(tables, TITLE))
-            print("report.py: wrote %s" % ", ".join(os.path.join(options.output_dir, name)
-                                                   for name in ("report.html", "tables.md", "tables.tex")))
+            print(
+                "report.py: wrote %s"
+                % ", ".join(
+                    os.path.join(options.output_dir, name) for name in ("report.html", "tables.md", "tables.tex")
+                )
+            )
         except OSError as error:
-            raise ReportError("%s: cannot write: %s" % (error.filename or options.output_dir,
-                                                        error.strerror or error)) from None
+            raise ReportError(
+                "%s: cannot write: %s" % (error.filename or options.output_dir, error.strerror or error)
+            ) from None
     except ReportError as error:
         print("report.py: error: %s" % error, file=sys.stderr)
         return 2

@@ -60,8 +60,10 @@ def _labels(rows):
                 continue
             values = dict(pair.split("=", 1) for pair in parameters.split(";"))
             shown = [name for name in differing if name in values] or list(values)
-            labels[(program, parameters)] = "%s (%s)" % (program, ", ".join("%s=%s" % (name, values[name])
-                                                                            for name in shown))
+            labels[(program, parameters)] = "%s (%s)" % (
+                program,
+                ", ".join("%s=%s" % (name, values[name]) for name in shown),
+            )
     return labels
 
 
@@ -70,18 +72,30 @@ def _check_comparable(rows):
     for row in rows:
         run = (row.program, row.parameters, row.instance.id, row.replication)
         if run in first_of_run:
-            raise ReportError("%s: %s instance %d replication %d repeats %s"
-                              % (row.where, row.program, row.instance.id, row.replication, first_of_run[run]))
+            raise ReportError(
+                "%s: %s instance %d replication %d repeats %s"
+                % (row.where, row.program, row.instance.id, row.replication, first_of_run[run])
+            )
         first_of_run[run] = row.where
         first = first_of_instance.setdefault(row.instance.id, row)
         if row.instance != first.instance:
-            raise ReportError("%s: instance %d is %s here but %s at %s; rows of different instance sets cannot be "
-                              "compared" % (row.where, row.instance.id, _describe(row.instance),
-                                            _describe(first.instance), first.where))
+            raise ReportError(
+                "%s: instance %d is %s here but %s at %s; rows of different instance sets cannot be "
+                "compared"
+                % (row.where, row.instance.id, _describe(row.instance), _describe(first.instance), first.where)
+            )
         if row.budget != first.budget:
-            raise ReportError("%s: instance %d ran under %s here but under %s at %s; runs under different budgets "
-                              "cannot be compared" % (row.where, row.instance.id, _describe_budget(row.budget),
-                                                      _describe_budget(first.budget), first.where))
+            raise ReportError(
+                "%s: instance %d ran under %s here but under %s at %s; runs under different budgets "
+                "cannot be compared"
+                % (
+                    row.where,
+                    row.instance.id,
+                    _describe_budget(row.budget),
+                    _describe_budget(first.budget),
+                    first.where,
+                )
+            )
 
 
 def _match_traces(traces, rows):
@@ -93,23 +107,33 @@ def _match_traces(traces, rows):
     first_of = {}
     for trace in traces:
         if trace.key in first_of:
-            raise ReportError("%s: the trace of %s instance %d replication %d repeats %s"
-                              % (trace.where, trace.program, trace.instance_id, trace.replication, first_of[trace.key]))
+            raise ReportError(
+                "%s: the trace of %s instance %d replication %d repeats %s"
+                % (trace.where, trace.program, trace.instance_id, trace.replication, first_of[trace.key])
+            )
         first_of[trace.key] = trace.where
         row = row_of.get(trace.key)
         if isinstance(row, tuple):
-            raise ReportError("%s: the trace of %s instance %d replication %d fits the rows of two settings, %s and %s; "
-                              "give the traces of one setting only" % (trace.where, trace.program, trace.instance_id,
-                                                                       trace.replication, row[0].where, row[1].where))
+            raise ReportError(
+                "%s: the trace of %s instance %d replication %d fits the rows of two settings, %s and %s; "
+                "give the traces of one setting only"
+                % (trace.where, trace.program, trace.instance_id, trace.replication, row[0].where, row[1].where)
+            )
         if row is None:
-            raise ReportError("%s: trace of %s instance %d replication %d has no row in the results files"
-                              % (trace.where, trace.program, trace.instance_id, trace.replication))
+            raise ReportError(
+                "%s: trace of %s instance %d replication %d has no row in the results files"
+                % (trace.where, trace.program, trace.instance_id, trace.replication)
+            )
         if trace.instance_name != row.instance.name:
-            raise ReportError("%s: trace names instance %d '%s' but its results row %s names it '%s'"
-                              % (trace.where, trace.instance_id, trace.instance_name, row.where, row.instance.name))
+            raise ReportError(
+                "%s: trace names instance %d '%s' but its results row %s names it '%s'"
+                % (trace.where, trace.instance_id, trace.instance_name, row.where, row.instance.name)
+            )
         if trace.flowtimes[-1] != row.flowtime:
-            raise ReportError("%s: trace ends at flowtime %d but its results row %s has %d"
-                              % (trace.last_where, trace.flowtimes[-1], row.where, row.flowtime))
+            raise ReportError(
+                "%s: trace ends at flowtime %d but its results row %s has %d"
+                % (trace.last_where, trace.flowtimes[-1], row.where, row.flowtime)
+            )
     return {trace.key: trace for trace in traces}
 
 
@@ -120,8 +144,11 @@ def _budget_rule(row):
 
 def _describe_rule(rule):
     clock, factor, iterations = rule
-    return "--time-factor %g" % factor + (" --iterations %d" % iterations if iterations else "") + \
-        (" --clock %s" % clock if clock != "wall" else "")
+    return (
+        "--time-factor %g" % factor
+        + (" --iterations %d" % iterations if iterations else "")
+        + (" --clock %s" % clock if clock != "wall" else "")
+    )
 
 
 def _check_one_budget(rows, allow_mixed, warnings):
@@ -130,8 +157,12 @@ def _check_one_budget(rows, allow_mixed, warnings):
     first = rows[0]
     for row in rows:
         if _budget_rule(row) != _budget_rule(first):
-            message = ("%s: run with %s, but %s with %s; runs under different budgets cannot be compared"
-                       % (row.where, _describe_rule(_budget_rule(row)), first.where, _describe_rule(_budget_rule(first))))
+            message = "%s: run with %s, but %s with %s; runs under different budgets cannot be compared" % (
+                row.where,
+                _describe_rule(_budget_rule(row)),
+                first.where,
+                _describe_rule(_budget_rule(first)),
+            )
             if not allow_mixed:
                 raise ReportError(message + " (--allow-mixed-budgets reports them anyway)")
             warnings.append(message)
@@ -150,8 +181,10 @@ def _check_complete(rows, allow_incomplete, warnings):
         for name, done in instances.items():
             lacking = [r for r in range(replications) if r not in done]
             if lacking:
-                missing.append("%s %s replication%s %s" % (program, name, "s" if len(lacking) > 1 else "",
-                                                            ", ".join(map(str, lacking))))
+                missing.append(
+                    "%s %s replication%s %s"
+                    % (program, name, "s" if len(lacking) > 1 else "", ", ".join(map(str, lacking)))
+                )
     if not missing:
         return
     shown = "; ".join(missing[:10]) + ("; and %d more" % (len(missing) - 10) if len(missing) > 10 else "")
@@ -174,8 +207,12 @@ def load_result_set(result_paths, trace_paths, warnings, allow_mixed=False, allo
     settings = {}
     for row in rows:
         settings.setdefault(labels[(row.program, row.parameters)], [row.program, row.parameters, 0])[2] += 1
-    trace_of = {(labels[(row.program, row.parameters)], row.instance.id, row.replication): trace_of.get(
-        (row.program, row.instance.id, row.replication)) for row in rows}
+    trace_of = {
+        (labels[(row.program, row.parameters)], row.instance.id, row.replication): trace_of.get(
+            (row.program, row.instance.id, row.replication)
+        )
+        for row in rows
+    }
     rows = [replace(row, program=labels[(row.program, row.parameters)]) for row in rows]
     programs = tuple(settings)
 
@@ -192,11 +229,22 @@ def load_result_set(result_paths, trace_paths, warnings, allow_mixed=False, allo
         instances[row.instance.id] = row.instance
     groups = group_instances(instances.values())
     group_of = {instance.id: group.key for group in groups for instance in group.instances}
-    result = ResultSet(tuple(groups), programs, tuple((label, *setting) for label, setting in settings.items()),
-                       {group.key: [] for group in groups}, failed, best_found, len(rows), len(traces))
+    result = ResultSet(
+        tuple(groups),
+        programs,
+        tuple((label, *setting) for label, setting in settings.items()),
+        {group.key: [] for group in groups},
+        failed,
+        best_found,
+        len(rows),
+        len(traces),
+    )
     for row in passed:
         baseline = result.baseline(row.instance)
-        run = Run(row, percent_deviation(row.flowtime - baseline, baseline),
-                  trace_of.get((row.program, row.instance.id, row.replication)))
+        run = Run(
+            row,
+            percent_deviation(row.flowtime - baseline, baseline),
+            trace_of.get((row.program, row.instance.id, row.replication)),
+        )
         result.runs[group_of[row.instance.id]].append(run)
     return result

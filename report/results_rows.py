@@ -8,17 +8,21 @@ from report_error import ReportError
 
 FIRST_SEED = 100
 
-HEADER = ("program,instance,instance_name,replication,seed,jobs,machines,clock,budget_ms,iterations,"
-          "flowtime,reference,rpd,check,time_to_best_s,total_time_s,permutation,parameters")
+HEADER = (
+    "program,instance,instance_name,replication,seed,jobs,machines,clock,budget_ms,iterations,"
+    "flowtime,reference,rpd,check,time_to_best_s,total_time_s,permutation,parameters"
+)
 # Written before the rows recorded their parameters: every row ran with its program's defaults.
-PARAMETERLESS_HEADER = HEADER[:-len(",parameters")]
+PARAMETERLESS_HEADER = HEADER[: -len(",parameters")]
 # Written before the rows named their instance, clock and check: benchmark instances only, timed by
 # the wall clock, and only rows that passed their check could be summarized.
-OLD_HEADER = ("program,instance,replication,seed,jobs,machines,budget_ms,iterations,flowtime,reference,rpd,"
-              "time_to_best_s,total_time_s,permutation")
+OLD_HEADER = (
+    "program,instance,replication,seed,jobs,machines,budget_ms,iterations,flowtime,reference,rpd,"
+    "time_to_best_s,total_time_s,permutation"
+)
 TRACE_HEADER = "program,instance,instance_name,replication,elapsed_ms,step,flowtime,elapsed_us"
 # Written before the traces held the moments in microseconds: whole milliseconds only.
-OLDER_TRACE_HEADER = TRACE_HEADER[:-len(",elapsed_us")]
+OLDER_TRACE_HEADER = TRACE_HEADER[: -len(",elapsed_us")]
 
 
 @dataclass(frozen=True)
@@ -47,11 +51,11 @@ class ResultRow:
         return (self.clock, self.budget_ms, self.iterations)
 
 
-
 def percent_deviation(difference, baseline):
     """difference * 100 / baseline. A baseline of 0 (every time of the instance 0) allows only a
     flowtime of 0, whose deviation 0 / 0 the programs write as 0, and so does the report."""
     return difference * 0.0 if baseline == 0 else difference * 100.0 / baseline
+
 
 def read_results(path, warnings):
     header, where, lines = read_csv_lines(path, warnings)
@@ -72,8 +76,10 @@ def _parse_row(fields, old):
     instance_id = fields.integer("instance", 0)
     if old:
         if instance_id >= BENCHMARK_COUNT:
-            fields.fail("instance %d is not a benchmark id 0-%d, the only ones this older layout holds"
-                        % (instance_id, BENCHMARK_COUNT - 1))
+            fields.fail(
+                "instance %d is not a benchmark id 0-%d, the only ones this older layout holds"
+                % (instance_id, BENCHMARK_COUNT - 1)
+            )
         name, clock, check_passed = benchmark_name(instance_id), "wall", True
     else:
         name = fields.text("instance_name")
@@ -100,19 +106,35 @@ def _parse_row(fields, old):
             fields.fail("reference is 0 but flowtime is %d" % flowtime)
         expected = percent_deviation(flowtime - reference, reference)
         if abs(rpd - expected) > 1e-9 * max(1.0, abs(expected)):
-            fields.fail("rpd %s is not (flowtime - reference) * 100 / reference = %.6g"
-                        % (fields.values["rpd"], expected))
+            fields.fail(
+                "rpd %s is not (flowtime - reference) * 100 / reference = %.6g" % (fields.values["rpd"], expected)
+            )
     if not old:
         check_passed = fields.choice("check", ("pass", "fail")) == "pass"
     time_to_best_s = fields.number("time_to_best_s", 0.0)
     total_time_s = fields.number("total_time_s", 0.0)
     if time_to_best_s > total_time_s:
-        fields.fail("time_to_best_s %s is above total_time_s %s" % (fields.values["time_to_best_s"],
-                                                                   fields.values["total_time_s"]))
+        fields.fail(
+            "time_to_best_s %s is above total_time_s %s"
+            % (fields.values["time_to_best_s"], fields.values["total_time_s"])
+        )
     permutation = _permutation(fields, jobs, check_passed)
-    return ResultRow(fields.where, program, Instance(instance_id, name, jobs, machines, reference), replication,
-                     clock, budget_ms, iterations, flowtime, check_passed, time_to_best_s, total_time_s, permutation,
-                     seed, parameters)
+    return ResultRow(
+        fields.where,
+        program,
+        Instance(instance_id, name, jobs, machines, reference),
+        replication,
+        clock,
+        budget_ms,
+        iterations,
+        flowtime,
+        check_passed,
+        time_to_best_s,
+        total_time_s,
+        permutation,
+        seed,
+        parameters,
+    )
 
 
 def _permutation(fields, jobs, check_passed):

@@ -10,12 +10,14 @@ from table_model import Column, Details, Num, Table, Text
 BEST_FOUND_NOTE = Text(
     "Some or all instances of the group have no reference: their deviation is measured against the best "
     "flowtime found for the instance over all given rows (all programs), not against a published reference.",
-    marked=True)
+    marked=True,
+)
 ZERO_DIFFERENCES = (
-    "Pairs with equal flowtimes (zero differences) are dropped before ranking, as zero_method=\"wilcox\" does; "
+    'Pairs with equal flowtimes (zero differences) are dropped before ranking, as zero_method="wilcox" does; '
     "scipy.stats.wilcoxon runs two-sided on the non-zero differences (exact distribution up to 50 of them, "
     "normal approximation above). When every difference is zero there is no test: the p-value is shown as "
-    "\u2014 and Non-zero is 0.")
+    "\u2014 and Non-zero is 0."
+)
 
 
 def _group_cell(group):
@@ -35,28 +37,52 @@ def deviation_table(result):
             if not runs:
                 continue
             deviations = [run.deviation for run in runs]
-            rows.append((_group_cell(group), Text(program), Num(len({run.row.instance.id for run in runs}), 0),
-                         Num(len(runs), 0), Num(sum(deviations) / len(deviations), 3), Num(min(deviations), 3),
-                         Num(max(deviations), 3), Num(sum(run.row.time_to_best_s for run in runs) / len(runs), 3)))
-    columns = (Column("Group"), Column("Program"), Column("Instances", True), Column("Runs", True),
-               Column("Average %", True), Column("Best %", True), Column("Worst %", True),
-               Column("Time to best (s)", True))
-    return Table("deviation", "Deviation per group", columns, tuple(rows), _notes(
-        result.groups,
-        "Deviation of a run: (flowtime - reference) * 100 / reference. Average, Best and Worst are the mean, "
-        "lowest and highest over all runs (instances x replications) of the group that passed their check; "
-        "Time to best is the mean time at which a run found its result."))
+            rows.append(
+                (
+                    _group_cell(group),
+                    Text(program),
+                    Num(len({run.row.instance.id for run in runs}), 0),
+                    Num(len(runs), 0),
+                    Num(sum(deviations) / len(deviations), 3),
+                    Num(min(deviations), 3),
+                    Num(max(deviations), 3),
+                    Num(sum(run.row.time_to_best_s for run in runs) / len(runs), 3),
+                )
+            )
+    columns = (
+        Column("Group"),
+        Column("Program"),
+        Column("Instances", True),
+        Column("Runs", True),
+        Column("Average %", True),
+        Column("Best %", True),
+        Column("Worst %", True),
+        Column("Time to best (s)", True),
+    )
+    return Table(
+        "deviation",
+        "Deviation per group",
+        columns,
+        tuple(rows),
+        _notes(
+            result.groups,
+            "Deviation of a run: (flowtime - reference) * 100 / reference. Average, Best and Worst are the mean, "
+            "lowest and highest over all runs (instances x replications) of the group that passed their check; "
+            "Time to best is the mean time at which a run found its result.",
+        ),
+    )
 
 
 def program_pairs(result):
     """Every pair (first, second) of the programs of the rows, in their order."""
-    return [(first, second) for k, first in enumerate(result.programs) for second in result.programs[k + 1:]]
+    return [(first, second) for k, first in enumerate(result.programs) for second in result.programs[k + 1 :]]
 
 
 def paired_differences(result, group, first, second):
     """(instance id, seed) -> first's minus second's deviation, for the pairs both programs ran."""
-    flowtime = {(run.row.program, run.row.instance.id, run.row.seed): run.row.flowtime
-                for run in result.runs[group.key]}
+    flowtime = {
+        (run.row.program, run.row.instance.id, run.row.seed): run.row.flowtime for run in result.runs[group.key]
+    }
     instances = {instance.id: instance for instance in group.instances}
     differences = {}
     for (program, instance_id, seed), mine in sorted(flowtime.items()):
@@ -88,16 +114,39 @@ def paired_table(result, first, second, table_id):
         if not differences:
             continue
         p = wilcoxon_p(differences)
-        rows.append((_group_cell(group), Num(len(differences), 0), Num(sum(d != 0 for d in differences), 0),
-                     Num(sum(d < 0 for d in differences), 0), Num(sum(d > 0 for d in differences), 0),
-                     Num(sum(differences) / len(differences), 4), None if p is None else Text(format_p(p))))
-    columns = (Column("Group"), Column("Pairs", True), Column("Non-zero", True), Column("%s lower" % first, True),
-               Column("%s lower" % second, True), Column("Mean difference %", True), Column("Wilcoxon p", True))
-    return Table(table_id, "Paired comparison, %s - %s" % (first, second), columns, tuple(rows), _notes(
-        result.groups,
-        "Runs are paired by (instance, seed) where both programs ran them; a pair's difference is %s's "
-        "deviation minus %s's, so a negative mean favours %s." % (first, second, first), ZERO_DIFFERENCES),
-        empty="No (instance, seed) was run by both programs, so there is no paired comparison.")
+        rows.append(
+            (
+                _group_cell(group),
+                Num(len(differences), 0),
+                Num(sum(d != 0 for d in differences), 0),
+                Num(sum(d < 0 for d in differences), 0),
+                Num(sum(d > 0 for d in differences), 0),
+                Num(sum(differences) / len(differences), 4),
+                None if p is None else Text(format_p(p)),
+            )
+        )
+    columns = (
+        Column("Group"),
+        Column("Pairs", True),
+        Column("Non-zero", True),
+        Column("%s lower" % first, True),
+        Column("%s lower" % second, True),
+        Column("Mean difference %", True),
+        Column("Wilcoxon p", True),
+    )
+    return Table(
+        table_id,
+        "Paired comparison, %s - %s" % (first, second),
+        columns,
+        tuple(rows),
+        _notes(
+            result.groups,
+            "Runs are paired by (instance, seed) where both programs ran them; a pair's difference is %s's "
+            "deviation minus %s's, so a negative mean favours %s." % (first, second, first),
+            ZERO_DIFFERENCES,
+        ),
+        empty="No (instance, seed) was run by both programs, so there is no paired comparison.",
+    )
 
 
 def paired_tables(result):
@@ -105,10 +154,20 @@ def paired_tables(result):
     their pair. Rows of one program alone still give the (empty) comparison of the page's layout."""
     pairs = program_pairs(result)
     if not pairs:
-        return (Table("paired", "Paired comparison", (Column("Group"),), (), (),
-                      empty="Only one program ran, so there is no paired comparison."),)
-    return tuple(paired_table(result, first, second, "paired" if k == 0 else "paired-%s-%s" % (first, second))
-                 for k, (first, second) in enumerate(pairs))
+        return (
+            Table(
+                "paired",
+                "Paired comparison",
+                (Column("Group"),),
+                (),
+                (),
+                empty="Only one program ran, so there is no paired comparison.",
+            ),
+        )
+    return tuple(
+        paired_table(result, first, second, "paired" if k == 0 else "paired-%s-%s" % (first, second))
+        for k, (first, second) in enumerate(pairs)
+    )
 
 
 def improved_table(result):
@@ -122,39 +181,103 @@ def improved_table(result):
             reaching = [run for run in runs if run.row.flowtime == best]
             programs = [program for program in result.programs if any(run.row.program == program for run in reaching)]
             first = reaching[0].row
-            sequence = Details("%s replication %d, %d jobs" % (first.program, first.replication, instance.jobs),
-                               " ".join(str(job) for job in first.permutation))
-            rows.append((Text(instance.name), Text(group.label), Num(instance.reference, 0), Num(best, 0),
-                         Num((best - instance.reference) * 100.0 / instance.reference, 3), Text(", ".join(programs)),
-                         sequence))
-    columns = (Column("Instance"), Column("Group"), Column("Reference", True), Column("New best", True),
-               Column("Deviation %", True), Column("Program"), Column("Sequence", html_only=True))
-    return Table("improved", "References improved", columns, tuple(rows), (Text(
-        "Instances whose best flowtime over all given runs is below their reference; Program lists every program "
-        "that reached it. The page shows the job sequence (0-based indices) of the first such run."),),
-        empty="No reference was improved.")
+            sequence = Details(
+                "%s replication %d, %d jobs" % (first.program, first.replication, instance.jobs),
+                " ".join(str(job) for job in first.permutation),
+            )
+            rows.append(
+                (
+                    Text(instance.name),
+                    Text(group.label),
+                    Num(instance.reference, 0),
+                    Num(best, 0),
+                    Num((best - instance.reference) * 100.0 / instance.reference, 3),
+                    Text(", ".join(programs)),
+                    sequence,
+                )
+            )
+    columns = (
+        Column("Instance"),
+        Column("Group"),
+        Column("Reference", True),
+        Column("New best", True),
+        Column("Deviation %", True),
+        Column("Program"),
+        Column("Sequence", html_only=True),
+    )
+    return Table(
+        "improved",
+        "References improved",
+        columns,
+        tuple(rows),
+        (
+            Text(
+                "Instances whose best flowtime over all given runs is below their reference; Program lists every "
+                "program that reached it. The page shows the job sequence (0-based indices) of the first such run."
+            ),
+        ),
+        empty="No reference was improved.",
+    )
 
 
 def failed_table(result):
-    rows = tuple((Text(row.program), Text(row.instance.name), Num(row.replication, 0), Num(row.flowtime, 0),
-                  Text(row.where)) for row in result.failed)
-    columns = (Column("Program"), Column("Instance"), Column("Replication", True), Column("Flowtime", True),
-               Column("Row"))
-    return Table("failed", "Failed result checks", columns, rows, (Text(
-        "These runs failed their final check (not a valid sequence, or a flowtime that is not its value) and "
-        "are left out of every table and figure."),), empty="Every run passed its result check.")
+    rows = tuple(
+        (Text(row.program), Text(row.instance.name), Num(row.replication, 0), Num(row.flowtime, 0), Text(row.where))
+        for row in result.failed
+    )
+    columns = (
+        Column("Program"),
+        Column("Instance"),
+        Column("Replication", True),
+        Column("Flowtime", True),
+        Column("Row"),
+    )
+    return Table(
+        "failed",
+        "Failed result checks",
+        columns,
+        rows,
+        (
+            Text(
+                "These runs failed their final check (not a valid sequence, or a flowtime that is not its value) and "
+                "are left out of every table and figure."
+            ),
+        ),
+        empty="Every run passed its result check.",
+    )
 
 
 def settings_table(result):
-    rows = tuple((Text(label), Text(parameters if parameters is not None else "the program's defaults"),
-                  Text(program), Num(count, 0)) for label, program, parameters, count in result.settings)
+    rows = tuple(
+        (
+            Text(label),
+            Text(parameters if parameters is not None else "the program's defaults"),
+            Text(program),
+            Num(count, 0),
+        )
+        for label, program, parameters, count in result.settings
+    )
     columns = (Column("Program"), Column("Parameters"), Column("Of", False), Column("Rows", True))
-    return Table("settings", "Programs and their parameters", columns, rows, (Text(
-        "The parameters each program ran with, as its rows record them (rows of files written before they recorded "
-        "them ran with the program's defaults). Two settings of one program are compared like two programs, named "
-        "after the parameters in which they differ."),))
+    return Table(
+        "settings",
+        "Programs and their parameters",
+        columns,
+        rows,
+        (
+            Text(
+                "The parameters each program ran with, as its rows record them (rows of files written before they "
+                "recorded them ran with the program's defaults). Two settings of one program are compared like two "
+                "programs, named after the parameters in which they differ."
+            ),
+        ),
+    )
 
 
 def all_tables(result):
-    return (deviation_table(result), *paired_tables(result), improved_table(result), failed_table(result),
-            settings_table(result))
+    return (
+        deviation_table(result),
+        *paired_tables(result),
+        improved_table(result),
+        failed_table(result),
+        settings_table(result),
+    )

@@ -44,8 +44,19 @@ def markdown(tables, title):
 
 
 _LATEX_ESCAPES = {
-    "\\": r"\textbackslash{}", "&": r"\&", "%": r"\%", "$": r"\$", "#": r"\#", "_": r"\_", "{": r"\{", "}": r"\}",
-    "~": r"\textasciitilde{}", "^": r"\textasciicircum{}", "\u2212": "$-$", "\u2013": "--", MISSING: "---",
+    "\\": r"\textbackslash{}",
+    "&": r"\&",
+    "%": r"\%",
+    "$": r"\$",
+    "#": r"\#",
+    "_": r"\_",
+    "{": r"\{",
+    "}": r"\}",
+    "~": r"\textasciitilde{}",
+    "^": r"\textasciicircum{}",
+    "\u2212": "$-$",
+    "\u2013": "--",
+    MISSING: "---",
     MARK: r"\textsuperscript{\dag}",
 }
 
@@ -70,10 +81,16 @@ def latex(tables, title):
             out += ["%% %s" % latex_escape(table.title), latex_escape(table.empty), ""]
             continue
         keep = _text_columns(table)
-        out += [r"\begin{table}[htbp]", r"\centering", r"\caption{%s}" % latex_escape(table.title),
-                r"\label{tab:%s}" % table.key,
-                r"\begin{tabular}{%s}" % "".join("r" if table.columns[i].numeric else "l" for i in keep),
-                r"\toprule", " & ".join(latex_escape(table.columns[i].name) for i in keep) + r" \\", r"\midrule"]
+        out += [
+            r"\begin{table}[htbp]",
+            r"\centering",
+            r"\caption{%s}" % latex_escape(table.title),
+            r"\label{tab:%s}" % table.key,
+            r"\begin{tabular}{%s}" % "".join("r" if table.columns[i].numeric else "l" for i in keep),
+            r"\toprule",
+            " & ".join(latex_escape(table.columns[i].name) for i in keep) + r" \\",
+            r"\midrule",
+        ]
         out += [" & ".join(_latex_cell(row[i]) for i in keep) + r" \\" for row in table.rows]
         out += [r"\bottomrule", r"\end{tabular}"]
         for note in table.notes:
@@ -91,7 +108,9 @@ def _html_cell(cell, column):
         return "<td%s>%s</td>" % (attributes, html.escape(cell.plain()))
     if isinstance(cell, Details):
         return "<td><details><summary>%s</summary><code>%s</code></details></td>" % (
-            html.escape(cell.summary), html.escape(cell.body))
+            html.escape(cell.summary),
+            html.escape(cell.body),
+        )
     mark = '<sup class="mark" title="vs best found">&dagger;</sup>' if cell.marked else ""
     return "<td%s>%s%s</td>" % (attributes, html.escape(cell.text), mark)
 
@@ -100,8 +119,10 @@ def html_table(table):
     if not table.rows:
         return '<p class="empty" id="%s">%s</p>' % (table.key, html.escape(table.empty))
     out = ['<table id="%s">' % table.key, "<thead><tr>"]
-    out += ["<th%s>%s</th>" % (' class="num"' if column.numeric else "", html.escape(column.name))
-            for column in table.columns]
+    out += [
+        "<th%s>%s</th>" % (' class="num"' if column.numeric else "", html.escape(column.name))
+        for column in table.columns
+    ]
     out += ["</tr></thead>", "<tbody>"]
     for row in table.rows:
         out.append("<tr>" + "".join(_html_cell(cell, column) for cell, column in zip(row, table.columns)) + "</tr>")

@@ -23,6 +23,7 @@ class Text:
 @dataclass(frozen=True)
 class Details:
     """A cell that folds out on the page (a long job sequence); the text formats leave it out."""
+
     summary: str
     body: str
 

@@ -45,14 +45,29 @@ def read_traces(path, warnings):
             building[key] = dict(where=fields.where, name=name, elapsed=[], flowtimes=[])
         trace = building[key]
         if name != trace["name"]:
-            fields.fail("instance_name '%s' differs from '%s' of the same replication at %s"
-                        % (name, trace["name"], trace["where"]))
+            fields.fail(
+                "instance_name '%s' differs from '%s' of the same replication at %s"
+                % (name, trace["name"], trace["where"])
+            )
         if trace["elapsed"] and elapsed < trace["elapsed"][-1]:
-            fields.fail("%s goes back in time within the replication" % ("elapsed_us" if microseconds else "elapsed_ms"))
+            fields.fail(
+                "%s goes back in time within the replication" % ("elapsed_us" if microseconds else "elapsed_ms")
+            )
         if trace["flowtimes"] and flowtime > trace["flowtimes"][-1]:
             fields.fail("flowtime rises within the replication; a trace holds the best so far")
         trace["elapsed"].append(elapsed)
         trace["flowtimes"].append(flowtime)
         trace["last"] = fields.where
-    return [Trace(trace["where"], trace["last"], key[0], key[1], trace["name"], key[2], tuple(trace["elapsed"]),
-                  tuple(trace["flowtimes"])) for key, trace in building.items()]
+    return [
+        Trace(
+            trace["where"],
+            trace["last"],
+            key[0],
+            key[1],
+            trace["name"],
+            key[2],
+            tuple(trace["elapsed"]),
+            tuple(trace["flowtimes"]),
+        )
+        for key, trace in building.items()
+    ]

@@ -5,7 +5,6 @@ programs' rows, results read back, plots."""
 import ast
 import doctest
 import inspect
-import os
 import pathlib
 import re
 import subprocess
@@ -37,7 +36,9 @@ def documented_objects():
     yield "fsb", fsb
 
 
-@pytest.mark.parametrize("name, value", list(documented_objects()), ids=lambda item: item if isinstance(item, str) else "")
+@pytest.mark.parametrize(
+    "name, value", list(documented_objects()), ids=lambda item: item if isinstance(item, str) else ""
+)
 def test_the_docstring_examples_run(name, value):
     doc = inspect.getdoc(value) or ""
     test = doctest.DocTestParser().get_doctest(doc, {"fsb": fsb}, name, None, 0)
@@ -76,7 +77,7 @@ def runtime_signatures():
 
     def parameters(function):
         first = (function.__doc__ or "").splitlines()[0]
-        inside = first[first.index("(") + 1:first.rindex(")")] if "(" in first else ""
+        inside = first[first.index("(") + 1 : first.rindex(")")] if "(" in first else ""
         names = [part.split(":")[0].strip() for part in re.split(r",\s*(?![^\[]*\])", inside) if part.strip()]
         return [name for name in names if name != "self"]
 
@@ -113,11 +114,17 @@ class TestConventions:
         result = fsb.solve(instance, "tosken", iterations=2)
         plan = fsb.schedule(instance, result.sequence)
         assert result.sequence.dtype == plan.sequence.dtype == np.int32
-        for sequence in (result.sequence.tolist(), tuple(result.sequence.tolist()), result.sequence.astype(np.int64),
-                         result.sequence.astype(np.uint16)):
+        for sequence in (
+            result.sequence.tolist(),
+            tuple(result.sequence.tolist()),
+            result.sequence.astype(np.int64),
+            result.sequence.astype(np.uint16),
+        ):
             assert fsb.evaluate(instance, sequence) == result.flowtime
 
-    @pytest.mark.parametrize("key, identifier", [("ta001", 0), ("ta081", 80), ("ta120", 119), (80, 80), (np.int64(5), 5)])
+    @pytest.mark.parametrize(
+        "key, identifier", [("ta001", 0), ("ta081", 80), ("ta120", 119), (80, 80), (np.int64(5), 5)]
+    )
     def test_a_benchmark_instance_by_id_or_name(self, key, identifier):
         assert fsb.Instance.benchmark(key).benchmark_id == identifier
 
@@ -126,12 +133,15 @@ class TestConventions:
             name = fsb.Instance.benchmark(identifier).name
             assert fsb.Instance.benchmark(name).benchmark_id == identifier
 
-    @pytest.mark.parametrize("key, error, message", [
-        ("ta999", ValueError, r"^no benchmark instance is named 'ta999' \(ta001 to ta120 and the derived ones"),
-        (150, ValueError, r"^no benchmark instance 150 \(ids are 0 to 149\)$"),
-        (True, TypeError, r"^a benchmark instance is named by its id"),
-        (1.0, TypeError, r"^a benchmark instance is named by its id"),
-    ])
+    @pytest.mark.parametrize(
+        "key, error, message",
+        [
+            ("ta999", ValueError, r"^no benchmark instance is named 'ta999' \(ta001 to ta120 and the derived ones"),
+            (150, ValueError, r"^no benchmark instance 150 \(ids are 0 to 149\)$"),
+            (True, TypeError, r"^a benchmark instance is named by its id"),
+            (1.0, TypeError, r"^a benchmark instance is named by its id"),
+        ],
+    )
     def test_no_such_benchmark_instance(self, key, error, message):
         with pytest.raises(error, match=message):
             fsb.Instance.benchmark(key)
@@ -160,8 +170,12 @@ TIMES = ("time_to_best_s", "total_time_s")
 def program_rows(program, tmp_path, *arguments):
     """The rows a program writes with --results, read back by fsb.read_results."""
     rows = tmp_path / f"{program}.csv"
-    subprocess.run([program_path(program), *arguments, "--results", str(rows), "--output-dir", str(tmp_path)],
-                   cwd=tmp_path, check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(
+        [program_path(program), *arguments, "--results", str(rows), "--output-dir", str(tmp_path)],
+        cwd=tmp_path,
+        check=True,
+        stdout=subprocess.DEVNULL,
+    )
     return fsb.read_results(rows)
 
 
@@ -176,11 +190,26 @@ def same_rows(left, right):
 class TestRun:
     @pytest.mark.parametrize("program", PROGRAMS)
     def test_the_rows_are_the_programs(self, program, tmp_path):
-        written = program_rows(program, tmp_path, "--instances", "0,30,140", "--replications", "2", "--iterations",
-                               "3", "--first-seed", "7", "--clock", "cpu", "--jobs", "2")
+        written = program_rows(
+            program,
+            tmp_path,
+            "--instances",
+            "0,30,140",
+            "--replications",
+            "2",
+            "--iterations",
+            "3",
+            "--first-seed",
+            "7",
+            "--clock",
+            "cpu",
+            "--jobs",
+            "2",
+        )
         written = written.sort_values(["instance", "replication"])
-        table = fsb.run([0, "ta031", 140], program, replications=2, first_seed=7, iterations=3, workers=3,
-                        progress=False)
+        table = fsb.run(
+            [0, "ta031", 140], program, replications=2, first_seed=7, iterations=3, workers=3, progress=False
+        )
         same_rows(table, written)
         assert (table.check == "pass").all()
 
@@ -188,11 +217,25 @@ class TestRun:
         first, second = tmp_path / "a.txt", tmp_path / "b.txt"
         write_taillard(first, FILE_TIMES)
         write_two_instances(second)
-        written = program_rows("tosken", tmp_path, "--instance-file", str(first), str(second), "--replications", "1",
-                               "--iterations", "2", "--clock", "cpu", "--largest-block", "4")
+        written = program_rows(
+            "tosken",
+            tmp_path,
+            "--instance-file",
+            str(first),
+            str(second),
+            "--replications",
+            "1",
+            "--iterations",
+            "2",
+            "--clock",
+            "cpu",
+            "--largest-block",
+            "4",
+        )
         instances = fsb.Instance.read(first) + fsb.Instance.read(second)
-        table = fsb.run(instances, "tosken", replications=1, iterations=2, parameters={"largest-block": 4},
-                        progress=False)
+        table = fsb.run(
+            instances, "tosken", replications=1, iterations=2, parameters={"largest-block": 4}, progress=False
+        )
         same_rows(table, written)
         assert table.instance.tolist() == [0, 1, 2]
         assert table.reference.isna().all() and table.rpd.isna().all()
@@ -202,15 +245,18 @@ class TestRun:
         assert table.program.tolist() == ["varnel", "tosken"]
         assert table.columns.tolist() == list(fsb.experiment.COLUMNS)
 
-    @pytest.mark.parametrize("arguments, error, message", [
-        ({"programs": "sorter"}, ValueError, r"^unknown program 'sorter'"),
-        ({"replications": 0}, ValueError, r"^replications must be from 1 to 20, not 0$"),
-        ({"workers": 0}, ValueError, r"^workers must be at least 1, not 0$"),
-        ({"clock": "sundial"}, ValueError, r"^unknown clock 'sundial'"),
-        ({"parameters": {"population": 2}}, ValueError, r"^unknown parameter 'population' of tosken"),
-        ({"time_limit": 1, "iterations": 1}, ValueError, r"^give time_limit or iterations, not both$"),
-        ({"first_seed": 2**32 - 1, "replications": 2}, ValueError, r"^seed must be from 0 to 4294967295"),
-    ])
+    @pytest.mark.parametrize(
+        "arguments, error, message",
+        [
+            ({"programs": "sorter"}, ValueError, r"^unknown program 'sorter'"),
+            ({"replications": 0}, ValueError, r"^replications must be from 1 to 20, not 0$"),
+            ({"workers": 0}, ValueError, r"^workers must be at least 1, not 0$"),
+            ({"clock": "sundial"}, ValueError, r"^unknown clock 'sundial'"),
+            ({"parameters": {"population": 2}}, ValueError, r"^unknown parameter 'population' of tosken"),
+            ({"time_limit": 1, "iterations": 1}, ValueError, r"^give time_limit or iterations, not both$"),
+            ({"first_seed": 2**32 - 1, "replications": 2}, ValueError, r"^seed must be from 0 to 4294967295"),
+        ],
+    )
     def test_bad_arguments_are_refused_before_anything_runs(self, arguments, error, message):
         with pytest.raises(error, match=message):
             fsb.run(0, **{"programs": "tosken", "iterations": 1, "progress": False, **arguments})
@@ -222,7 +268,11 @@ class TestRun:
     def test_an_interrupt_stops_the_run_with_the_rows_that_finished(self):
         # The interrupt comes as the second replication's row is made; the
         # third, 500 x 20, is cancelled or never starts, whichever comes first.
-        outcome = subprocess.run([sys.executable, "-c", """
+        outcome = subprocess.run(
+            [
+                sys.executable,
+                "-c",
+                """
 import os, signal
 import fsb, fsb.experiment
 made = []
@@ -238,7 +288,12 @@ try:
 except fsb.RunInterrupted as stopped:
     assert isinstance(stopped, KeyboardInterrupt)
     print(stopped.results.instance.tolist(), set(stopped.results.check))
-"""], capture_output=True, text=True, timeout=120)
+""",
+            ],
+            capture_output=True,
+            text=True,
+            timeout=120,
+        )
         assert outcome.returncode == 0, outcome.stderr
         assert outcome.stdout == "[0, 1] {'pass'}\n"
 
@@ -252,12 +307,15 @@ class TestReadResults:
             torn = fsb.read_results(path)
         same_rows(torn, written.iloc[:1])
 
-    @pytest.mark.parametrize("text, message", [
-        ("program,instance\ntosken\n", r":2: expected 2 fields as in the header, found 1$"),
-        ("program,instance\ntosken,x\n", r":2: instance is not a number: 'x'$"),
-        ("program,colour\n", r":1: not a results header: unknown column 'colour'$"),
-        ("", r": no header line$"),
-    ])
+    @pytest.mark.parametrize(
+        "text, message",
+        [
+            ("program,instance\ntosken\n", r":2: expected 2 fields as in the header, found 1$"),
+            ("program,instance\ntosken,x\n", r":2: instance is not a number: 'x'$"),
+            ("program,colour\n", r":1: not a results header: unknown column 'colour'$"),
+            ("", r": no header line$"),
+        ],
+    )
     def test_faults_name_the_file_and_line(self, tmp_path, text, message):
         path = tmp_path / "rows.csv"
         path.write_text(text)
@@ -266,9 +324,11 @@ class TestReadResults:
 
     def test_a_file_of_the_older_layout_has_its_own_columns(self, tmp_path):
         path = tmp_path / "older.csv"
-        path.write_text("program,instance,replication,seed,jobs,machines,budget_ms,iterations,flowtime,reference,rpd,"
-                        "time_to_best_s,total_time_s,permutation\n"
-                        "tosken,0,0,100,3,2,600,,25,25,0,0,0.5,1 0 2\n")
+        path.write_text(
+            "program,instance,replication,seed,jobs,machines,budget_ms,iterations,flowtime,reference,rpd,"
+            "time_to_best_s,total_time_s,permutation\n"
+            "tosken,0,0,100,3,2,600,,25,25,0,0,0.5,1 0 2\n"
+        )
         table = fsb.read_results(path)
         assert "check" not in table and table.loc[0, "permutation"].tolist() == [1, 0, 2]
         assert pd.isna(table.loc[0, "iterations"]) and table.loc[0, "reference"] == 25
@@ -287,8 +347,15 @@ class TestPlots:
         assert fsb.plot.anytime(result, ax=curves, label="tosken") is curves
         (line,) = curves.get_lines()
         assert line.get_ydata()[-1] == result.flowtime
-        trace = pd.DataFrame({"program": ["a", "a", "b"], "instance_name": ["x"] * 3, "replication": [0, 0, 0],
-                              "elapsed_ms": [0, 5, 1], "flowtime": [30, 20, 25]})
+        trace = pd.DataFrame(
+            {
+                "program": ["a", "a", "b"],
+                "instance_name": ["x"] * 3,
+                "replication": [0, 0, 0],
+                "elapsed_ms": [0, 5, 1],
+                "flowtime": [30, 20, 25],
+            }
+        )
         assert len(fsb.plot.anytime(trace, ax=plt.figure().gca()).get_lines()) == 2
         figure.savefig(tmp_path / "plots.png")
         assert (tmp_path / "plots.png").stat().st_size > 0

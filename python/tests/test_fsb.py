@@ -46,20 +46,37 @@ def run_program(program, tmp_path, *arguments):
     """Runs one replication of a program; returns its (flowtime, sequence) from the results file."""
     results = tmp_path / f"{program}.csv"
     subprocess.run(
-        [program_path(program), *arguments, "--replications", "1", "--results", str(results),
-         "--output-dir", str(tmp_path)],
-        cwd=tmp_path, check=True, stdout=subprocess.DEVNULL)
+        [
+            program_path(program),
+            *arguments,
+            "--replications",
+            "1",
+            "--results",
+            str(results),
+            "--output-dir",
+            str(tmp_path),
+        ],
+        cwd=tmp_path,
+        check=True,
+        stdout=subprocess.DEVNULL,
+    )
     with open(results, newline="") as table:
         (row,) = list(csv.DictReader(table))
     return int(row["flowtime"]), [int(job) for job in row["permutation"].split()]
 
 
 def test_the_program_table_lists_each_search_with_the_defaults_it_runs():
-    table = {program.name: {parameter.name: parameter.default for parameter in program.parameters}
-             for program in fsb.programs()}
+    table = {
+        program.name: {parameter.name: parameter.default for parameter in program.parameters}
+        for program in fsb.programs()
+    }
     assert table["varnel"] == {"greedy-weight": 0.35, "population": 6, "trials": 6}
-    assert table["tosken"] == {"greedy-weight": 0.55, "temperature-factor": 0.2, "largest-block": 16,
-                               "trial-fraction": 0.3}
+    assert table["tosken"] == {
+        "greedy-weight": 0.55,
+        "temperature-factor": 0.2,
+        "largest-block": 16,
+        "trial-fraction": 0.3,
+    }
     assert all(program.description for program in fsb.programs())
 
 
@@ -70,26 +87,40 @@ def test_solve_gives_the_programs_replication_on_a_benchmark_instance(program, t
     assert (result.flowtime, result.sequence.tolist()) == (flowtime, sequence)
 
 
-@pytest.mark.parametrize("program, parameters", [
-    ("tosken", {"largest-block": 3, "temperature-factor": 0}),
-    ("varnel", {"population": 2, "trials": 1, "greedy-weight": 1.0}),
-])
+@pytest.mark.parametrize(
+    "program, parameters",
+    [
+        ("tosken", {"largest-block": 3, "temperature-factor": 0}),
+        ("varnel", {"population": 2, "trials": 1, "greedy-weight": 1.0}),
+    ],
+)
 def test_parameters_are_the_programs_options(program, parameters, tmp_path):
     options = [word for name, value in parameters.items() for word in ("--" + name, str(value))]
-    flowtime, sequence = run_program(program, tmp_path, "--instances", "40", "--iterations", "3", "--first-seed", "9",
-                                     *options)
+    flowtime, sequence = run_program(
+        program, tmp_path, "--instances", "40", "--iterations", "3", "--first-seed", "9", *options
+    )
     result = fsb.solve(fsb.Instance.benchmark(40), program, seed=9, iterations=3, parameters=parameters)
     assert (result.flowtime, result.sequence.tolist()) == (flowtime, sequence)
-    assert result.sequence.tolist() != fsb.solve(fsb.Instance.benchmark(40), program, seed=9, iterations=3).sequence.tolist()
+    assert (
+        result.sequence.tolist()
+        != fsb.solve(fsb.Instance.benchmark(40), program, seed=9, iterations=3).sequence.tolist()
+    )
 
 
-@pytest.mark.parametrize("parameters, error, message", [
-    ({"largest-block": 0}, ValueError, r"^largest-block must be >= 1, not 0$"),
-    ({"largest-block": 2.5}, ValueError, r"^largest-block must be a whole number >= 1 up to 2147483647, not 2.5$"),
-    ({"population": 3}, ValueError, r"^unknown parameter 'population' of tosken \(its parameters are 'greedy-weight', "),
-    ({"trial-fraction": "0.5"}, TypeError, r"^parameter 'trial-fraction' must be a number$"),
-    ([("largest-block", 3)], TypeError, r"^parameters must be a dict or None$"),
-])
+@pytest.mark.parametrize(
+    "parameters, error, message",
+    [
+        ({"largest-block": 0}, ValueError, r"^largest-block must be >= 1, not 0$"),
+        ({"largest-block": 2.5}, ValueError, r"^largest-block must be a whole number >= 1 up to 2147483647, not 2.5$"),
+        (
+            {"population": 3},
+            ValueError,
+            r"^unknown parameter 'population' of tosken \(its parameters are 'greedy-weight', ",
+        ),
+        ({"trial-fraction": "0.5"}, TypeError, r"^parameter 'trial-fraction' must be a number$"),
+        ([("largest-block", 3)], TypeError, r"^parameters must be a dict or None$"),
+    ],
+)
 def test_bad_parameters(parameters, error, message):
     with pytest.raises(error, match=message):
         fsb.solve(fsb.Instance.benchmark(0), "tosken", iterations=1, parameters=parameters)
@@ -167,8 +198,10 @@ class TestInstance:
             fsb.Instance(times, **arguments)
 
     def test_repr(self):
-        assert repr(fsb.Instance(SMALL_TIMES, name="small", reference=25)) == \
-            "Instance('small', jobs=3, machines=2, reference=25)"
+        assert (
+            repr(fsb.Instance(SMALL_TIMES, name="small", reference=25))
+            == "Instance('small', jobs=3, machines=2, reference=25)"
+        )
 
 
 def write_two_instances(path):
@@ -291,8 +324,9 @@ class TestSolve:
     def test_result_and_trace(self):
         instance = fsb.Instance.benchmark(0)
         calls = []
-        result = fsb.solve(instance, "varnel", seed=101, iterations=5,
-                           on_improvement=lambda *values: calls.append(values))
+        result = fsb.solve(
+            instance, "varnel", seed=101, iterations=5, on_improvement=lambda *values: calls.append(values)
+        )
         assert sorted(result.sequence) == list(range(instance.jobs))
         assert result.flowtime == fsb.evaluate(instance, result.sequence)
         assert calls == [tuple(entry) for entry in result.trace] and calls
@@ -325,10 +359,16 @@ class TestSolve:
             ({"time_limit": 1.0}, ValueError, "^give time_limit or iterations, not both$"),
             ({"iterations": 0}, ValueError, "^iterations must be from 1 to 2147483647, not 0$"),
             ({"iterations": 2.0}, TypeError, ""),
-            ({"iterations": None, "time_limit": 0}, ValueError,
-             "^time_limit must be a positive number of seconds, not 0$"),
-            ({"iterations": None, "time_limit": float("nan")}, ValueError,
-             "^time_limit must be a positive number of seconds, not nan$"),
+            (
+                {"iterations": None, "time_limit": 0},
+                ValueError,
+                "^time_limit must be a positive number of seconds, not 0$",
+            ),
+            (
+                {"iterations": None, "time_limit": float("nan")},
+                ValueError,
+                "^time_limit must be a positive number of seconds, not nan$",
+            ),
             ({"clock": "sundial"}, ValueError, r"^unknown clock 'sundial' \(the clocks are 'wall' and 'cpu'\)$"),
             ({"seed": -1}, ValueError, "^seed must be from 0 to 4294967295, not -1$"),
             ({"seed": 2**32}, ValueError, "^seed must be from 0 to 4294967295, not 4294967296$"),
@@ -380,7 +420,8 @@ def _run_script(script):
 def test_an_interrupt_stops_the_solves_of_every_thread():
     # Each solve raises KeyboardInterrupt in its own thread; the main thread,
     # waiting in join, gets its own.
-    outcome = _run_script("""
+    outcome = _run_script(
+        """
 import os, signal, threading, time
 import fsb
 raised = []
@@ -404,13 +445,15 @@ except KeyboardInterrupt:
 for thread in threads:
     thread.join()
 print(sorted(raised))
-""")
+"""
+    )
     assert outcome.returncode == 0, outcome.stderr
     assert outcome.stdout == "main\n['0', '1']\n"
 
 
 def test_a_solve_in_a_daemon_thread_ends_cleanly_at_exit():
-    outcome = _run_script("""
+    outcome = _run_script(
+        """
 import threading, time
 import fsb
 instance = fsb.Instance.benchmark(100)
@@ -418,7 +461,8 @@ for _ in range(3):
     threading.Thread(target=lambda: fsb.solve(instance, "tosken", time_limit=120), daemon=True).start()
 time.sleep(0.2)
 print("exit")
-""")
+"""
+    )
     assert (outcome.returncode, outcome.stdout, outcome.stderr) == (0, "exit\n", "")
 
 
@@ -446,15 +490,20 @@ def test_solves_in_two_threads_run_side_by_side():
         thread.start()
     for thread in threads:
         thread.join()
-    assert all((result.sequence.tolist(), result.flowtime) == (alone.sequence.tolist(), alone.flowtime) for result in results)
+    assert all(
+        (result.sequence.tolist(), result.flowtime) == (alone.sequence.tolist(), alone.flowtime) for result in results
+    )
     overlap = min(end for _, end in spans) - max(start for start, _ in spans)
     assert overlap > 0.5 * min(end - start for start, end in spans)
 
 
-@pytest.mark.parametrize("arguments, message", [
-    ({"times": np.array([[2**63, 1]], dtype=np.uint64)}, r"^times holds a value above 9223372036854775807$"),
-    ({"times": [[1, 2], [3, 4]], "reference": 0}, r"reference 0, but its processing times are not all zero$"),
-])
+@pytest.mark.parametrize(
+    "arguments, message",
+    [
+        ({"times": np.array([[2**63, 1]], dtype=np.uint64)}, r"^times holds a value above 9223372036854775807$"),
+        ({"times": [[1, 2], [3, 4]], "reference": 0}, r"reference 0, but its processing times are not all zero$"),
+    ],
+)
 def test_instances_the_programs_refuse_are_refused(arguments, message):
     with pytest.raises(ValueError, match=message):
         fsb.Instance(**arguments)

@@ -27,9 +27,12 @@ def test_the_readme_example(tmp_path):
     package_parent = str(pathlib.Path(fsb.__file__).resolve().parents[1])
     search_path = os.pathsep.join(filter(None, [package_parent, os.environ.get("PYTHONPATH")]))
     environment = dict(os.environ, MPLBACKEND="Agg", PYTHONPATH=search_path)
-    shown = subprocess.run([sys.executable, EXAMPLE, str(path)], cwd=tmp_path, env=environment, check=True,
-                           capture_output=True, text=True).stdout
+    shown = subprocess.run(
+        [sys.executable, EXAMPLE, str(path)], cwd=tmp_path, env=environment, check=True, capture_output=True, text=True
+    ).stdout
     instance = fsb.Instance.read_one(str(path))
     assert shown.splitlines() == [
-        f"{program} {fsb.solve(instance, program, iterations=20).flowtime}" for program in [entry.name for entry in fsb.programs()]]
+        f"{program} {fsb.solve(instance, program, iterations=20).flowtime}"
+        for program in [entry.name for entry in fsb.programs()]
+    ]
     assert (tmp_path / "schedule.png").stat().st_size > 0

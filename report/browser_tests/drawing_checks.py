@@ -19,8 +19,11 @@ def ink_summary(png, step=1):
 
 def assert_not_blank(png, what, min_colours=8, min_ink=0.01, step=1):
     colours, ink = ink_summary(png, step)
-    assert colours >= min_colours and ink >= min_ink, (
-        "%s looks blank: %d distinct colours, %.2f%% of it not white" % (what, colours, 100 * ink))
+    assert colours >= min_colours and ink >= min_ink, "%s looks blank: %d distinct colours, %.2f%% of it not white" % (
+        what,
+        colours,
+        100 * ink,
+    )
 
 
 def assert_all_drawn(elements, what):

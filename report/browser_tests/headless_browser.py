@@ -24,11 +24,23 @@ TIMEOUT_S = 60.0
 # Everything that would reach out to the network or depend on the user's profile is off, so the
 # browser opens the same way on a build machine without network as on a desktop.
 FLAGS = (
-    "--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run", "--no-default-browser-check",
-    "--disable-background-networking", "--disable-component-update", "--disable-sync",
-    "--disable-extensions", "--disable-default-apps", "--disable-dev-shm-usage", "--mute-audio",
-    "--hide-scrollbars", "--force-device-scale-factor=1", "--force-color-profile=srgb",
-    "--password-store=basic", "--remote-debugging-pipe",
+    "--headless=new",
+    "--disable-gpu",
+    "--disable-quic",
+    "--no-first-run",
+    "--no-default-browser-check",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--disable-extensions",
+    "--disable-default-apps",
+    "--disable-dev-shm-usage",
+    "--mute-audio",
+    "--hide-scrollbars",
+    "--force-device-scale-factor=1",
+    "--force-color-profile=srgb",
+    "--password-store=basic",
+    "--remote-debugging-pipe",
 )
 
 # Each element with its box in page coordinates and whether it shows: it has a size (an area; for
@@ -61,8 +73,10 @@ def chromium_path():
     """FSB_CHROMIUM if set, else `chromium` on PATH."""
     path = os.environ.get("FSB_CHROMIUM") or shutil.which("chromium")
     if not path or not os.access(path, os.X_OK):
-        raise BrowserError("no Chromium: install the Debian package chromium or set FSB_CHROMIUM to the browser's "
-                           "path (FSB_CHROMIUM=%r)" % os.environ.get("FSB_CHROMIUM"))
+        raise BrowserError(
+            "no Chromium: install the Debian package chromium or set FSB_CHROMIUM to the browser's "
+            "path (FSB_CHROMIUM=%r)" % os.environ.get("FSB_CHROMIUM")
+        )
     return path
 
 
@@ -102,7 +116,7 @@ class _Pipe:
             message["sessionId"] = session
         data = json.dumps(message).encode() + b"\0"
         while data:
-            data = data[os.write(self._command_fd, data):]
+            data = data[os.write(self._command_fd, data) :]
         deadline = time.monotonic() + TIMEOUT_S
         while True:
             reply = self._read_message(deadline)
@@ -205,8 +219,15 @@ class HeadlessChromium:
             os.dup2(child_writes, 4)
 
         try:
-            self._process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=self._log, stderr=self._log,
-                                             preexec_fn=connect_pipe, close_fds=False, start_new_session=True)
+            self._process = subprocess.Popen(
+                command,
+                stdin=subprocess.DEVNULL,
+                stdout=self._log,
+                stderr=self._log,
+                preexec_fn=connect_pipe,
+                close_fds=False,
+                start_new_session=True,
+            )
         except OSError as error:
             for fd in (command_fd, reply_fd):
                 os.close(fd)
@@ -239,8 +260,10 @@ class HeadlessChromium:
         page = Page(self._pipe, session, url)
         for domain in ("Page", "Runtime", "Log"):
             page.call(domain + ".enable")
-        page.call("Emulation.setDeviceMetricsOverride",
-                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        page.call(
+            "Emulation.setDeviceMetricsOverride",
+            {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False},
+        )
         since = len(self._pipe.events)
         navigation = page.call("Page.navigate", {"url": url})
         if navigation.get("errorText"):
@@ -270,10 +293,12 @@ class HeadlessChromium:
 
 
 def _main(argv):
-    parser = argparse.ArgumentParser(description="Opens an HTML or SVG file in headless Chromium, lists how many "
-                                     "elements of a selector are drawn and the page's errors, and writes a "
-                                     "screenshot. Exit status 1 if an element is not drawn or the page reported an "
-                                     "error.")
+    parser = argparse.ArgumentParser(
+        description="Opens an HTML or SVG file in headless Chromium, lists how many "
+        "elements of a selector are drawn and the page's errors, and writes a "
+        "screenshot. Exit status 1 if an element is not drawn or the page reported an "
+        "error."
+    )
     parser.add_argument("file")
     parser.add_argument("--selector", default="svg", help="CSS selector of the elements that must be drawn")
     parser.add_argument("--screenshot", metavar="PNG", help="write a screenshot here")
@@ -288,15 +313,16 @@ def _main(argv):
             hidden = [element for element in elements if not element["visible"]]
             errors = page.errors()
             if options.screenshot:
-                clip = None if options.full_page else {"x": 0, "y": 0, "width": options.width,
-                                                       "height": options.height}
+                clip = None if options.full_page else {"x": 0, "y": 0, "width": options.width, "height": options.height}
                 with open(options.screenshot, "wb") as stream:
                     stream.write(page.screenshot(clip))
     except (BrowserError, OSError) as error:
         print("headless_browser.py: error: %s" % error, file=sys.stderr)
         return 2
-    print("%s: %d '%s' elements, %d not drawn; %d errors" % (options.file, len(elements), options.selector,
-                                                              len(hidden), len(errors)))
+    print(
+        "%s: %d '%s' elements, %d not drawn; %d errors"
+        % (options.file, len(elements), options.selector, len(hidden), len(errors))
+    )
     for element in hidden:
         print("  not drawn: %s" % json.dumps(element))
     for line in errors:

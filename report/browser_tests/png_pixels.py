@@ -16,8 +16,8 @@ def _chunks(data):
         raise PngError("not a PNG file")
     position = len(SIGNATURE)
     while position + 8 <= len(data):
-        length, kind = struct.unpack(">I4s", data[position:position + 8])
-        yield kind, data[position + 8:position + 8 + length]
+        length, kind = struct.unpack(">I4s", data[position : position + 8])
+        yield kind, data[position + 8 : position + 8 + length]
         position += 12 + length
 
 
@@ -60,7 +60,7 @@ class Image:
         bpp = self.bpp
         for row in self.rows[::step]:
             for x in range(0, len(row), bpp * step):
-                yield bytes(row[x:x + 3])
+                yield bytes(row[x : x + 3])
 
     def colour_counts(self, step=1):
         counts = {}
@@ -80,8 +80,10 @@ def decode(data):
         raise PngError("no IHDR chunk")
     width, height, depth, colour_type, _, _, interlace = header
     if depth != 8 or colour_type not in CHANNELS or interlace:
-        raise PngError("only 8-bit non-interlaced RGB or RGBA is read (bit depth %d, colour type %d, interlace %d)"
-                       % (depth, colour_type, interlace))
+        raise PngError(
+            "only 8-bit non-interlaced RGB or RGBA is read (bit depth %d, colour type %d, interlace %d)"
+            % (depth, colour_type, interlace)
+        )
     bpp = CHANNELS[colour_type]
     raw = zlib.decompress(b"".join(compressed))
     stride = width * bpp
@@ -90,6 +92,6 @@ def decode(data):
     rows, previous = [], bytearray(stride)
     for y in range(height):
         start = y * (stride + 1)
-        previous = _unfilter(raw[start], raw[start + 1:start + 1 + stride], previous, bpp)
+        previous = _unfilter(raw[start], raw[start + 1 : start + 1 + stride], previous, bpp)
         rows.append(previous)
     return Image(width, height, bpp, rows)

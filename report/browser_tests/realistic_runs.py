@@ -72,14 +72,36 @@ def write_runs(directory, seed=11):
         if key == FAILED_CHECK:
             check, order[1] = "fail", order[0]  # a job twice: the kind of sequence a check refuses
         rpd = "" if reference is None else repr((flowtime - reference) * 100.0 / reference)
-        results.append(",".join(str(field) for field in (
-            program, instance, name, replication, FIRST_SEED + replication, jobs, machines, "wall", budget_ms, "",
-            flowtime, "" if reference is None else reference, rpd, check, time_to_best_s, total_time_s,
-            " ".join(map(str, order)))))
+        results.append(
+            ",".join(
+                str(field)
+                for field in (
+                    program,
+                    instance,
+                    name,
+                    replication,
+                    FIRST_SEED + replication,
+                    jobs,
+                    machines,
+                    "wall",
+                    budget_ms,
+                    "",
+                    flowtime,
+                    "" if reference is None else reference,
+                    rpd,
+                    check,
+                    time_to_best_s,
+                    total_time_s,
+                    " ".join(map(str, order)),
+                )
+            )
+        )
         if check == "pass":
             for step, (elapsed, best) in enumerate(_trace(draw, flowtime, budget_ms, time_to_best_s)):
-                traces.append("%s,%d,%s,%d,%d,%d,%d,%d" % (program, instance, name, replication, int(elapsed), step,
-                                                            best, round(elapsed * 1000)))
+                traces.append(
+                    "%s,%d,%s,%d,%d,%d,%d,%d"
+                    % (program, instance, name, replication, int(elapsed), step, best, round(elapsed * 1000))
+                )
     paths = []
     for file_name, lines in (("results.csv", results), ("trace.csv", traces)):
         paths.append(os.path.join(directory, file_name))

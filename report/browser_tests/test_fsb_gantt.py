@@ -18,9 +18,12 @@ def test_the_chart_of_fsb_gantt_is_drawn(browser, tmp_path):
     sequence = " ".join(str(job) for job in reversed(range(20)))
     subprocess.run([FSB, "gantt", "--instances", "6", "--permutation", sequence, "--svg", path], check=True)
     page = assert_svg_file_drawn(browser, path, "g[data-job] rect")
-    groups = page.evaluate("() => Array.from(document.querySelectorAll('g[data-job]'), "
-                           "(group) => [group.dataset.job, group.dataset.machine, group.querySelectorAll('rect').length])")
+    groups = page.evaluate(
+        "() => Array.from(document.querySelectorAll('g[data-job]'), "
+        "(group) => [group.dataset.job, group.dataset.machine, group.querySelectorAll('rect').length])"
+    )
     # One group per operation, each with its processing bar (benchmark times are never 0).
     assert sorted((int(job), int(machine)) for job, machine, _ in groups) == [
-        (job, machine) for job in range(20) for machine in range(5)]
+        (job, machine) for job in range(20) for machine in range(5)
+    ]
     assert min(rects for _, _, rects in groups) >= 1

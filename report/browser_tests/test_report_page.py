@@ -10,8 +10,16 @@ from drawing_checks import assert_all_drawn, assert_not_blank, decode, is_ink
 from realistic_runs import write_runs
 
 REPORT_PY = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "report.py")
-EXPECTED_FIGURES = ["box-b00", "box-b04", "box-b08", "box-f00", "anytime-b00", "anytime-b04", "anytime-b08",
-                    "anytime-f00"]
+EXPECTED_FIGURES = [
+    "box-b00",
+    "box-b04",
+    "box-b08",
+    "box-f00",
+    "anytime-b00",
+    "anytime-b04",
+    "anytime-b08",
+    "anytime-f00",
+]
 
 LAYOUT = """() => {
   const box = (element) => { const r = element.getBoundingClientRect();
@@ -64,7 +72,12 @@ def test_nothing_sticks_out_to_the_right(layout):
 def test_every_table_is_shown_with_its_rows(layout):
     # Deviation, paired comparison, references improved, failed checks, programs and their parameters.
     assert [table["section"] for table in layout["tables"]] == [
-        "section-deviation", "section-paired", "section-improved", "section-failed", "section-settings"]
+        "section-deviation",
+        "section-paired",
+        "section-improved",
+        "section-failed",
+        "section-settings",
+    ]
     assert [table["rows"] for table in layout["tables"]] == [1 + 8, 1 + 4, 1 + 2, 1 + 1, 1 + 2]
     for table in layout["tables"]:
         assert table["box"]["width"] > 0 and table["box"]["height"] > 0, table
@@ -103,8 +116,12 @@ def test_every_figure_is_visibly_drawn_with_both_programs(report_page, layout, t
         (tmp_path / (figure["id"] + ".png")).write_bytes(png)
         assert_not_blank(png, "%s (%s)" % (figure["id"], tmp_path))
         blue, red = _program_pixels(png)
-        assert blue > 50 and red > 50, "%s shows %d varnel and %d tosken pixels (%s)" % (figure["id"], blue, red,
-                                                                                         tmp_path)
+        assert blue > 50 and red > 50, "%s shows %d varnel and %d tosken pixels (%s)" % (
+            figure["id"],
+            blue,
+            red,
+            tmp_path,
+        )
 
 
 def test_the_whole_page_screenshot_is_not_blank(report_page, tmp_path):
@@ -117,8 +134,10 @@ def test_the_whole_page_screenshot_is_not_blank(report_page, tmp_path):
 
 def test_the_sequences_fold_out_within_the_window(report_page, layout):
     fold_outs = report_page.evaluate(OPEN_FOLD_OUTS)
-    assert [fold_out["summary"] for fold_out in fold_outs] == ["varnel replication 0, 20 jobs",
-                                                               "varnel replication 1, 50 jobs"]
+    assert [fold_out["summary"] for fold_out in fold_outs] == [
+        "varnel replication 0, 20 jobs",
+        "varnel replication 1, 50 jobs",
+    ]
     for fold_out in fold_outs:
         assert fold_out["width"] > 0 and fold_out["height"] > 0, fold_out
         assert fold_out["right"] <= layout["windowWidth"], fold_out

@@ -14,21 +14,47 @@ from results_rows import HEADER, OLD_HEADER, OLDER_TRACE_HEADER, PARAMETERLESS_H
 REPORT_PY = os.path.join(REPORT_DIR, "report.py")
 
 
-def result_row(program, instance, replication, flowtime, reference="benchmark", name=None, size=None,
-               check="pass", time_to_best=1.0, total_time=2.0, clock="wall", budget_ms=None, iterations="",
-               permutation=None, seed=None, parameters="p=1"):
+def result_row(
+    program,
+    instance,
+    replication,
+    flowtime,
+    reference="benchmark",
+    name=None,
+    size=None,
+    check="pass",
+    time_to_best=1.0,
+    total_time=2.0,
+    clock="wall",
+    budget_ms=None,
+    iterations="",
+    permutation=None,
+    seed=None,
+    parameters="p=1",
+):
     """One results row as a dict of fields; benchmark ids get their name, size and a made-up reference."""
     jobs, machines = size or BENCHMARK_GROUP_SIZES[instance // 10]
     if reference == "benchmark":
         reference = 10000 + 100 * instance
     return {
-        "program": program, "instance": instance, "instance_name": name or benchmark_name(instance),
-        "replication": replication, "seed": 100 + replication if seed is None else seed, "jobs": jobs, "machines": machines,
-        "clock": clock, "budget_ms": budget_ms if budget_ms is not None else jobs * machines * 100.0,
-        "iterations": iterations, "flowtime": flowtime, "reference": "" if reference is None else reference,
-        "rpd": "" if reference is None else repr((flowtime - reference) * 100.0 / reference), "check": check,
-        "time_to_best_s": time_to_best, "total_time_s": total_time,
-        "permutation": " ".join(str(job) for job in (permutation or range(jobs))), "parameters": parameters,
+        "program": program,
+        "instance": instance,
+        "instance_name": name or benchmark_name(instance),
+        "replication": replication,
+        "seed": 100 + replication if seed is None else seed,
+        "jobs": jobs,
+        "machines": machines,
+        "clock": clock,
+        "budget_ms": budget_ms if budget_ms is not None else jobs * machines * 100.0,
+        "iterations": iterations,
+        "flowtime": flowtime,
+        "reference": "" if reference is None else reference,
+        "rpd": "" if reference is None else repr((flowtime - reference) * 100.0 / reference),
+        "check": check,
+        "time_to_best_s": time_to_best,
+        "total_time_s": total_time,
+        "permutation": " ".join(str(job) for job in (permutation or range(jobs))),
+        "parameters": parameters,
     }
 
 
@@ -45,9 +71,12 @@ def write_traces(path, traces, older=False):
     programs write it, in whole microseconds, unless older (the layout without it)."""
     lines = [OLDER_TRACE_HEADER if older else TRACE_HEADER]
     for program, instance, replication, points in traces:
-        lines += ["%s,%d,%s,%d,%r,%d,%d" % (program, instance, benchmark_name(instance), replication, int(elapsed), step,
-                                            flowtime) + ("" if older else ",%d" % round(elapsed * 1000))
-                  for step, (elapsed, flowtime) in enumerate(points)]
+        lines += [
+            "%s,%d,%s,%d,%r,%d,%d"
+            % (program, instance, benchmark_name(instance), replication, int(elapsed), step, flowtime)
+            + ("" if older else ",%d" % round(elapsed * 1000))
+            for step, (elapsed, flowtime) in enumerate(points)
+        ]
     path.write_text("\n".join(lines) + "\n")
     return str(path)
 
@@ -55,10 +84,12 @@ def write_traces(path, traces, older=False):
 @pytest.fixture
 def run_report(tmp_path, capsys):
     """Runs the tool in-process; returns (exit status, stderr, output dir)."""
+
     def run(*arguments, output_dir=None):
         output = str(output_dir or tmp_path / "out")
         status = report.main([str(argument) for argument in arguments] + ["--output-dir", output])
         return status, capsys.readouterr().err, output
+
     return run
 
 

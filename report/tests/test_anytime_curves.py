@@ -6,9 +6,11 @@ from anytime_curves import Band, quantile_band, thinned
 
 
 def test_band_over_replications_from_the_last_start_to_the_last_end():
-    steps = [(numpy.array([1.0, 3.0]), numpy.array([4.0, 2.0])),
-             (numpy.array([2.0, 4.0]), numpy.array([6.0, 1.0])),
-             (numpy.array([1.5]), numpy.array([3.0]))]
+    steps = [
+        (numpy.array([1.0, 3.0]), numpy.array([4.0, 2.0])),
+        (numpy.array([2.0, 4.0]), numpy.array([6.0, 1.0])),
+        (numpy.array([1.5]), numpy.array([3.0])),
+    ]
     band = quantile_band(steps, [10.0, 8.0, 12.0])
     # At 2 all have started (4, 6, 3); at 3 the first drops to 2; at 4 the second to 1; all hold to 12.
     assert band.times_s.tolist() == [2.0, 3.0, 4.0, 12.0]
@@ -35,8 +37,13 @@ def test_thinning_keeps_the_ends_drops_unchanged_steps_and_bounds_the_count():
     kept = numpy.searchsorted(times, thin.times_s)
     assert (thin.median == median[kept]).all() and (thin.upper == median[kept] + 1.0).all()
     # Without crowding only the steps that change nothing go.
-    few = Band(numpy.array([0.0, 1.0, 2.0, 3.0]), numpy.array([1.0, 1.0, 0.5, 0.5]),
-               numpy.array([2.0, 2.0, 1.0, 1.0]), numpy.array([3.0, 3.0, 3.0, 3.0]), 2)
+    few = Band(
+        numpy.array([0.0, 1.0, 2.0, 3.0]),
+        numpy.array([1.0, 1.0, 0.5, 0.5]),
+        numpy.array([2.0, 2.0, 1.0, 1.0]),
+        numpy.array([3.0, 3.0, 3.0, 3.0]),
+        2,
+    )
     assert thinned(few, 1e-3).times_s.tolist() == [0.0, 2.0, 3.0]
 
 

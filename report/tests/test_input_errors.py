@@ -34,68 +34,191 @@ CASES = [
     ("missing file", {}, ["absent.csv"], [], "{d}/absent.csv: no such file"),
     ("empty file", {"r.csv": ""}, ["r.csv"], [], "{d}/r.csv:1: empty file, expected a header line"),
     ("not UTF-8", {"r.csv": results(line()).encode() + b"\xff"}, ["r.csv"], [], "{d}/r.csv:3: not UTF-8 text"),
-    ("unknown header after blank lines", {"r.csv": "\n\na,b\n1,2\n"}, ["r.csv"], [],
-     "{d}/r.csv:3: not a results header (expected '%s')" % HEADER),
-    ("trace given as results", {"t.csv": []}, ["t.csv"], [],
-     "{d}/t.csv:1: a trace file, not a results file (give traces after --traces)"),
-    ("results given as trace", {"r.csv": results(line())}, ["r.csv"], ["r.csv"],
-     "{d}/r.csv:1: a results file, not a trace file"),
+    (
+        "unknown header after blank lines",
+        {"r.csv": "\n\na,b\n1,2\n"},
+        ["r.csv"],
+        [],
+        "{d}/r.csv:3: not a results header (expected '%s')" % HEADER,
+    ),
+    (
+        "trace given as results",
+        {"t.csv": []},
+        ["t.csv"],
+        [],
+        "{d}/t.csv:1: a trace file, not a results file (give traces after --traces)",
+    ),
+    (
+        "results given as trace",
+        {"r.csv": results(line())},
+        ["r.csv"],
+        ["r.csv"],
+        "{d}/r.csv:1: a results file, not a trace file",
+    ),
     ("no rows", {"r.csv": results()}, ["r.csv"], [], "no results rows in {d}/r.csv"),
-    ("field count", {"r.csv": results(line(), line(replication=1) + ",extra")}, ["r.csv"], [],
-     "{d}/r.csv:3: expected 18 fields, found 19"),
-    ("second header", {"r.csv": results(line(), HEADER)}, ["r.csv"], [],
-     "{d}/r.csv:3: a second header line (files joined with their headers?)"),
-    ("program", {"r.csv": results(line(program="Other one"))}, ["r.csv"], [],
-     "{d}/r.csv:2: program is not a program name: 'Other one'"),
-    ("flowtime", {"r.csv": results(line(flowtime="12a"))}, ["r.csv"], [],
-     "{d}/r.csv:2: flowtime is not an integer of at least 0: '12a'"),
-    ("budget", {"r.csv": results(line(budget_ms="nan"))}, ["r.csv"], [],
-     "{d}/r.csv:2: budget_ms is not a number above 0: 'nan'"),
-    ("seed", {"r.csv": results(line(replication=3, seed=2))}, ["r.csv"], [],
-     "{d}/r.csv:2: seed is not a first seed + replication"),
+    (
+        "field count",
+        {"r.csv": results(line(), line(replication=1) + ",extra")},
+        ["r.csv"],
+        [],
+        "{d}/r.csv:3: expected 18 fields, found 19",
+    ),
+    (
+        "second header",
+        {"r.csv": results(line(), HEADER)},
+        ["r.csv"],
+        [],
+        "{d}/r.csv:3: a second header line (files joined with their headers?)",
+    ),
+    (
+        "program",
+        {"r.csv": results(line(program="Other one"))},
+        ["r.csv"],
+        [],
+        "{d}/r.csv:2: program is not a program name: 'Other one'",
+    ),
+    (
+        "flowtime",
+        {"r.csv": results(line(flowtime="12a"))},
+        ["r.csv"],
+        [],
+        "{d}/r.csv:2: flowtime is not an integer of at least 0: '12a'",
+    ),
+    (
+        "budget",
+        {"r.csv": results(line(budget_ms="nan"))},
+        ["r.csv"],
+        [],
+        "{d}/r.csv:2: budget_ms is not a number above 0: 'nan'",
+    ),
+    (
+        "seed",
+        {"r.csv": results(line(replication=3, seed=2))},
+        ["r.csv"],
+        [],
+        "{d}/r.csv:2: seed is not a first seed + replication",
+    ),
     ("parameters", {"r.csv": results(line(parameters=""))}, ["r.csv"], [], "{d}/r.csv:2: parameters is empty"),
-    ("time to best above the total", {"r.csv": results(line(time_to_best_s=3.0))}, ["r.csv"], [],
-     "{d}/r.csv:2: time_to_best_s 3.0 is above total_time_s 2.0"),
-    ("negative time", {"r.csv": results(line(time_to_best_s=-1.0))}, ["r.csv"], [],
-     "{d}/r.csv:2: time_to_best_s is not a number at least 0: '-1.0'"),
+    (
+        "time to best above the total",
+        {"r.csv": results(line(time_to_best_s=3.0))},
+        ["r.csv"],
+        [],
+        "{d}/r.csv:2: time_to_best_s 3.0 is above total_time_s 2.0",
+    ),
+    (
+        "negative time",
+        {"r.csv": results(line(time_to_best_s=-1.0))},
+        ["r.csv"],
+        [],
+        "{d}/r.csv:2: time_to_best_s is not a number at least 0: '-1.0'",
+    ),
     ("clock", {"r.csv": results(line(clock="tick"))}, ["r.csv"], [], "{d}/r.csv:2: clock is not wall or cpu: 'tick'"),
-    ("rpd mismatch", {"r.csv": results(line(rpd="0.5"))}, ["r.csv"], [],
-     "{d}/r.csv:2: rpd 0.5 is not (flowtime - reference) * 100 / reference = 0.1"),
-    ("reference without rpd", {"r.csv": results(line(rpd=""))}, ["r.csv"], [],
-     "{d}/r.csv:2: reference and rpd must be both given or both empty"),
-    ("permutation length", {"r.csv": results(line(permutation="0 1 2"))}, ["r.csv"], [],
-     "{d}/r.csv:2: permutation does not hold 20 job indices separated by spaces"),
-    ("passed check, no permutation", {"r.csv": results(line(permutation=" ".join(["0"] * 20)))}, ["r.csv"], [],
-     "{d}/r.csv:2: permutation is not an order of the jobs 0-19 although its check passed"),
-    ("old layout, file instance", {"r.csv": results(
-        ",".join(str(result_row("varnel", 150, 0, 10, size=(20, 5))[name]) for name in OLD_HEADER.split(",")),
-        header=OLD_HEADER)}, ["r.csv"], [],
-     "{d}/r.csv:2: instance 150 is not a benchmark id 0-149, the only ones this older layout holds"),
-    ("repeated run", {"a.csv": results(line()), "b.csv": results(line(replication=1), line())}, ["a.csv", "b.csv"],
-     [], "{d}/b.csv:3: varnel instance 0 replication 0 repeats {d}/a.csv:2"),
-    ("instance conflict", {"a.csv": results(line()), "b.csv": results(line(program="tosken", instance_name="x"))},
-     ["a.csv", "b.csv"], [], "{d}/b.csv:2: instance 0 is 'x' 20x5 with reference 10000 here but 'ta001' 20x5 with "
-     "reference 10000 at {d}/a.csv:2; rows of different instance sets cannot be compared"),
-    ("budget conflict", {"r.csv": results(line(), line(program="tosken", iterations=50))}, ["r.csv"], [],
-     "{d}/r.csv:3: instance 0 ran under wall clock, budget 10000 ms, 50 iterations here but under wall clock, "
-     "budget 10000 ms at {d}/r.csv:2; runs under different budgets cannot be compared"),
-    ("trace without results row", {"r.csv": results(line()), "t.csv": TRACES["trace without results row"]}, ["r.csv"], ["t.csv"],
-     "{d}/t.csv:2: trace of tosken instance 0 replication 0 has no row in the results files"),
-    ("trace ends elsewhere", {"r.csv": results(line()), "t.csv": TRACES["trace ends elsewhere"]}, ["r.csv"], ["t.csv"],
-     "{d}/t.csv:3: trace ends at flowtime 10011 but its results row {d}/r.csv:2 has 10010"),
-    ("trace rises", {"r.csv": results(line()), "t.csv": TRACES["trace rises"]}, ["r.csv"], ["t.csv"],
-     "{d}/t.csv:3: flowtime rises within the replication; a trace holds the best so far"),
-    ("trace goes back in time", {"r.csv": results(line()), "t.csv": TRACES["trace goes back in time"]}, ["r.csv"], ["t.csv"],
-     "{d}/t.csv:3: elapsed_us goes back in time within the replication"),
-    ("repeated trace", {"r.csv": results(line()), "t.csv": TRACES["repeated trace"],
-                        "u.csv": TRACES["repeated trace"]}, ["r.csv"], ["t.csv", "u.csv"],
-     "{d}/u.csv:2: the trace of varnel instance 0 replication 0 repeats {d}/t.csv:2"),
+    (
+        "rpd mismatch",
+        {"r.csv": results(line(rpd="0.5"))},
+        ["r.csv"],
+        [],
+        "{d}/r.csv:2: rpd 0.5 is not (flowtime - reference) * 100 / reference = 0.1",
+    ),
+    (
+        "reference without rpd",
+        {"r.csv": results(line(rpd=""))},
+        ["r.csv"],
+        [],
+        "{d}/r.csv:2: reference and rpd must be both given or both empty",
+    ),
+    (
+        "permutation length",
+        {"r.csv": results(line(permutation="0 1 2"))},
+        ["r.csv"],
+        [],
+        "{d}/r.csv:2: permutation does not hold 20 job indices separated by spaces",
+    ),
+    (
+        "passed check, no permutation",
+        {"r.csv": results(line(permutation=" ".join(["0"] * 20)))},
+        ["r.csv"],
+        [],
+        "{d}/r.csv:2: permutation is not an order of the jobs 0-19 although its check passed",
+    ),
+    (
+        "old layout, file instance",
+        {
+            "r.csv": results(
+                ",".join(str(result_row("varnel", 150, 0, 10, size=(20, 5))[name]) for name in OLD_HEADER.split(",")),
+                header=OLD_HEADER,
+            )
+        },
+        ["r.csv"],
+        [],
+        "{d}/r.csv:2: instance 150 is not a benchmark id 0-149, the only ones this older layout holds",
+    ),
+    (
+        "repeated run",
+        {"a.csv": results(line()), "b.csv": results(line(replication=1), line())},
+        ["a.csv", "b.csv"],
+        [],
+        "{d}/b.csv:3: varnel instance 0 replication 0 repeats {d}/a.csv:2",
+    ),
+    (
+        "instance conflict",
+        {"a.csv": results(line()), "b.csv": results(line(program="tosken", instance_name="x"))},
+        ["a.csv", "b.csv"],
+        [],
+        "{d}/b.csv:2: instance 0 is 'x' 20x5 with reference 10000 here but 'ta001' 20x5 with "
+        "reference 10000 at {d}/a.csv:2; rows of different instance sets cannot be compared",
+    ),
+    (
+        "budget conflict",
+        {"r.csv": results(line(), line(program="tosken", iterations=50))},
+        ["r.csv"],
+        [],
+        "{d}/r.csv:3: instance 0 ran under wall clock, budget 10000 ms, 50 iterations here but under wall clock, "
+        "budget 10000 ms at {d}/r.csv:2; runs under different budgets cannot be compared",
+    ),
+    (
+        "trace without results row",
+        {"r.csv": results(line()), "t.csv": TRACES["trace without results row"]},
+        ["r.csv"],
+        ["t.csv"],
+        "{d}/t.csv:2: trace of tosken instance 0 replication 0 has no row in the results files",
+    ),
+    (
+        "trace ends elsewhere",
+        {"r.csv": results(line()), "t.csv": TRACES["trace ends elsewhere"]},
+        ["r.csv"],
+        ["t.csv"],
+        "{d}/t.csv:3: trace ends at flowtime 10011 but its results row {d}/r.csv:2 has 10010",
+    ),
+    (
+        "trace rises",
+        {"r.csv": results(line()), "t.csv": TRACES["trace rises"]},
+        ["r.csv"],
+        ["t.csv"],
+        "{d}/t.csv:3: flowtime rises within the replication; a trace holds the best so far",
+    ),
+    (
+        "trace goes back in time",
+        {"r.csv": results(line()), "t.csv": TRACES["trace goes back in time"]},
+        ["r.csv"],
+        ["t.csv"],
+        "{d}/t.csv:3: elapsed_us goes back in time within the replication",
+    ),
+    (
+        "repeated trace",
+        {"r.csv": results(line()), "t.csv": TRACES["repeated trace"], "u.csv": TRACES["repeated trace"]},
+        ["r.csv"],
+        ["t.csv", "u.csv"],
+        "{d}/u.csv:2: the trace of varnel instance 0 replication 0 repeats {d}/t.csv:2",
+    ),
 ]
 
 
 @pytest.mark.parametrize("name, files, result_files, trace_files, expected", CASES, ids=[case[0] for case in CASES])
-def test_user_error_is_one_line_and_writes_nothing(tmp_path, run_report, name, files, result_files, trace_files,
-                                                    expected):
+def test_user_error_is_one_line_and_writes_nothing(
+    tmp_path, run_report, name, files, result_files, trace_files, expected
+):
     for file, content in files.items():
         if isinstance(content, list):
             write_traces(tmp_path / file, content)
@@ -120,8 +243,11 @@ def test_bad_arguments_and_output_dir(tmp_path, run_report):
 
 
 def test_program_entry_exit_status_and_help(tmp_path):
-    run = subprocess.run([sys.executable, REPORT_PY, str(tmp_path / "absent.csv"), "--output-dir",
-                          str(tmp_path / "out")], capture_output=True, text=True)
+    run = subprocess.run(
+        [sys.executable, REPORT_PY, str(tmp_path / "absent.csv"), "--output-dir", str(tmp_path / "out")],
+        capture_output=True,
+        text=True,
+    )
     assert (run.returncode, run.stdout) == (2, "")
     assert run.stderr == "report.py: error: %s: no such file\n" % (tmp_path / "absent.csv")
     run = subprocess.run([sys.executable, REPORT_PY, str(tmp_path / "absent.csv")], capture_output=True, text=True)
@@ -129,5 +255,13 @@ def test_program_entry_exit_status_and_help(tmp_path):
     assert run.stderr == "report.py: error: the following arguments are required: --output-dir (see --help)\n"
     run = subprocess.run([sys.executable, REPORT_PY, "--help"], capture_output=True, text=True)
     assert run.returncode == 0
-    for needle in ("RESULTS.csv", "--traces", "--output-dir", "report.html", "tables.md", "tables.tex", "exit status 2"):
+    for needle in (
+        "RESULTS.csv",
+        "--traces",
+        "--output-dir",
+        "report.html",
+        "tables.md",
+        "tables.tex",
+        "exit status 2",
+    ):
         assert needle in run.stdout

@@ -15,18 +15,26 @@ def own(instance_id, size, name=None):
 
 
 CASES = [
-    ("benchmark groups by id // 10, the 200x5 group after 500x20",
-     [benchmark(121, (200, 5)), benchmark(3, (20, 5)), benchmark(110, (500, 20)), benchmark(9, (20, 5))],
-     [("b00", "20x5", [3, 9]), ("b11", "500x20", [110]), ("b12", "200x5", [121])]),
-    ("file instances by consecutive blocks of one size, repeated sizes told apart by their ids",
-     [own(0, (7, 3)), own(1, (7, 3)), own(2, (9, 3)), own(5, (7, 3))],
-     [("f00", "7x3 [0-1]", [0, 1]), ("f01", "9x3", [2]), ("f02", "7x3 [5-5]", [5])]),
-    ("a benchmark name on another size is a file instance, after the benchmark groups",
-     [own(0, (30, 5), name="ta001"), benchmark(10, (20, 10)), own(1, (30, 5))],
-     [("b01", "20x10", [10]), ("f00", "30x5", [0, 1])]),
-    ("a file size equal to a benchmark group's is told apart",
-     [benchmark(0, (20, 5)), own(150, (20, 5))],
-     [("b00", "20x5 [0-0]", [0]), ("f00", "20x5 [150-150]", [150])]),
+    (
+        "benchmark groups by id // 10, the 200x5 group after 500x20",
+        [benchmark(121, (200, 5)), benchmark(3, (20, 5)), benchmark(110, (500, 20)), benchmark(9, (20, 5))],
+        [("b00", "20x5", [3, 9]), ("b11", "500x20", [110]), ("b12", "200x5", [121])],
+    ),
+    (
+        "file instances by consecutive blocks of one size, repeated sizes told apart by their ids",
+        [own(0, (7, 3)), own(1, (7, 3)), own(2, (9, 3)), own(5, (7, 3))],
+        [("f00", "7x3 [0-1]", [0, 1]), ("f01", "9x3", [2]), ("f02", "7x3 [5-5]", [5])],
+    ),
+    (
+        "a benchmark name on another size is a file instance, after the benchmark groups",
+        [own(0, (30, 5), name="ta001"), benchmark(10, (20, 10)), own(1, (30, 5))],
+        [("b01", "20x10", [10]), ("f00", "30x5", [0, 1])],
+    ),
+    (
+        "a file size equal to a benchmark group's is told apart",
+        [benchmark(0, (20, 5)), own(150, (20, 5))],
+        [("b00", "20x5 [0-0]", [0]), ("f00", "20x5 [150-150]", [150])],
+    ),
 ]
 
 

@@ -48,8 +48,10 @@ def test_every_figure_has_an_id_and_one_svg_and_the_page_is_self_contained(tmp_p
     assert [key for key, count in collections.Counter(ids).items() if count > 1] == []
     assert set(re.findall(r'(?:url\(#|href="#)([^)"]+)', page)) <= set(ids)
     assert not re.search(r"<(script|link|img|iframe)\b|\bsrc=|@import|<\?xml|<!DOCTYPE svg", page)
-    assert set(re.findall(r"https?://[^\"'\s)]+", page)) <= {"http://www.w3.org/2000/svg",
-                                                            "http://www.w3.org/1999/xlink"}
+    assert set(re.findall(r"https?://[^\"'\s)]+", page)) <= {
+        "http://www.w3.org/2000/svg",
+        "http://www.w3.org/1999/xlink",
+    }
 
 
 def test_without_traces_the_page_says_so(tmp_path, run_report):
@@ -62,7 +64,9 @@ def test_without_traces_the_page_says_so(tmp_path, run_report):
 
 
 def outputs(directory):
-    return {name: open(os.path.join(directory, name), "rb").read() for name in ("report.html", "tables.md", "tables.tex")}
+    return {
+        name: open(os.path.join(directory, name), "rb").read() for name in ("report.html", "tables.md", "tables.tex")
+    }
 
 
 def test_same_inputs_give_byte_identical_files_whatever_the_row_order(tmp_path):
@@ -78,17 +82,21 @@ def test_same_inputs_give_byte_identical_files_whatever_the_row_order(tmp_path):
     assert run("shuffled", "3") == first
 
 
-def test_collapsed_boxes_show_their_points_in_each_programs_colour_and_the_files_written_are_named(
-        tmp_path, capsys):
+def test_collapsed_boxes_show_their_points_in_each_programs_colour_and_the_files_written_are_named(tmp_path, capsys):
     import report
 
     # Group 20 x 5: every run reaches its reference (a box that is a line); group 50 x 5 spreads.
-    rows = [result_row(program, instance, replication, 10000 + 100 * instance + (replication * 7 if instance >= 30 else 0))
-            for program in ("varnel", "tosken") for instance in (0, 1, 30) for replication in range(4)]
+    rows = [
+        result_row(program, instance, replication, 10000 + 100 * instance + (replication * 7 if instance >= 30 else 0))
+        for program in ("varnel", "tosken")
+        for instance in (0, 1, 30)
+        for replication in range(4)
+    ]
     output = tmp_path / "out"
     assert report.main([write_results(tmp_path / "results.csv", rows), "--output-dir", str(output)]) == 0
     assert capsys.readouterr().out == "report.py: wrote %s, %s, %s\n" % tuple(
-        os.path.join(str(output), name) for name in ("report.html", "tables.md", "tables.tex"))
+        os.path.join(str(output), name) for name in ("report.html", "tables.md", "tables.tex")
+    )
     figures = dict(page_figures(read_page(str(output))))
     collapsed, spread = figures["box-b00"], figures["box-b03"]
     # The points: one collection per program, in its colour.

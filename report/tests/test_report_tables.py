@@ -25,15 +25,25 @@ def experiment():
                     continue
                 reference = 10000 + 100 * instance
                 flowtime = {110: reference + 5, 120: reference + draw.randint(1, 60)}.get(
-                    instance, reference + draw.randint(-20, 60))
+                    instance, reference + draw.randint(-20, 60)
+                )
                 if (instance == 1 and replication == 0) or (instance, replication) == (120, 2):
                     flowtime = reference - 30 if instance == 1 else reference
                 if program == "tosken" and instance == 121 and replication < 2:
-                    flowtime = next(row["flowtime"] for row in rows
-                                    if (row["instance"], row["replication"]) == (121, replication))
+                    flowtime = next(
+                        row["flowtime"] for row in rows if (row["instance"], row["replication"]) == (121, replication)
+                    )
                 jobs = 500 if instance == 110 else 20 if instance < 10 else 200
-                rows.append(result_row(program, instance, replication, flowtime, time_to_best=draw.uniform(0, 2),
-                                       permutation=draw.sample(range(jobs), jobs)))
+                rows.append(
+                    result_row(
+                        program,
+                        instance,
+                        replication,
+                        flowtime,
+                        time_to_best=draw.uniform(0, 2),
+                        permutation=draw.sample(range(jobs), jobs),
+                    )
+                )
     rows.append(result_row("varnel", 0, 4, 9000, check="fail"))
     return rows
 
@@ -57,17 +67,21 @@ def passed(rows):
 
 
 def close(cell, expected, digits):
-    assert abs(float(cell) - expected) <= 0.5 * 10 ** -digits + 1e-12, (cell, expected)
+    assert abs(float(cell) - expected) <= 0.5 * 10**-digits + 1e-12, (cell, expected)
 
 
 def test_deviation_per_group_and_program(tables_of_experiment):
     rows, tables, _ = tables_of_experiment
     shown = tables["Deviation per group"]
     assert [(line["Group"], line["Program"]) for line in shown] == [
-        (label, program) for label in ("20x5", "500x20", "200x5") for program in ("varnel", "tosken")]
+        (label, program) for label in ("20x5", "500x20", "200x5") for program in ("varnel", "tosken")
+    ]
     for line in shown:
-        runs = [row for row in passed(rows)
-                if LABELS[row["instance"] // 10] == line["Group"] and row["program"] == line["Program"]]
+        runs = [
+            row
+            for row in passed(rows)
+            if LABELS[row["instance"] // 10] == line["Group"] and row["program"] == line["Program"]
+        ]
         deviations = [float(row["rpd"]) for row in runs]
         assert int(line["Runs"]) == len(runs)
         assert int(line["Instances"]) == len({row["instance"] for row in runs})
@@ -83,10 +97,11 @@ def test_paired_comparison_against_scipy(tables_of_experiment):
     assert list(shown) == ["20x5", "500x20", "200x5"]
     deviation = {(row["program"], row["instance"], row["seed"]): float(row["rpd"]) for row in passed(rows)}
     for label, line in shown.items():
-        differences = [value - deviation[("tosken", instance, seed)]
-                       for (program, instance, seed), value in sorted(deviation.items())
-                       if program == "varnel" and LABELS[instance // 10] == label
-                       and ("tosken", instance, seed) in deviation]
+        differences = [
+            value - deviation[("tosken", instance, seed)]
+            for (program, instance, seed), value in sorted(deviation.items())
+            if program == "varnel" and LABELS[instance // 10] == label and ("tosken", instance, seed) in deviation
+        ]
         nonzero = [difference for difference in differences if abs(difference) > 1e-12]
         assert int(line["Pairs"]) == len(differences)
         assert int(line["Non-zero"]) == len(nonzero)
@@ -111,16 +126,21 @@ def test_improved_references_with_their_sequences(tables_of_experiment):
         best = min(row["flowtime"] for row in runs)
         reference = runs[0]["reference"]
         if best < reference:
-            programs = [program for program in ("varnel", "tosken")
-                        if any(row["program"] == program and row["flowtime"] == best for row in runs)]
+            programs = [
+                program
+                for program in ("varnel", "tosken")
+                if any(row["program"] == program and row["flowtime"] == best for row in runs)
+            ]
             first = next(row for row in runs if row["flowtime"] == best)
-            expected.append((runs[0]["instance_name"], str(reference), str(best), ", ".join(programs),
-                             first["permutation"]))
+            expected.append(
+                (runs[0]["instance_name"], str(reference), str(best), ", ".join(programs), first["permutation"])
+            )
     assert ("ta002", "10100", "10070", "varnel, tosken") in [entry[:4] for entry in expected]
     assert "tb121" not in [entry[0] for entry in expected]
     shown = tables["References improved"]
     assert [(line["Instance"], line["Reference"], line["New best"], line["Program"]) for line in shown] == [
-        entry[:4] for entry in expected]
+        entry[:4] for entry in expected
+    ]
     for line, entry in zip(shown, expected):
         close(line["Deviation %"], (int(entry[2]) - int(entry[1])) * 100.0 / int(entry[1]), 3)
     # The failed run's 9000 on ta001 is no new best.
@@ -131,18 +151,22 @@ def test_improved_references_with_their_sequences(tables_of_experiment):
 
 def test_failed_checks_are_listed_and_left_out(tables_of_experiment):
     rows, tables, _ = tables_of_experiment
-    assert [(line["Program"], line["Instance"], line["Replication"], line["Flowtime"])
-            for line in tables["Failed result checks"]] == [("varnel", "ta001", "4", "9000")]
+    assert [
+        (line["Program"], line["Instance"], line["Replication"], line["Flowtime"])
+        for line in tables["Failed result checks"]
+    ] == [("varnel", "ta001", "4", "9000")]
     assert tables["Failed result checks"][0]["Row"].endswith("b.csv:%d" % (len(rows) - len(rows) // 2 + 1))
 
 
 def test_instances_without_reference_against_best_found(tmp_path, run_report):
     # Instance 0 has no reference: its baseline is the best flowtime of both programs (tosken's 500).
-    rows = [result_row("varnel", 0, 0, 510, reference=None, name="own_a", size=(6, 2)),
-            result_row("varnel", 0, 1, 520, reference=None, name="own_a", size=(6, 2)),
-            result_row("tosken", 0, 0, 500, reference=None, name="own_a", size=(6, 2)),
-            result_row("varnel", 1, 0, 1010, reference=1000, name="own_b", size=(6, 2)),
-            result_row("tosken", 1, 0, 990, reference=1000, name="own_b", size=(6, 2))]
+    rows = [
+        result_row("varnel", 0, 0, 510, reference=None, name="own_a", size=(6, 2)),
+        result_row("varnel", 0, 1, 520, reference=None, name="own_a", size=(6, 2)),
+        result_row("tosken", 0, 0, 500, reference=None, name="own_a", size=(6, 2)),
+        result_row("varnel", 1, 0, 1010, reference=1000, name="own_b", size=(6, 2)),
+        result_row("tosken", 1, 0, 990, reference=1000, name="own_b", size=(6, 2)),
+    ]
     status, _, output = run_report(write_results(tmp_path / "r.csv", rows), "--allow-incomplete")
     assert status == 0
     tables = read_tables(output)
@@ -165,25 +189,32 @@ def test_instances_without_reference_against_best_found(tmp_path, run_report):
 def test_older_layout_reads_as_the_current_one(tmp_path, run_report):
     rows = experiment()[:-1]  # the older layout has no check column: only passed rows
     # Both layouts without the parameters column: rows of the programs' defaults.
-    status, _, current = run_report(write_results(tmp_path / "new.csv", rows, parameterless=True),
-                                    "--allow-incomplete", output_dir=tmp_path / "new")
+    status, _, current = run_report(
+        write_results(tmp_path / "new.csv", rows, parameterless=True), "--allow-incomplete", output_dir=tmp_path / "new"
+    )
     assert status == 0
-    status, _, older = run_report(write_results(tmp_path / "old.csv", rows, old=True), "--allow-incomplete",
-                                  output_dir=tmp_path / "old")
+    status, _, older = run_report(
+        write_results(tmp_path / "old.csv", rows, old=True), "--allow-incomplete", output_dir=tmp_path / "old"
+    )
     assert status == 0
     for name in ("tables.md", "tables.tex"):
         assert (tmp_path / "new" / name).read_bytes() == (tmp_path / "old" / name).read_bytes()
     half = len(rows) // 2
-    status, _, mixed = run_report(write_results(tmp_path / "m1.csv", rows[:half], old=True),
-                                  write_results(tmp_path / "m2.csv", rows[half:], parameterless=True),
-                                  "--allow-incomplete", output_dir=tmp_path / "mixed")
+    status, _, mixed = run_report(
+        write_results(tmp_path / "m1.csv", rows[:half], old=True),
+        write_results(tmp_path / "m2.csv", rows[half:], parameterless=True),
+        "--allow-incomplete",
+        output_dir=tmp_path / "mixed",
+    )
     assert status == 0
     assert (tmp_path / "mixed" / "tables.md").read_bytes() == (tmp_path / "new" / "tables.md").read_bytes()
 
 
 def test_free_text_is_escaped_and_latex_is_booktabs(tmp_path, run_report):
-    rows = [result_row("varnel", 0, 0, 90, reference=100, name="my_case#1|*", size=(3, 2)),
-            result_row("tosken", 0, 0, 95, reference=100, name="my_case#1|*", size=(3, 2))]
+    rows = [
+        result_row("varnel", 0, 0, 90, reference=100, name="my_case#1|*", size=(3, 2)),
+        result_row("tosken", 0, 0, 95, reference=100, name="my_case#1|*", size=(3, 2)),
+    ]
     status, _, output = run_report(write_results(tmp_path / "r.csv", rows))
     assert status == 0
     tex = (tmp_path / "out" / "tables.tex").read_text()
@@ -198,8 +229,11 @@ def test_free_text_is_escaped_and_latex_is_booktabs(tmp_path, run_report):
 def test_all_zero_times_give_deviation_zero(tmp_path, run_report):
     # An instance whose times are all 0 has flowtime 0 and best found 0: 0 / 0 is taken as 0, as the
     # programs write it; a reference of 0 is read only with a flowtime of 0.
-    rows = [result_row(program, 0, r, 0, reference=reference, name="zeros", size=(3, 2))
-            for program in ("varnel", "tosken") for r, reference in ((0, None), (1, None))]
+    rows = [
+        result_row(program, 0, r, 0, reference=reference, name="zeros", size=(3, 2))
+        for program in ("varnel", "tosken")
+        for r, reference in ((0, None), (1, None))
+    ]
     status, err, output = run_report(write_results(tmp_path / "r.csv", rows))
     assert (status, err) == (0, "")
     for line in read_tables(output)["Deviation per group"]:
@@ -212,17 +246,21 @@ def test_all_zero_times_give_deviation_zero(tmp_path, run_report):
 def test_programs_come_from_the_rows_and_every_pair_is_compared(tmp_path, run_report):
     # A third program beside the two: its name is taken as it stands, and each of the three pairs gets
     # its own comparison, in the order the file first names the programs.
-    rows = [result_row(program, 0, replication, flowtime)
-            for program, flowtimes in (("tosken", (10010, 10020)), ("baseline", (10040, 10060)),
-                                       ("varnel", (10000, 10030)))
-            for replication, flowtime in enumerate(flowtimes)]
+    rows = [
+        result_row(program, 0, replication, flowtime)
+        for program, flowtimes in (("tosken", (10010, 10020)), ("baseline", (10040, 10060)), ("varnel", (10000, 10030)))
+        for replication, flowtime in enumerate(flowtimes)
+    ]
     status, _, output = run_report(write_results(tmp_path / "r.csv", rows))
     assert status == 0
     tables = read_tables(output)
     assert [line["Program"] for line in tables["Deviation per group"]] == ["tosken", "baseline", "varnel"]
     means = {title: lines[0]["Mean difference %"] for title, lines in tables.items() if title.startswith("Paired")}
-    assert sorted(means) == ["Paired comparison, baseline - varnel", "Paired comparison, tosken - baseline",
-                             "Paired comparison, tosken - varnel"]
+    assert sorted(means) == [
+        "Paired comparison, baseline - varnel",
+        "Paired comparison, tosken - baseline",
+        "Paired comparison, tosken - varnel",
+    ]
     close(means["Paired comparison, tosken - baseline"], (-30 - 40) / 2 * 100.0 / 10000, 4)
     close(means["Paired comparison, tosken - varnel"], (10 - 10) / 2 * 100.0 / 10000, 4)
     assert tables["Paired comparison, tosken - baseline"][0]["tosken lower"] == "2"
@@ -239,13 +277,20 @@ def test_two_settings_of_one_program_compare_like_two_programs(tmp_path, run_rep
     assert status == 0, error
     tables = read_tables(output)
     assert [line["Program"] for line in tables["Deviation per group"]] == [
-        "tosken (temperature-factor=0.2)", "tosken (temperature-factor=0.4)", "varnel"]
+        "tosken (temperature-factor=0.2)",
+        "tosken (temperature-factor=0.4)",
+        "varnel",
+    ]
     paired = tables["Paired comparison, tosken (temperature-factor=0.2) - tosken (temperature-factor=0.4)"][0]
     assert paired["Pairs"] == "2"
     close(paired["Mean difference %"], -10 * 100.0 / 10000, 4)
-    assert [(line["Program"], line["Parameters"], line["Rows"]) for line in tables["Programs and their parameters"]] == [
-        ("tosken (temperature-factor=0.2)", low, "2"), ("tosken (temperature-factor=0.4)", high, "2"),
-        ("varnel", "population=6", "2")]
+    assert [
+        (line["Program"], line["Parameters"], line["Rows"]) for line in tables["Programs and their parameters"]
+    ] == [
+        ("tosken (temperature-factor=0.2)", low, "2"),
+        ("tosken (temperature-factor=0.4)", high, "2"),
+        ("varnel", "population=6", "2"),
+    ]
 
 
 def test_mixed_budgets_and_unfinished_runs_are_refused_or_warned_of(tmp_path, run_report):
@@ -253,20 +298,26 @@ def test_mixed_budgets_and_unfinished_runs_are_refused_or_warned_of(tmp_path, ru
     rows += [result_row("tosken", 1, r, 10100, iterations=30) for r in range(3)]
     status, error, _ = run_report(write_results(tmp_path / "mixed.csv", rows))
     assert status == 2
-    assert error == ("report.py: error: %s/mixed.csv:5: run with --time-factor 100 --iterations 30, but "
-                     "%s/mixed.csv:2 with --time-factor 100; runs under different budgets cannot be compared "
-                     "(--allow-mixed-budgets reports them anyway)\n" % (tmp_path, tmp_path))
+    assert error == (
+        "report.py: error: %s/mixed.csv:5: run with --time-factor 100 --iterations 30, but "
+        "%s/mixed.csv:2 with --time-factor 100; runs under different budgets cannot be compared "
+        "(--allow-mixed-budgets reports them anyway)\n" % (tmp_path, tmp_path)
+    )
     status, error, _ = run_report(write_results(tmp_path / "mixed.csv", rows), "--allow-mixed-budgets")
     assert status == 0 and error.startswith("report.py: warning: %s/mixed.csv:5: run with" % tmp_path)
     unfinished = [result_row("tosken", 0, r, 10000) for r in range(3)] + [result_row("tosken", 1, 0, 10100)]
     status, error, _ = run_report(write_results(tmp_path / "unfinished.csv", unfinished))
     assert status == 2
-    assert error == ("report.py: error: incomplete: 1 missing: tosken ta002 replications 1, 2; finish the runs with "
-                     "--resume (--allow-incomplete reports what there is)\n")
+    assert error == (
+        "report.py: error: incomplete: 1 missing: tosken ta002 replications 1, 2; finish the runs with "
+        "--resume (--allow-incomplete reports what there is)\n"
+    )
     # A torn last row is skipped with a warning, as the programs skip it.
     path = write_results(tmp_path / "torn.csv", rows[:3])
     with open(path, "a", encoding="utf-8") as stream:
         stream.write("tosken,0,ta001,3,103")
     status, error, _ = run_report(path)
-    assert (status, error) == (0, "report.py: warning: %s:5: the last row has no line break (a write cut short); "
-                                  "skipped\n" % path)
+    assert (status, error) == (
+        0,
+        "report.py: warning: %s:5: the last row has no line break (a write cut short); " "skipped\n" % path,
+    )

@@ -31,8 +31,20 @@ from ._running_solves import RUNNING
 __version__: str = _fsb.__version__
 
 __all__ = [
-    "Instance", "Improvement", "Parameter", "Program", "Result", "RunInterrupted", "Schedule", "evaluate",
-    "programs", "read_references", "read_results", "run", "schedule", "solve",
+    "Instance",
+    "Improvement",
+    "Parameter",
+    "Program",
+    "Result",
+    "RunInterrupted",
+    "Schedule",
+    "evaluate",
+    "programs",
+    "read_references",
+    "read_results",
+    "run",
+    "schedule",
+    "solve",
 ]
 
 # Shown as fsb.NAME, where users find them.
@@ -316,8 +328,13 @@ def solve(
         interrupted = RUNNING.finish(cancellation)
     if interrupted:
         raise KeyboardInterrupt
-    return Result(np.asarray(sequence, dtype=np.int32), flowtime, time_to_best, total_time,
-                  [Improvement(*entry) for entry in trace])
+    return Result(
+        np.asarray(sequence, dtype=np.int32),
+        flowtime,
+        time_to_best,
+        total_time,
+        [Improvement(*entry) for entry in trace],
+    )
 
 
 from .experiment import RunInterrupted, read_results, run  # noqa: E402  (they build on solve)

@@ -64,5 +64,8 @@ class RunningSolves:
 RUNNING = RunningSolves()
 atexit.register(RUNNING.end_at_exit)
 # Only the main thread may set a handler, and one the program set is its own.
-if threading.current_thread() is threading.main_thread() and signal.getsignal(signal.SIGINT) is signal.default_int_handler:
+if (
+    threading.current_thread() is threading.main_thread()
+    and signal.getsignal(signal.SIGINT) is signal.default_int_handler
+):
     signal.signal(signal.SIGINT, RUNNING.interrupt)

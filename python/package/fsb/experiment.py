@@ -20,8 +20,23 @@ from ._running_solves import RUNNING
 
 # The columns of a results row, in the order of the file.
 COLUMNS = (
-    "program", "instance", "instance_name", "replication", "seed", "jobs", "machines", "clock", "budget_ms",
-    "iterations", "flowtime", "reference", "rpd", "check", "time_to_best_s", "total_time_s", "permutation",
+    "program",
+    "instance",
+    "instance_name",
+    "replication",
+    "seed",
+    "jobs",
+    "machines",
+    "clock",
+    "budget_ms",
+    "iterations",
+    "flowtime",
+    "reference",
+    "rpd",
+    "check",
+    "time_to_best_s",
+    "total_time_s",
+    "permutation",
     "parameters",
 )
 _INTEGERS = ("instance", "replication", "seed", "jobs", "machines", "flowtime")
@@ -67,20 +82,42 @@ def _relative_percent_deviation(flowtime: int, reference: int) -> float:
     return float(flowtime - reference) * 100.0 / float(reference)
 
 
-def _row(program: str, number: int, instance: Instance, replication: int, seed: int, clock: str, budget_ms: float,
-         iterations: Optional[int], result, parameters_text: str) -> dict:
+def _row(
+    program: str,
+    number: int,
+    instance: Instance,
+    replication: int,
+    seed: int,
+    clock: str,
+    budget_ms: float,
+    iterations: Optional[int],
+    result,
+    parameters_text: str,
+) -> dict:
     from . import evaluate
 
     sequence = result.sequence
     passed = sorted(sequence.tolist()) == list(range(instance.jobs)) and evaluate(instance, sequence) == result.flowtime
     reference = instance.reference
     return {
-        "program": program, "instance": number, "instance_name": instance.name, "replication": replication,
-        "seed": seed, "jobs": instance.jobs, "machines": instance.machines, "clock": clock, "budget_ms": budget_ms,
-        "iterations": iterations, "flowtime": result.flowtime, "reference": reference,
+        "program": program,
+        "instance": number,
+        "instance_name": instance.name,
+        "replication": replication,
+        "seed": seed,
+        "jobs": instance.jobs,
+        "machines": instance.machines,
+        "clock": clock,
+        "budget_ms": budget_ms,
+        "iterations": iterations,
+        "flowtime": result.flowtime,
+        "reference": reference,
         "rpd": np.nan if reference is None else _relative_percent_deviation(result.flowtime, reference),
-        "check": "pass" if passed else "fail", "time_to_best_s": result.time_to_best,
-        "total_time_s": result.total_time, "permutation": sequence, "parameters": parameters_text,
+        "check": "pass" if passed else "fail",
+        "time_to_best_s": result.time_to_best,
+        "total_time_s": result.total_time,
+        "permutation": sequence,
+        "parameters": parameters_text,
     }
 
 
@@ -178,7 +215,9 @@ def run(
     for name in names:
         for position, instance in enumerate(chosen):
             number = instance.benchmark_id if instance.benchmark_id is not None else position
-            budget_ms = float(instance.machines * instance.jobs) * 100.0 if time_limit is None else float(time_limit) * 1000.0
+            budget_ms = (
+                float(instance.machines * instance.jobs) * 100.0 if time_limit is None else float(time_limit) * 1000.0
+            )
             for r in range(count):
                 tasks.append((name, number, instance, r, first + r, budget_ms))
 
@@ -188,8 +227,9 @@ def run(
         if stopping.is_set():
             return None
         name, number, instance, r, seed, budget_ms = task
-        result = solve(instance, name, seed=seed, time_limit=time_limit, iterations=iterations, clock=clock,
-                       parameters=parameters)
+        result = solve(
+            instance, name, seed=seed, time_limit=time_limit, iterations=iterations, clock=clock, parameters=parameters
+        )
         if stopping.is_set():  # it started before the flag and ended after the interrupt
             return None
         return _row(name, number, instance, r, seed, clock, budget_ms, iterations, result, texts[name])
@@ -201,8 +241,9 @@ def run(
     try:
         pending = set(futures)
         while pending:
-            finished, pending = concurrent.futures.wait(pending, timeout=0.1,
-                                                        return_when=concurrent.futures.FIRST_COMPLETED)
+            finished, pending = concurrent.futures.wait(
+                pending, timeout=0.1, return_when=concurrent.futures.FIRST_COMPLETED
+            )
             for future in finished:
                 rows[futures[future]] = future.result()
                 done += 1
@@ -288,8 +329,9 @@ def read_results(path: Union[str, os.PathLike]):
         text = file.read()
     lines = text.splitlines(keepends=True)
     if lines and not lines[-1].endswith(("\n", "\r")):
-        warnings.warn(f"{os.fspath(path)}:{len(lines)}: the last row has no line break (a write cut short); skipped",
-                      stacklevel=2)
+        warnings.warn(
+            f"{os.fspath(path)}:{len(lines)}: the last row has no line break (a write cut short); skipped", stacklevel=2
+        )
         lines.pop()
     records = [line for line in csv.reader(lines)]
     if not records:

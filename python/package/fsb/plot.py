@@ -57,10 +57,21 @@ def gantt(schedule, ax=None, highlight: Iterable[int] = ()):
         colours[pale, 3] = 0.25
     for k in range(machines):
         lane = (k - 0.4, 0.8)
-        ax.broken_barh(list(zip(schedule.start[:, k], schedule.finish[:, k] - schedule.start[:, k])), lane,
-                       facecolors=colours, edgecolor="white", linewidth=0.5)
-        ax.broken_barh(list(zip(schedule.finish[:, k], schedule.departure[:, k] - schedule.finish[:, k])), lane,
-                       facecolor="none", edgecolor="black", linewidth=0, hatch="///")
+        ax.broken_barh(
+            list(zip(schedule.start[:, k], schedule.finish[:, k] - schedule.start[:, k])),
+            lane,
+            facecolors=colours,
+            edgecolor="white",
+            linewidth=0.5,
+        )
+        ax.broken_barh(
+            list(zip(schedule.finish[:, k], schedule.departure[:, k] - schedule.finish[:, k])),
+            lane,
+            facecolor="none",
+            edgecolor="black",
+            linewidth=0,
+            hatch="///",
+        )
     ax.set(xlabel="time", ylabel="machine", yticks=range(machines))
     ax.set_ylim(machines - 0.5, -0.5)
     ax.set_title(f"flowtime {schedule.flowtime}")
@@ -83,7 +94,9 @@ def _curves(frame_or_trace):
             yield label, rows[unit].to_numpy(dtype=float) * scale, rows["flowtime"].to_numpy()
         return
     entries = list(trace)
-    yield None, np.array([entry.elapsed for entry in entries], dtype=float), np.array([entry.flowtime for entry in entries])
+    yield None, np.array([entry.elapsed for entry in entries], dtype=float), np.array(
+        [entry.flowtime for entry in entries]
+    )
 
 
 def anytime(frame_or_trace, ax=None, label: Optional[str] = None):
