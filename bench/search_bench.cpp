@@ -115,10 +115,10 @@ void register_search_operations() {
                       [](benchmark::State& state, const instance& inst, evaluation_form form) {
                           departure_cache cache(inst, form);
                           const std::vector<job_t>& seq = good_sequence(inst.benchmark_id());
-                          referenced_search_context search(cache, seq.data());
+                          referenced_search_context context(cache, seq.data());
                           time_visits(state, seq, total_flowtime(cache, seq.data()),
-                                      [&search](const job_t* s, position_t p, flowtime_t value) {
-                                          return visit_insertion_scan(search, s, p, value);
+                                      [&context](const job_t* s, position_t p, flowtime_t value) {
+                                          return visit_insertion_scan(context, s, p, value);
                                       });
                           report_filter_counters(state, cache);
                       });
@@ -167,9 +167,9 @@ void register_searches(bool with_large) {
                     std::string(steps == 1 ? entry->step : entry->steps),
                 size,
                 [entry, steps](benchmark::State& state, const instance& inst, evaluation_form form) {
-                    const replication_search search = entry->search(entry->defaults());
+                    const replication_search solve = entry->search(entry->defaults());
                     const solve_settings settings = budget_settings(form, steps);
-                    for (auto _ : state) benchmark::DoNotOptimize(search(inst, settings).flowtime);
+                    for (auto _ : state) benchmark::DoNotOptimize(solve(inst, settings).flowtime);
                 },
                 1);
         }

@@ -25,12 +25,12 @@ namespace fsb {
 // and room for a sequence without its visited job, sized by the cache's
 // instance.
 struct referenced_search_context {
-    referenced_search_context(departure_cache& cache, const job_t* reference, cancellation cancel = {})
-        : cache(cache),
-          reference(reference),
-          cancel(cancel),
-          partial(static_cast<std::size_t>(cache.inst().jobs())),
-          known_exchanges(static_cast<std::size_t>(cache.inst().jobs())) {}
+    referenced_search_context(departure_cache& rows, const job_t* order, cancellation token = {})
+        : cache(rows),
+          reference(order),
+          cancel(token),
+          partial(static_cast<std::size_t>(rows.inst().jobs())),
+          known_exchanges(static_cast<std::size_t>(rows.inst().jobs())) {}
     departure_cache& cache;
     const job_t* reference;
     cancellation cancel;  // ends a search between two visits

@@ -13,13 +13,13 @@ const tosken_parameters& checked(const tosken_parameters& params) {
 
 }  // namespace
 
-tosken_context::tosken_context(const instance& inst, const tosken_parameters& params, const solve_settings& settings)
-    : replication_objects(inst, settings),
-      params(checked(params)),
-      reference_sequence(sequence_storage(inst)),
+tosken_context::tosken_context(const instance& problem, const tosken_parameters& chosen, const solve_settings& settings)
+    : replication_objects(problem, settings),
+      params(checked(chosen)),
+      reference_sequence(sequence_storage(problem)),
       local_search(cache, reference_sequence.data(), cancellation(settings.cancel)),
       current(inst),
       incumbent(inst),
-      candidate_sequence(sequence_storage(inst)) {}
+      candidate_sequence(sequence_storage(problem)) {}
 
 }  // namespace fsb

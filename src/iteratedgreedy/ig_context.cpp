@@ -15,15 +15,15 @@ const ig_parameters& checked(const ig_parameters& params) {
 
 }  // namespace
 
-ig_context::ig_context(const instance& inst, const ig_parameters& params, const solve_settings& settings)
-    : replication_objects(inst, settings),
-      params(checked(params)),
-      temperature(acceptance_temperature(inst, params.temperature_factor)),
+ig_context::ig_context(const instance& problem, const ig_parameters& chosen, const solve_settings& settings)
+    : replication_objects(problem, settings),
+      params(checked(chosen)),
+      temperature(acceptance_temperature(problem, chosen.temperature_factor)),
       current(inst),
       best(inst),
-      candidate(sequence_storage(inst)),
-      removed(sequence_storage(inst)),
-      partial(sequence_storage(inst)),
-      order(sequence_storage(inst)) {}
+      candidate(sequence_storage(problem)),
+      removed(sequence_storage(problem)),
+      partial(sequence_storage(problem)),
+      order(sequence_storage(problem)) {}
 
 }  // namespace fsb

@@ -18,12 +18,12 @@ namespace fsb {
 // departure cache and random stream, and one visited flag per position,
 // sized by the cache's instance.
 struct random_order_search_context {
-    random_order_search_context(departure_cache& cache, random_stream& rng, cancellation cancel = {})
-        : cache(cache),
-          rng(rng),
-          cancel(cancel),
-          visited(static_cast<std::size_t>(cache.inst().jobs())),
-          known_exchanges(static_cast<std::size_t>(cache.inst().jobs())) {}
+    random_order_search_context(departure_cache& rows, random_stream& stream, cancellation token = {})
+        : cache(rows),
+          rng(stream),
+          cancel(token),
+          visited(static_cast<std::size_t>(rows.inst().jobs())),
+          known_exchanges(static_cast<std::size_t>(rows.inst().jobs())) {}
     departure_cache& cache;
     random_stream& rng;
     cancellation cancel;  // ends a search between two visits

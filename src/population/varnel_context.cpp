@@ -14,16 +14,16 @@ const varnel_parameters& checked(const varnel_parameters& params) {
 
 }  // namespace
 
-varnel_context::varnel_context(const instance& inst, const varnel_parameters& params, const solve_settings& settings)
-    : replication_objects(inst, settings),
-      params(checked(params)),
+varnel_context::varnel_context(const instance& problem, const varnel_parameters& given, const solve_settings& settings)
+    : replication_objects(problem, settings),
+      params(checked(given)),
       local_search(cache, rng, cancellation(settings.cancel)),
-      relinking(inst.jobs()),
-      members(params.population_size, inst.jobs()),
-      member_keys(static_cast<std::size_t>(inst.jobs())),
+      relinking(problem.jobs()),
+      members(given.population_size, problem.jobs()),
+      member_keys(static_cast<std::size_t>(problem.jobs())),
       best(inst),
-      trial(sequence_storage(inst)),
-      chosen(sequence_storage(inst)),
-      constructed(sequence_storage(inst)) {}
+      trial(sequence_storage(problem)),
+      chosen(sequence_storage(problem)),
+      constructed(sequence_storage(problem)) {}
 
 }  // namespace fsb

@@ -15,13 +15,13 @@
 namespace fsb {
 
 struct replication_objects {
-    // inst must outlive the objects.
-    replication_objects(const instance& inst, const solve_settings& settings)
-        : inst(inst),
+    // problem must outlive the objects.
+    replication_objects(const instance& problem, const solve_settings& settings)
+        : inst(problem),
           rng(settings.seed),
           clock(settings.clock, settings.budget, settings.cancel, settings.on_improvement),
-          cache(inst, settings.form),
-          workspace(inst, cancellation(settings.cancel)) {}
+          cache(problem, settings.form),
+          workspace(problem, cancellation(settings.cancel)) {}
     replication_objects(const replication_objects&) = delete;
     replication_objects& operator=(const replication_objects&) = delete;
 

@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                     instance_file_format::taillard,
                     {0, 119, 120}},
         export_case{"vrf", {"--instances", "0,09,149", "--format", "vrf"}, instance_file_format::vrf, {0, 9, 149}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The programs' own results, evaluated again: the same flowtime, from the
 // permutation given and from the results file.
@@ -467,7 +467,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"generate", "--size", "20x5", "--seed", "2147483646", "--count", "2", "--output-dir", "out"},
                 "--count: the seeds S to S + K - 1 must stay at most 2147483646"},
         refusal{"no_command", {}, "A subcommand is required"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // An output that cannot be written: reported with its path, exit status 1.
 TEST_F(FsbProgram, UnwritableOutputsFailWithStatusOne) {
