@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "bindings.hpp"
-#include "experiment/reference_table.hpp"
 #include "instances/benchmark_tables.hpp"
 #include "instances/instance.hpp"
 #include "instances/instance_file.hpp"
+#include "instances/reference_table.hpp"
 #include "integer_array.hpp"
 
 namespace py = pybind11;

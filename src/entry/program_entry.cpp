@@ -22,8 +22,8 @@
 #include "experiment/experiment_options.hpp"
 #include "experiment/experiment_run.hpp"
 #include "experiment/interruption_watch.hpp"
+#include "experiment/output_files.hpp"
 #include "experiment/replication_budget.hpp"
-#include "experiment/result_files.hpp"
 #include "experiment/resume_command.hpp"
 #include "experiment/run_shares.hpp"
 #include "results/appended_table.hpp"
@@ -40,7 +40,7 @@ namespace {
 
 // A directory that cannot be made is reported with the reason; the run goes
 // on and every result file in it then fails, as any output may.
-void make_output_directory(const std::string& directory, result_files& files) {
+void make_output_directory(const std::string& directory, output_files& files) {
     std::error_code error;
     std::filesystem::create_directories(directory, error);
     if (error) files.report_output_failure(directory, error.value());
@@ -75,12 +75,12 @@ bool same_file(const std::string& a, const std::string& b) {
 // Every output a distinct file: the results table, the trace and the four
 // result files. The problem, or empty.
 std::string outputs_problem(const experiment_options& options) {
-    const result_files files(options.output_dir, options.program_name);
+    const output_files files(options.output_dir, options.program_name);
     std::vector<std::pair<std::string, std::string>> outputs;  // option, path
     if (!options.results_file.empty()) outputs.emplace_back("--results", options.results_file);
     if (!options.trace_file.empty()) outputs.emplace_back("--trace", options.trace_file);
-    for (const result_file file :
-         {result_file::permutation, result_file::error, result_file::deviation, result_file::statistics})
+    for (const output_file file :
+         {output_file::permutation, output_file::error, output_file::deviation, output_file::statistics})
         outputs.emplace_back("--output-dir", files.path(file));
     for (std::size_t a = 0; a < outputs.size(); ++a)
         for (std::size_t b = a + 1; b < outputs.size(); ++b)
@@ -99,7 +99,7 @@ void report_interruption(const experiment_run& run, const run_outcome& outcome, 
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-// A resumed run rewrites the result files: see result_files::begin_rewrite.
+// A resumed run rewrites the result files: see output_files::begin_rewrite.
 void report_resume(experiment_run& run) {
     // A share counts its own replications.
     std::size_t total = run.instances.entries().size() * static_cast<std::size_t>(run.options.replications);
@@ -197,7 +197,7 @@ int run_with(int argc, char** argv, const program& prog, const search_maker& mak
     if (const std::string problem = outputs_problem(options); !problem.empty())
         return reject_input(program_name, problem);
     if (!options.summarize_files.empty()) {
-        result_files files(options.output_dir, options.program_name);
+        output_files files(options.output_dir, options.program_name);
         // The results are checked whole before the directory or any file is made.
         return summarize_results(options.summarize_files, options, *instances, files,
                                  [&options, &files] { make_output_directory(options.output_dir, files); });

@@ -7,7 +7,7 @@ namespace fsb {
 
 // errno is read only after a call has failed: stdio may leave it set on
 // success (the first write asks whether stdout is a terminal).
-void console_output::write(std::string_view text, result_files& failures) {
+void console_output::write(std::string_view text, output_files& failures) {
     const std::lock_guard<std::mutex> lock(mutex_);
     int error_number = 0;
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) error_number = errno != 0 ? errno : EIO;

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "experiment/result_files.hpp"
+#include "experiment/output_files.hpp"
 
 namespace fsb {
 
@@ -17,7 +17,7 @@ public:
     // Writes text and flushes it at once: the line break leads every console
     // line, so without a flush the newest result would wait in the buffer
     // until the next one. Thread-safe.
-    void write(std::string_view text, result_files& failures);
+    void write(std::string_view text, output_files& failures);
 
     // Keeps every later write waiting while the lock is held, so that the
     // process can end between two lines, never inside one.

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "experiment/result_files.hpp"
+#include "experiment/output_files.hpp"
 #include "instances/instance_file.hpp"
 
 namespace fsb {
@@ -31,7 +31,7 @@ std::string count_of(std::size_t count, const char* thing, const char* things) {
 bool other_file_of_a_run(const std::filesystem::path& file, const experiment_options& options) {
     if (file.extension() == ".csv") return true;
     std::error_code error;
-    if (result_files::is_result_file_name(file.filename().string()) &&
+    if (output_files::is_result_file_name(file.filename().string()) &&
         std::filesystem::equivalent(file.parent_path().empty() ? "." : file.parent_path(), options.output_dir, error))
         return true;
     const std::string results_lock = options.results_file.empty() ? std::string() : options.results_file + ".lock";

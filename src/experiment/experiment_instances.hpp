@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "experiment/experiment_options.hpp"
-#include "experiment/reference_table.hpp"
 #include "instances/benchmark_tables.hpp"
 #include "instances/instance.hpp"
+#include "instances/reference_table.hpp"
 #include "types.hpp"
 
 namespace fsb {

@@ -19,9 +19,9 @@
 #include "experiment/console_output.hpp"
 #include "experiment/experiment_instances.hpp"
 #include "experiment/experiment_options.hpp"
+#include "experiment/output_files.hpp"
 #include "experiment/progress_line.hpp"
 #include "experiment/replication_log.hpp"
-#include "experiment/result_files.hpp"
 #include "search/replication_search.hpp"
 #include "search/search_clock.hpp"
 
@@ -72,7 +72,7 @@ struct experiment_run {
     // are reported as they are and not run again.
     std::vector<replication_record> kept;
     console_output console;
-    result_files files;
+    output_files files;
     progress_line progress;
     // The results rows and the trace (--results, --trace), opened by the
     // entry; none: the finished replications are only reported.

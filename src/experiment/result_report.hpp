@@ -15,8 +15,8 @@
 
 #include "experiment/console_output.hpp"
 #include "experiment/experiment_instances.hpp"
+#include "experiment/output_files.hpp"
 #include "experiment/progress_line.hpp"
-#include "experiment/result_files.hpp"
 #include "experiment/run_statistics.hpp"
 #include "instances/benchmark_tables.hpp"
 #include "types.hpp"
@@ -77,7 +77,7 @@ enum class report_target {
 // Where a report goes: the result files, the progress line that every
 // console line erases first, and the console (a run's only).
 struct report_outputs {
-    result_files& files;
+    output_files& files;
     progress_line& progress;
     console_output* console = nullptr;
 };

@@ -79,7 +79,7 @@ void run_statistics::record(std::int32_t instance_id, double rpd, double time_to
 void run_statistics::mark_without_reference(std::int32_t instance_id) { without_reference_[instance_id] = 1; }
 
 bool run_statistics::write_group(std::int32_t first, std::int32_t last, std::span<const bool> ran,
-                                 result_files& files) {
+                                 output_files& files) {
     const auto count = static_cast<std::size_t>(last - first + 1);
     // The instances that ran and have a replication whose check passed.
     const auto counted_flags = std::make_unique<bool[]>(count);
@@ -116,7 +116,7 @@ bool run_statistics::write_group(std::int32_t first, std::int32_t last, std::spa
     return true;
 }
 
-void write_closing_line(const double (&sums)[STATISTICS_COLUMNS], int group_count, result_files& files) {
+void write_closing_line(const double (&sums)[STATISTICS_COLUMNS], int group_count, output_files& files) {
     double means[STATISTICS_COLUMNS];
     for (int k = 0; k < STATISTICS_COLUMNS; ++k) means[k] = sums[k] / static_cast<double>(group_count);
     files.append_closing_line(means);

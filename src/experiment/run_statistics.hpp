@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "experiment/experiment_options.hpp"
-#include "experiment/result_files.hpp"
+#include "experiment/output_files.hpp"
 #include "instances/benchmark_tables.hpp"
 #include "types.hpp"
 
@@ -30,7 +30,7 @@ quantity_statistics statistics_of(const double* values, int count, double minimu
 
 // Appends the closing line: each of the sums of group_count group lines
 // divided by group_count.
-void write_closing_line(const double (&sums)[STATISTICS_COLUMNS], int group_count, result_files& files);
+void write_closing_line(const double (&sums)[STATISTICS_COLUMNS], int group_count, output_files& files);
 
 // The per-replication results of one report, indexed by instance number
 // and replication, and the running sums of its group lines. Filled by the
@@ -53,7 +53,7 @@ public:
     // write_closing_line). An instance none of whose replications passed
     // has no line and no part in the group's; a group without any such
     // instance writes nothing and returns false.
-    bool write_group(std::int32_t first, std::int32_t last, std::span<const bool> ran, result_files& files);
+    bool write_group(std::int32_t first, std::int32_t last, std::span<const bool> ran, output_files& files);
 
     const double (&sums() const)[STATISTICS_COLUMNS] { return sums_; }
 

@@ -40,7 +40,7 @@ off_t regular_size(int descriptor) {
 
 }  // namespace
 
-appended_table::appended_table(std::string path, std::string_view header, result_files& files, write_call write)
+appended_table::appended_table(std::string path, std::string_view header, output_files& files, write_call write)
     : path_(std::move(path)), files_(files), write_(std::move(write)) {
     const std::lock_guard<std::mutex> lock(mutex_);
     // Read as well as written: a torn last line is looked for.

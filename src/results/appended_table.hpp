@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "experiment/result_files.hpp"
+#include "experiment/output_files.hpp"
 
 namespace fsb {
 
@@ -34,7 +34,7 @@ public:
     // Opens path for appending (writing header and a line break when it is
     // new or empty); a failure is reported through files, which must outlive
     // the table, and later text is then dropped.
-    appended_table(std::string path, std::string_view header, result_files& files, write_call write = ::write);
+    appended_table(std::string path, std::string_view header, output_files& files, write_call write = ::write);
     ~appended_table();
     appended_table(const appended_table&) = delete;
     appended_table& operator=(const appended_table&) = delete;
@@ -60,7 +60,7 @@ private:
     void write_whole(const std::string& text);
 
     std::string path_;
-    result_files& files_;
+    output_files& files_;
     write_call write_;
     std::mutex mutex_;
     int descriptor_ = -1;  // under mutex_

@@ -2,7 +2,7 @@
 
 namespace fsb {
 
-results_log::results_log(const experiment_options& options, result_files& files) {
+results_log::results_log(const experiment_options& options, output_files& files) {
     if (!options.results_file.empty())
         table_.emplace(options.results_file, options.program_name, budget_clock_name(options.clock), options.iterations,
                        files);

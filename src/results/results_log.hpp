@@ -6,8 +6,8 @@
 #include <string>
 
 #include "experiment/experiment_options.hpp"
+#include "experiment/output_files.hpp"
 #include "experiment/replication_log.hpp"
-#include "experiment/result_files.hpp"
 #include "results/results_table.hpp"
 #include "results/trace_table.hpp"
 
@@ -17,7 +17,7 @@ class results_log final : public replication_log {
 public:
     // Opens the files the options name (either may be absent); failures are
     // reported through files, which must outlive the log.
-    results_log(const experiment_options& options, result_files& files);
+    results_log(const experiment_options& options, output_files& files);
 
     bool takes_improvements() const override { return trace_.has_value(); }
     void write(const replication_record& record, const std::vector<improvement>& improvements) override;

@@ -4,7 +4,7 @@
 
 #include "experiment/result_check.hpp"
 #include "experiment/text_format.hpp"
-#include "results/results_file.hpp"
+#include "results/results_csv.hpp"
 
 namespace fsb {
 

@@ -7,7 +7,7 @@
 #include "experiment/command_line.hpp"
 #include "experiment/progress_line.hpp"
 #include "experiment/result_report.hpp"
-#include "results/results_file.hpp"
+#include "results/results_csv.hpp"
 #include "results/results_reader.hpp"
 
 namespace fsb {
@@ -99,7 +99,7 @@ std::string missing_pairs(const results_rows& rows, const experiment_instances& 
 }  // namespace
 
 int summarize_results(const std::vector<std::string>& inputs, const experiment_options& options,
-                      experiment_instances& instances, result_files& outputs,
+                      experiment_instances& instances, output_files& outputs,
                       const std::function<void()>& before_writing) {
     const std::string& program_name = options.program_name;
     std::optional<results_row_values> first;  // the first row read, without its record's sequence

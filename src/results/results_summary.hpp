@@ -11,7 +11,7 @@
 
 #include "experiment/experiment_instances.hpp"
 #include "experiment/experiment_options.hpp"
-#include "experiment/result_files.hpp"
+#include "experiment/output_files.hpp"
 
 namespace fsb {
 
@@ -32,7 +32,7 @@ namespace fsb {
 // and line; the result is then 2 and no file is written. before_writing
 // runs once the input is accepted.
 int summarize_results(const std::vector<std::string>& inputs, const experiment_options& options,
-                      experiment_instances& instances, result_files& outputs,
+                      experiment_instances& instances, output_files& outputs,
                       const std::function<void()>& before_writing);
 
 }  // namespace fsb

@@ -174,7 +174,7 @@ results_row_values parse_results_row(const results_file& file, const results_lin
 }
 
 results_table::results_table(const std::string& path, std::string program, std::string clock, std::int32_t iterations,
-                             result_files& files)
+                             output_files& files)
     : program_(std::move(program)),
       clock_(std::move(clock)),
       iterations_(iterations),

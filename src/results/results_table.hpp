@@ -16,10 +16,10 @@
 #include <string>
 #include <string_view>
 
-#include "experiment/result_files.hpp"
+#include "experiment/output_files.hpp"
 #include "experiment/result_report.hpp"
 #include "results/appended_table.hpp"
-#include "results/results_file.hpp"
+#include "results/results_csv.hpp"
 
 namespace fsb {
 
@@ -84,7 +84,7 @@ public:
     // are then dropped. Every row names program, the clock of the run's
     // budgets and its iteration budget.
     results_table(const std::string& path, std::string program, std::string clock, std::int32_t iterations,
-                  result_files& files);
+                  output_files& files);
 
     // Appends the row of record. Thread-safe.
     void write_row(const replication_record& record);

@@ -1,7 +1,7 @@
 #include "results/resumed_rows.hpp"
 
 #include "experiment/replication_budget.hpp"
-#include "results/results_file.hpp"
+#include "results/results_csv.hpp"
 #include "results/results_reader.hpp"
 
 namespace fsb {

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "experiment/text_format.hpp"
-#include "results/results_file.hpp"
+#include "results/results_csv.hpp"
 
 namespace fsb {
 
@@ -88,7 +88,7 @@ std::string keep_trace_of(const std::string& path, std::string_view program,
     return {};
 }
 
-trace_table::trace_table(const std::string& path, std::string program, result_files& files)
+trace_table::trace_table(const std::string& path, std::string program, output_files& files)
     : program_(std::move(program)),
       older_(trace_is_older(path)),
       table_(path, older_ ? OLDER_TRACE_HEADER : TRACE_HEADER, files) {}

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "experiment/result_files.hpp"
+#include "experiment/output_files.hpp"
 #include "experiment/result_report.hpp"
 #include "results/appended_table.hpp"
 #include "search/search_clock.hpp"
@@ -52,7 +52,7 @@ std::string keep_trace_of(const std::string& path, std::string_view program,
 class trace_table {
 public:
     // Opens path for appending, like the results table.
-    trace_table(const std::string& path, std::string program, result_files& files);
+    trace_table(const std::string& path, std::string program, output_files& files);
 
     // Appends the rows of one replication. Thread-safe.
     void write(const std::vector<improvement>& improvements, const replication_record& record);

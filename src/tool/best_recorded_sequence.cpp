@@ -6,7 +6,7 @@
 
 #include "evaluation/operation_schedule.hpp"
 #include "instances/benchmark_tables.hpp"
-#include "results/results_file.hpp"
+#include "results/results_csv.hpp"
 #include "tool/permutation_text.hpp"
 
 namespace fsb {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "experiment/command_line.hpp"
-#include "results/results_file.hpp"
+#include "results/results_csv.hpp"
 #include "tool/command_failure.hpp"
 #include "tool/evaluate_command.hpp"
 #include "tool/export_command.hpp"

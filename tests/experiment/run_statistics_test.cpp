@@ -53,7 +53,7 @@ protected:
         for (std::size_t r = 0; r < rpd.size(); ++r) statistics.record(id, rpd[r], time_to_best[r], total_time[r]);
     }
     scratch_directory scratch;
-    result_files files{scratch.path.string(), ""};
+    output_files files{scratch.path.string(), ""};
     run_statistics statistics;
 };
 

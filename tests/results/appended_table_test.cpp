@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "experiment/result_files.hpp"
+#include "experiment/output_files.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace fsb {
@@ -34,7 +34,7 @@ protected:
     }
     scratch_directory scratch;
     std::string path = (scratch.path / "rows.csv").string();
-    result_files files{scratch.path.string(), "tosken"};
+    output_files files{scratch.path.string(), "tosken"};
 };
 
 TEST_F(AppendedTable, TheHeaderOnceThenEveryPieceWhole) {

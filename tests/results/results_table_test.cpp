@@ -9,7 +9,7 @@
 
 #include "experiment/experiment_driver.hpp"
 #include "instances/benchmark_tables.hpp"
-#include "results/results_file.hpp"
+#include "results/results_csv.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace fsb {
@@ -254,7 +254,7 @@ TEST(ResultsTable, AFileBegunWithTheOlderHeaderIsContinuedInItsLayout) {
     { std::ofstream(older, std::ios::binary) << OLDER_RESULTS_HEADER << "\r\n"; }
     EXPECT_EQ(appended_layout(older), results_layout::older);
     EXPECT_EQ(appended_layout(fresh), results_layout::current);  // missing
-    result_files files(scratch.path.string(), "");
+    output_files files(scratch.path.string(), "");
     {
         results_table table(older, "tosken", "wall", 0, files);
         results_table new_table(fresh, "tosken", "wall", 0, files);

@@ -16,20 +16,20 @@
 
 namespace fsb {
 
-enum class result_file { permutation, error, deviation, statistics };
+enum class output_file { permutation, error, deviation, statistics };
 
 inline constexpr int STATISTICS_COLUMNS = 15;
 
 // The result files of one run (or summary) and the outputs of it that have
 // failed so far.
-class result_files {
+class output_files {
 public:
     // Failure messages start with program_name and ": ", or with nothing
     // when it is empty.
-    result_files(std::string output_dir, std::string program_name);
+    output_files(std::string output_dir, std::string program_name);
 
     // The path of a result file inside the output directory.
-    std::string path(result_file file) const;
+    std::string path(output_file file) const;
     // Whether name is that of a result file, of its temporary while a
     // resumed run rewrites it, or of the one a resume kept.
     static bool is_result_file_name(const std::string& name);
@@ -76,8 +76,8 @@ public:
     std::unique_lock<std::mutex> hold_writes();
 
 private:
-    void append_record(result_file file, std::string_view text);
-    std::string record_path(result_file file) const;
+    void append_record(output_file file, std::string_view text);
+    std::string record_path(output_file file) const;
 
     std::string output_dir_;
     std::string program_name_;

@@ -1,4 +1,4 @@
-#include "experiment/result_files.hpp"
+#include "experiment/output_files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ using testing_support::scratch_directory;
 class ResultFiles : public ::testing::Test {
 protected:
     scratch_directory scratch;
-    result_files files{scratch.path.string(), ""};
+    output_files files{scratch.path.string(), ""};
 };
 
 TEST_F(ResultFiles, RecordFormatsAppendByteForByte) {
@@ -72,7 +72,7 @@ TEST_F(ResultFiles, AFileThatCannotBeOpenedIsReportedOnceAndTheOthersStillWritte
 }
 
 TEST_F(ResultFiles, AMissingDirectoryFailsEveryFileWithItsOwnPath) {
-    result_files missing_files((scratch.path / "missing").string(), "");
+    output_files missing_files((scratch.path / "missing").string(), "");
     ::testing::internal::CaptureStderr();
     missing_files.append_error_record(1, 1, 1);
     missing_files.append_deviation_line(0, 1.0);

@@ -1,4 +1,4 @@
-#include "experiment/result_files.hpp"
+#include "experiment/output_files.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,15 +14,15 @@ namespace fsb {
 
 namespace {
 
-const char* file_name(result_file file) {
+const char* file_name(output_file file) {
     switch (file) {
-        case result_file::permutation:
+        case output_file::permutation:
             return "Permutation.txt";
-        case result_file::error:
+        case output_file::error:
             return "error.txt";
-        case result_file::deviation:
+        case output_file::deviation:
             return "Deviation.txt";
-        case result_file::statistics:
+        case output_file::statistics:
             return "sta_prd.txt";
     }
     return "";
@@ -30,41 +30,41 @@ const char* file_name(result_file file) {
 
 }  // namespace
 
-result_files::result_files(std::string output_dir, std::string program_name)
+output_files::output_files(std::string output_dir, std::string program_name)
     : output_dir_(std::move(output_dir)), program_name_(std::move(program_name)) {}
 
-std::string result_files::path(result_file file) const {
+std::string output_files::path(output_file file) const {
     return (std::filesystem::path(output_dir_) / file_name(file)).string();
 }
 
 inline constexpr const char* REWRITTEN_SUFFIX = ".resuming";
 inline constexpr const char* KEPT_SUFFIX = ".before-resume";
-inline constexpr result_file ALL_FILES[] = {result_file::permutation, result_file::error, result_file::deviation,
-                                            result_file::statistics};
+inline constexpr output_file ALL_FILES[] = {output_file::permutation, output_file::error, output_file::deviation,
+                                            output_file::statistics};
 
-bool result_files::is_result_file_name(const std::string& name) {
-    for (const result_file file : ALL_FILES)
+bool output_files::is_result_file_name(const std::string& name) {
+    for (const output_file file : ALL_FILES)
         for (const std::string suffix : {"", REWRITTEN_SUFFIX, KEPT_SUFFIX})
             if (name == file_name(file) + suffix) return true;
     return false;
 }
 
-std::string result_files::record_path(result_file file) const {
+std::string output_files::record_path(output_file file) const {
     return rewriting_ ? path(file) + REWRITTEN_SUFFIX : path(file);
 }
 
-void result_files::begin_rewrite() {
-    for (const result_file file : ALL_FILES) {
+void output_files::begin_rewrite() {
+    for (const output_file file : ALL_FILES) {
         std::error_code ignored;
         std::filesystem::remove(path(file) + REWRITTEN_SUFFIX, ignored);
     }
     rewriting_ = true;
 }
 
-std::vector<std::string> result_files::finish_rewrite() {
+std::vector<std::string> output_files::finish_rewrite() {
     const std::lock_guard<std::mutex> lock(record_mutex_);
     std::vector<std::string> kept;
-    for (const result_file file : ALL_FILES) {
+    for (const output_file file : ALL_FILES) {
         const std::string final_path = path(file);
         const std::string written = final_path + REWRITTEN_SUFFIX;
         std::error_code error;
@@ -85,7 +85,7 @@ std::vector<std::string> result_files::finish_rewrite() {
     return kept;
 }
 
-void result_files::append_record(result_file file, std::string_view text) {
+void output_files::append_record(output_file file, std::string_view text) {
     const std::lock_guard<std::mutex> lock(record_mutex_);
     const std::string file_path = record_path(file);
     std::FILE* stream = std::fopen(file_path.c_str(), "a+");
@@ -101,40 +101,40 @@ void result_files::append_record(result_file file, std::string_view text) {
     if (!written || error_number != 0) report_output_failure(file_path, error_number != 0 ? error_number : EIO);
 }
 
-void result_files::append_permutation_record(position_t job_count, position_t machine_count, flowtime_t flowtime,
+void output_files::append_permutation_record(position_t job_count, position_t machine_count, flowtime_t flowtime,
                                              const job_t* seq) {
     std::string text;
     append_format(text, "\n%3d,%2d,%8d,\t", job_count, machine_count, flowtime);
     for (position_t i = 0; i < job_count; ++i) append_format(text, "%3d,", seq[i]);
-    append_record(result_file::permutation, text);
+    append_record(output_file::permutation, text);
 }
 
-void result_files::append_error_record(position_t job_count, position_t machine_count, flowtime_t flowtime) {
+void output_files::append_error_record(position_t job_count, position_t machine_count, flowtime_t flowtime) {
     std::string text = "\n";
     append_format(text, "%4d,%4d,%8d", job_count, machine_count, flowtime);
-    append_record(result_file::error, text);
+    append_record(output_file::error, text);
 }
 
-void result_files::append_deviation_line(std::int32_t instance_id, double average_rpd, bool against_run_best) {
+void output_files::append_deviation_line(std::int32_t instance_id, double average_rpd, bool against_run_best) {
     std::string text;
     append_format(text, "%d\t %.2f%s\n", instance_id + 1, average_rpd, against_run_best ? "*" : "");
-    append_record(result_file::deviation, text);
+    append_record(output_file::deviation, text);
 }
 
-void result_files::append_group_line(const double (&columns)[STATISTICS_COLUMNS]) {
+void output_files::append_group_line(const double (&columns)[STATISTICS_COLUMNS]) {
     std::string text = "\n";
     for (const double value : columns) append_format(text, "%6.3f,", value);
-    append_record(result_file::statistics, text);
+    append_record(output_file::statistics, text);
 }
 
-void result_files::append_closing_line(const double (&columns)[STATISTICS_COLUMNS]) {
+void output_files::append_closing_line(const double (&columns)[STATISTICS_COLUMNS]) {
     std::string text = "\n";
     for (const double value : columns) append_format(text, "%6.4f,", value);
     text += "\n";
-    append_record(result_file::statistics, text);
+    append_record(output_file::statistics, text);
 }
 
-void result_files::report_output_failure(const std::string& failed_path, int error_number) {
+void output_files::report_output_failure(const std::string& failed_path, int error_number) {
     const std::lock_guard<std::mutex> lock(failure_mutex_);
     if (std::find(failed_paths_.begin(), failed_paths_.end(), failed_path) != failed_paths_.end()) return;
     failed_paths_.push_back(failed_path);
@@ -142,21 +142,21 @@ void result_files::report_output_failure(const std::string& failed_path, int err
                  failed_path.c_str(), std::strerror(error_number));
 }
 
-std::unique_lock<std::mutex> result_files::hold_writes() { return std::unique_lock<std::mutex>(record_mutex_); }
+std::unique_lock<std::mutex> output_files::hold_writes() { return std::unique_lock<std::mutex>(record_mutex_); }
 
-void result_files::report_output_fault(const std::string& message) {
+void output_files::report_output_fault(const std::string& message) {
     const std::lock_guard<std::mutex> lock(failure_mutex_);
     faulty_ = true;
     std::fprintf(stderr, "%s%s%s\n", program_name_.c_str(), program_name_.empty() ? "" : ": ", message.c_str());
 }
 
-void result_files::report_warning(const std::string& message) {
+void output_files::report_warning(const std::string& message) {
     const std::lock_guard<std::mutex> lock(failure_mutex_);
     std::fprintf(stderr, "%s%swarning: %s\n", program_name_.c_str(), program_name_.empty() ? "" : ": ",
                  message.c_str());
 }
 
-bool result_files::output_failed() const {
+bool output_files::output_failed() const {
     const std::lock_guard<std::mutex> lock(failure_mutex_);
     return faulty_ || !failed_paths_.empty();
 }

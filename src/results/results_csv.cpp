@@ -1,4 +1,4 @@
-#include "results/results_file.hpp"
+#include "results/results_csv.hpp"
 
 #include <cerrno>
 #include <cstring>

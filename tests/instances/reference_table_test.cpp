@@ -1,4 +1,4 @@
-#include "experiment/reference_table.hpp"
+#include "instances/reference_table.hpp"
 
 #include <gtest/gtest.h>
 
