@@ -1,5 +1,6 @@
 #include "entry/program_entry.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -63,12 +64,17 @@ std::string output_directory_problem(const std::string& directory) {
     return {};
 }
 
-// The same file, whether it is there yet or not.
+// The same file, whether it is there yet or not, however it is spelt: the
+// file itself (device and inode, so links meet too) once both are there,
+// the path resolved (absolute, links followed) before.
 bool same_file(const std::string& a, const std::string& b) {
+    struct stat first_status, second_status;
+    if (::stat(a.c_str(), &first_status) == 0 && ::stat(b.c_str(), &second_status) == 0)
+        return first_status.st_dev == second_status.st_dev && first_status.st_ino == second_status.st_ino;
     std::error_code error;
-    const std::filesystem::path first = std::filesystem::weakly_canonical(a, error);
+    const std::filesystem::path first = std::filesystem::weakly_canonical(std::filesystem::absolute(a), error);
     if (error) return false;
-    const std::filesystem::path second = std::filesystem::weakly_canonical(b, error);
+    const std::filesystem::path second = std::filesystem::weakly_canonical(std::filesystem::absolute(b), error);
     return !error && first == second;
 }
 

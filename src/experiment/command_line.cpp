@@ -12,6 +12,7 @@
 
 #include "experiment/instance_list.hpp"
 #include "experiment/parameter_options.hpp"
+#include "experiment/run_shares.hpp"
 #include "instances/instance_file.hpp"
 
 namespace fsb {
@@ -216,6 +217,10 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
             !whole(std::string_view(share).substr(slash + 1), count) || count < 1 || index < 1 || index > count)
             return {false, reject_input(program_name,
                                         "--share: expected I/K with 1 <= I <= K, such as 2/8, not '" + share + "'")};
+        if (count > MAX_SHARES)
+            return {false, reject_input(program_name, "--share: K is at most " + std::to_string(MAX_SHARES) +
+                                                          " (shares past the run's pairs stay empty), not " +
+                                                          std::to_string(count))};
         if (options.results_file.empty() && !options.dry_run)
             return {false, reject_input(program_name, "--share needs --results: a share's rows are all it keeps")};
         options.share = index;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "experiment/files_beside_outputs.hpp"
 #include "experiment/output_files.hpp"
 #include "instances/instance_file.hpp"
 
@@ -27,16 +28,15 @@ std::string count_of(std::size_t count, const char* thing, const char* things) {
 // A directory of instance files may well hold other files of a run: fsb
 // export writes references.csv beside the instances, and a run may keep its
 // results (and their lock file) or trace there, or write its result files
-// into it. CSV files are never instance files.
+// into it. CSV files are never instance files, nor is anything a run leaves
+// beside its outputs (lock files, backups, temporaries: another run's too).
 bool other_file_of_a_run(const std::filesystem::path& file, const experiment_options& options) {
-    if (file.extension() == ".csv") return true;
+    if (file.extension() == ".csv" || left_beside_outputs(file.filename().string())) return true;
     std::error_code error;
     if (output_files::is_result_file_name(file.filename().string()) &&
         std::filesystem::equivalent(file.parent_path().empty() ? "." : file.parent_path(), options.output_dir, error))
         return true;
-    const std::string results_lock = options.results_file.empty() ? std::string() : options.results_file + ".lock";
-    for (const std::string* other :
-         {&options.references_file, &options.results_file, &results_lock, &options.trace_file}) {
+    for (const std::string* other : {&options.references_file, &options.results_file, &options.trace_file}) {
         if (other->empty()) continue;
         if (std::filesystem::equivalent(file, *other, error)) return true;
     }
@@ -164,8 +164,9 @@ experiment_instances load_experiment_instances(const experiment_options& options
                           [&options](const std::filesystem::path& file) { return other_file_of_a_run(file, options); });
             if (listed.empty())
                 throw instance_file_error(path +
-                                          ": expected instance files in the directory, found only CSV files and "
-                                          "those of --references, --results or --trace");
+                                          ": expected instance files in the directory, found only CSV files, "
+                                          "those of --references, --results or --trace and files runs leave "
+                                          "beside their outputs (.lock, .resuming, .before-resume)");
             files.insert(files.end(), listed.begin(), listed.end());
         }
         std::vector<instance> read = read_instance_files(files, options.instance_format);

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "experiment/files_beside_outputs.hpp"
 #include "experiment/text_format.hpp"
 
 namespace fsb {
@@ -37,26 +38,24 @@ std::string output_files::path(output_file file) const {
     return (std::filesystem::path(output_dir_) / file_name(file)).string();
 }
 
-inline constexpr const char* REWRITTEN_SUFFIX = ".resuming";
-inline constexpr const char* KEPT_SUFFIX = ".before-resume";
 inline constexpr output_file ALL_FILES[] = {output_file::permutation, output_file::error, output_file::deviation,
                                             output_file::statistics};
 
 bool output_files::is_result_file_name(const std::string& name) {
     for (const output_file file : ALL_FILES)
-        for (const std::string suffix : {"", REWRITTEN_SUFFIX, KEPT_SUFFIX})
-            if (name == file_name(file) + suffix) return true;
+        for (const std::string_view suffix : {std::string_view(), REWRITTEN_SUFFIX, KEPT_SUFFIX})
+            if (name == file_name(file) + std::string(suffix)) return true;
     return false;
 }
 
 std::string output_files::record_path(output_file file) const {
-    return rewriting_ ? path(file) + REWRITTEN_SUFFIX : path(file);
+    return rewriting_ ? path(file) + std::string(REWRITTEN_SUFFIX) : path(file);
 }
 
 void output_files::begin_rewrite() {
     for (const output_file file : ALL_FILES) {
         std::error_code ignored;
-        std::filesystem::remove(path(file) + REWRITTEN_SUFFIX, ignored);
+        std::filesystem::remove(path(file) + std::string(REWRITTEN_SUFFIX), ignored);
     }
     rewriting_ = true;
 }
@@ -66,20 +65,13 @@ std::vector<std::string> output_files::finish_rewrite() {
     std::vector<std::string> kept;
     for (const output_file file : ALL_FILES) {
         const std::string final_path = path(file);
-        const std::string written = final_path + REWRITTEN_SUFFIX;
         std::error_code error;
-        if (std::filesystem::exists(final_path, error)) {
-            std::filesystem::rename(final_path, final_path + KEPT_SUFFIX, error);
-            if (error) {
-                report_output_failure(final_path, error.value());
-                continue;
-            }
-            kept.push_back(std::string(file_name(file)) + KEPT_SUFFIX);
-        }
-        if (std::filesystem::exists(written, error)) {
-            std::filesystem::rename(written, final_path, error);
-            if (error) report_output_failure(final_path, error.value());
-        }
+        const bool there = std::filesystem::exists(final_path, error);
+        if (const int failure = replace_keeping_backup(final_path, final_path + std::string(REWRITTEN_SUFFIX));
+            failure != 0)
+            report_output_failure(final_path, failure);
+        else if (there)
+            kept.push_back(std::string(file_name(file)) + std::string(KEPT_SUFFIX));
     }
     rewriting_ = false;
     return kept;

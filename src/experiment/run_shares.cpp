@@ -18,7 +18,10 @@ std::vector<int> share_of_tasks(const experiment_plan& plan, int shares) {
     std::vector<std::size_t> order(tasks.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return weight(a) > weight(b); });
-    std::vector<std::int64_t> load(static_cast<std::size_t>(shares), 0);
+    // Every weight is at least 1, so each of the first tasks goes to a share
+    // of its own while there are empty ones: shares past the tasks get none
+    // and need no load.
+    std::vector<std::int64_t> load(std::min(static_cast<std::size_t>(shares), tasks.size()), 0);
     std::vector<int> share(tasks.size(), 0);
     for (const std::size_t task : order) {
         const auto lightest = std::min_element(load.begin(), load.end());
@@ -50,7 +53,8 @@ std::string share_plan(const experiment_plan& plan, const experiment_options& op
         double budget_ms = 0.0;
         double longest_ms = 0.0;  // the longest replication's
     };
-    std::vector<share_total> totals(static_cast<std::size_t>(shares));
+    // The shares past the tasks are empty: only those with tasks are counted.
+    std::vector<share_total> totals(std::min(static_cast<std::size_t>(shares), tasks.size()));
     for (std::size_t t = 0; t < tasks.size(); ++t) {
         const instance& inst = plan.instances[tasks[t].instance]->inst;
         share_total& total = totals[static_cast<std::size_t>(share_of[t])];
@@ -64,7 +68,8 @@ std::string share_plan(const experiment_plan& plan, const experiment_options& op
     append_format(text, "%s --dry-run: %zu replications in %d share%s; nothing is run\n", options.program_name.c_str(),
                   tasks.size(), shares, shares == 1 ? "" : "s");
     for (int k = 0; k < shares; ++k) {
-        const share_total& total = totals[static_cast<std::size_t>(k)];
+        const share_total total =
+            static_cast<std::size_t>(k) < totals.size() ? totals[static_cast<std::size_t>(k)] : share_total{};
         append_format(text, "share %d/%d: %zu replications, weight %lld, ", k + 1, shares, total.replications,
                       static_cast<long long>(total.weight));
         if (options.iterations > 0) {

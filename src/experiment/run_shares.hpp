@@ -17,7 +17,12 @@
 
 namespace fsb {
 
-// The share (0-based) of every task of plan_tasks(plan).
+// The most shares a run splits into: far more than any run has pairs to
+// fill, and a count whose plan fits in memory whatever is asked.
+inline constexpr int MAX_SHARES = 100000;
+
+// The share (0-based) of every task of plan_tasks(plan). Its memory grows
+// with the tasks, not with shares: the shares past the tasks stay empty.
 std::vector<int> share_of_tasks(const experiment_plan& plan, int shares);
 
 // What --dry-run prints: a line per share (of options.shares, or the whole

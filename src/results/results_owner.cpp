@@ -2,21 +2,63 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "experiment/files_beside_outputs.hpp"
 
 namespace fsb {
 
+std::string lock_path_of(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path), error);
+    return (error ? path : resolved.string()) + std::string(LOCK_SUFFIX);
+}
+
+namespace {
+
+// Opens the lock file without following a link: made exclusively where it
+// is new, else opened as it is (O_NONBLOCK: a FIFO put there must not hold
+// the run). -1 with errno when neither works.
+int open_lock_file(const std::string& lock_path) {
+    const int made = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (made >= 0 || errno != EEXIST) return made;
+    return ::open(lock_path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
+
+// Why the open lock file is not one this run may write its process id
+// into, or empty: anything but a regular file of one link is some other
+// file a truncation would destroy.
+std::string lock_file_problem(int descriptor, const std::string& lock_path) {
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0) return "cannot read " + lock_path + ": " + std::strerror(errno);
+    if (!S_ISREG(status.st_mode))
+        return "its lock file " + lock_path + " is not a regular file; remove it, or give the run another results file";
+    if (status.st_nlink != 1)
+        return "its lock file " + lock_path + " has " + std::to_string(status.st_nlink) +
+               " hard links, so it is some other file's too; remove it, or give the run another results file";
+    return {};
+}
+
+}  // namespace
+
 results_owner::results_owner(const std::string& path, std::string& problem) {
-    const std::string lock_path = path + ".lock";
-    descriptor_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const std::string lock_path = lock_path_of(path);
+    descriptor_ = open_lock_file(lock_path);
     if (descriptor_ < 0) {
-        problem = "cannot make its lock file " + lock_path + ": " + std::strerror(errno);
+        problem = errno == ELOOP ? "its lock file " + lock_path +
+                                       " is a symbolic link, which is never followed; remove it, or give the run "
+                                       "another results file"
+                                 : "cannot make its lock file " + lock_path + ": " + std::strerror(errno);
         return;
     }
-    while (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
+    problem = lock_file_problem(descriptor_, lock_path);
+    while (problem.empty() && ::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         const int reason = errno;
         if (reason == EWOULDBLOCK) {
@@ -29,6 +71,8 @@ results_owner::results_owner(const std::string& path, std::string& problem) {
         } else {
             problem = "cannot lock " + lock_path + ": " + std::strerror(reason);
         }
+    }
+    if (!problem.empty()) {
         ::close(descriptor_);
         descriptor_ = -1;
         return;

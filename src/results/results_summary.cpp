@@ -80,9 +80,10 @@ std::string missing_replications(const results_rows& rows, const experiment_inst
     for (const std::string& file : files) written_by += (written_by.empty() ? "" : ", ") + file;
     return "incomplete: " + std::to_string(lacking.missing) +
            (lacking.missing == 1 ? " replication" : " replications") + " missing (of 0-" +
-           std::to_string(replications - 1) + " per instance): " + lacking.listed + "; finish the run" +
-           (files.size() > 1 ? "s" : "") + " that wrote " + written_by + " with " +
-           (files.size() > 1 ? "their" : "its") + " options and --resume, then summarize";
+           std::to_string(replications - 1) + " per instance): " + lacking.listed +
+           "; the rows of these instances are in " + written_by +
+           ": add the results file that holds the missing ones (another share's or slice's), or finish the run "
+           "that was to write them with its options and --resume, then summarize";
 }
 
 // The pairs of the run (every instance of the set, replications

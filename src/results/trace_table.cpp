@@ -1,13 +1,16 @@
 #include "results/trace_table.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <system_error>
 #include <utility>
 
+#include "experiment/files_beside_outputs.hpp"
 #include "experiment/text_format.hpp"
 #include "results/results_csv.hpp"
 
@@ -29,8 +32,46 @@ std::string trace_rows(const std::vector<improvement>& improvements, const repli
 
 bool trace_is_older(const std::string& path) { return header_line_of(path) == OLDER_TRACE_HEADER; }
 
+namespace {
+
+// Writes text into a new file at path, on the disk before it returns: the
+// file is renamed over the trace next. The problem, or empty.
+std::string write_synced(const std::string& path, const std::string& text) {
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor < 0) return path + ": cannot be written: " + std::strerror(errno);
+    std::size_t written = 0;
+    int failure = 0;
+    while (written < text.size() && failure == 0) {
+        const ssize_t n = ::write(descriptor, text.data() + written, text.size() - written);
+        if (n > 0)
+            written += static_cast<std::size_t>(n);
+        else if (n < 0 && errno != EINTR)
+            failure = errno;
+    }
+    if (failure == 0 && ::fsync(descriptor) != 0) failure = errno;
+    if (::close(descriptor) != 0 && failure == 0) failure = errno;
+    return failure == 0 ? std::string() : path + ": cannot be written: " + std::strerror(failure);
+}
+
+// A rewrite cut short between its two renames (as resumes made it before
+// the trace was replaced by a link and a rename) left no trace at path,
+// the trace as PATH.before-resume and its rewrite as PATH.resuming. It is
+// undone: the kept trace is whole, and the rewrite is made again from it.
+std::string undo_cut_rewrite(const std::string& path) {
+    const std::string kept = path + std::string(KEPT_SUFFIX);
+    std::error_code error;
+    if (std::filesystem::exists(path, error) || !std::filesystem::exists(kept, error) ||
+        !std::filesystem::exists(path + std::string(REWRITTEN_SUFFIX), error))
+        return {};
+    std::filesystem::rename(kept, path, error);
+    return error ? path + ": cannot be restored from " + kept + ": " + error.message() : std::string();
+}
+
+}  // namespace
+
 std::string keep_trace_of(const std::string& path, std::string_view program,
                           const std::vector<replication_record>& kept) {
+    if (std::string problem = undo_cut_rewrite(path); !problem.empty()) return problem;
     std::error_code error;
     if (!std::filesystem::exists(path, error)) return {};
     results_file file;
@@ -75,16 +116,10 @@ std::string keep_trace_of(const std::string& path, std::string_view program,
         const auto found = chosen.find(sets[k].key);
         if (!sets[k].of_program || (found != chosen.end() && found->second == k + 1)) rewritten += sets[k].rows;
     }
-    const std::string fresh = path + ".resuming";
-    {
-        std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
-        out << rewritten;
-        out.flush();
-        if (!out) return fresh + ": cannot be written: " + std::strerror(errno);
-    }
-    std::filesystem::rename(path, path + ".before-resume", error);
-    if (!error) std::filesystem::rename(fresh, path, error);
-    if (error) return path + ": cannot be replaced: " + error.message();
+    const std::string fresh = path + std::string(REWRITTEN_SUFFIX);
+    if (std::string problem = write_synced(fresh, rewritten); !problem.empty()) return problem;
+    if (const int failure = replace_keeping_backup(path, fresh); failure != 0)
+        return path + ": cannot be replaced: " + std::strerror(failure);
     return {};
 }
 

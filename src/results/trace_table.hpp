@@ -43,9 +43,12 @@ bool trace_is_older(const std::string& path);
 // rows of other programs stay as they are), so that
 // the resumed run appends to the trace of the replications it kept and the
 // trace ends as an uninterrupted run's. The file is written anew beside
-// itself and the one there before is kept as PATH.before-resume. Returns
-// the problem (a file that cannot be read or written), or empty; nothing is
-// done when there is no file.
+// itself (PATH.resuming, synced) and put in its place by
+// replace_keeping_backup, the one there before kept as PATH.before-resume,
+// so that no kill loses the trace; the files of a rewrite an older resume
+// was killed in are put back first. Returns the problem (a file that
+// cannot be read or written), or empty; nothing is done when there is no
+// file.
 std::string keep_trace_of(const std::string& path, std::string_view program,
                           const std::vector<replication_record>& kept);
 

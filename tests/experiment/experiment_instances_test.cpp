@@ -158,8 +158,9 @@ TEST_F(LoadedInstances, FaultsAreOneMessageAndNothingIsRead) {
          "and trace rows cannot hold; rename its file"},
         {{path("csv")},
          "",
-         path("csv") + ": expected instance files in the directory, found only CSV files and those of --references, "
-                       "--results or --trace"},
+         path("csv") + ": expected instance files in the directory, found only CSV files, those of --references, "
+                       "--results or --trace and files runs leave beside their outputs (.lock, .resuming, "
+                       ".before-resume)"},
         {{path("missing.txt")}, "", path("missing.txt") + ": no such file"},
         {{path("good.txt")},
          path("zero_ref.csv"),

@@ -200,15 +200,17 @@ TEST_F(ResultsSummary, BadInputIsRejectedWithFileAndLineAndNothingWritten) {
         {{file("garbage.csv")}, file("garbage.csv") + ":4: expected 18 fields as in the header, found 3"},
         // A run stopped before its end: what is missing, and how to finish it.
         {{file("fewer.csv")},
-         "incomplete: 1 replication missing (of 0-2 per instance): instance 1: 2; finish the run "
-         "that wrote " +
-             file("fewer.csv") + " with its options and --resume, then summarize"},
+         "incomplete: 1 replication missing (of 0-2 per instance): instance 1: 2; the rows of these instances are in " +
+             file("fewer.csv") +
+             ": add the results file that holds the missing ones (another share's or slice's), or finish the run that "
+             "was to write them with its options and --resume, then summarize"},
         {{file("gap.csv"), file("fewer.csv")},
          file("fewer.csv") + ":2: instance 0 replication 0 again, first at " + file("gap.csv") + ":1"},
         {{file("gap.csv")},
-         "incomplete: 1 replication missing (of 0-2 per instance): instance 0: 1; finish the run "
-         "that wrote " +
-             file("gap.csv") + " with its options and --resume, then summarize"},
+         "incomplete: 1 replication missing (of 0-2 per instance): instance 0: 1; the rows of these instances are in " +
+             file("gap.csv") +
+             ": add the results file that holds the missing ones (another share's or slice's), or finish the run that "
+             "was to write them with its options and --resume, then summarize"},
         {{file("good.csv"), file("slower.csv")},
          file("slower.csv") + ":2: run with --time-factor 50, but " + file("good.csv") + ":2 with --time-factor 100"},
         {{file("good.csv"), file("counted.csv")},
@@ -261,8 +263,10 @@ TEST_F(ResultsSummary, IncompleteRunsAreListedAndATornLastRowIsSkipped) {
     EXPECT_EQ(result.err,
               "tosken: incomplete: 11 replications missing (of 0-1 per instance): instance 1: 1; instance "
               "2: 1; instance 3: 1; instance 4: 1; instance 5: 1; instance 6: 1; instance 7: 1; instance 8: "
-              "1; instance 9: 1; instance 10: 1; and 1 more; finish the run that wrote " +
-                  file("halves.csv") + " with its options and --resume, then summarize\n");
+              "1; instance 9: 1; instance 10: 1; and 1 more; the rows of these instances are in " +
+                  file("halves.csv") +
+                  ": add the results file that holds the missing ones (another share's or slice's), or finish the run "
+                  "that was to write them with its options and --resume, then summarize\n");
 
     // A row cut short by a crash is the last one: skipped, and the rows
     // before it summarized.

@@ -1,0 +1,33 @@
+#include "experiment/files_beside_outputs.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace fsb {
+
+bool left_beside_outputs(std::string_view name) {
+    for (const std::string_view suffix : {LOCK_SUFFIX, REWRITTEN_SUFFIX, KEPT_SUFFIX})
+        if (name.size() > suffix.size() && name.ends_with(suffix)) return true;
+    return false;
+}
+
+int replace_keeping_backup(const std::string& path, const std::string& fresh) {
+    struct stat status;
+    const bool there = ::lstat(path.c_str(), &status) == 0;
+    if (!there && errno != ENOENT) return errno;
+    const bool replaced = ::lstat(fresh.c_str(), &status) == 0;
+    if (!replaced && errno != ENOENT) return errno;
+    if (there) {
+        const std::string kept = path + std::string(KEPT_SUFFIX);
+        if (::unlink(kept.c_str()) != 0 && errno != ENOENT) return errno;
+        if (::link(path.c_str(), kept.c_str()) != 0) return errno;
+    }
+    if (replaced) return std::rename(fresh.c_str(), path.c_str()) == 0 ? 0 : errno;
+    // Nothing replaces it: the directory then holds what the run wrote.
+    return there && ::unlink(path.c_str()) != 0 ? errno : 0;
+}
+
+}  // namespace fsb
