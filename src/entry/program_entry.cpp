@@ -22,6 +22,7 @@
 #include "experiment/experiment_instances.hpp"
 #include "experiment/experiment_options.hpp"
 #include "experiment/experiment_run.hpp"
+#include "experiment/files_beside_outputs.hpp"
 #include "experiment/interruption_watch.hpp"
 #include "experiment/output_files.hpp"
 #include "experiment/replication_budget.hpp"
@@ -66,16 +67,12 @@ std::string output_directory_problem(const std::string& directory) {
 
 // The same file, whether it is there yet or not, however it is spelt: the
 // file itself (device and inode, so links meet too) once both are there,
-// the path resolved (absolute, links followed) before.
+// the path resolved before.
 bool same_file(const std::string& a, const std::string& b) {
     struct stat first_status, second_status;
     if (::stat(a.c_str(), &first_status) == 0 && ::stat(b.c_str(), &second_status) == 0)
         return first_status.st_dev == second_status.st_dev && first_status.st_ino == second_status.st_ino;
-    std::error_code error;
-    const std::filesystem::path first = std::filesystem::weakly_canonical(std::filesystem::absolute(a), error);
-    if (error) return false;
-    const std::filesystem::path second = std::filesystem::weakly_canonical(std::filesystem::absolute(b), error);
-    return !error && first == second;
+    return resolved_output_path(a) == resolved_output_path(b);
 }
 
 // Every output a distinct file: the results table, the trace and the four

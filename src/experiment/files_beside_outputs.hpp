@@ -18,6 +18,12 @@ inline constexpr std::string_view KEPT_SUFFIX = ".before-resume";
 // suffixes above.
 bool left_beside_outputs(std::string_view name);
 
+// The file an output at path is written to, named so that every spelling
+// of it and every symbolic link to it give the same name: absolute, the
+// links followed as far as the file exists, and a link that leads to no
+// file yet followed to the name the first write would make.
+std::string resolved_output_path(const std::string& path);
+
 // Puts the file fresh (when it is there) in the place of path and keeps the
 // file that was at path as path + KEPT_SUFFIX (replacing an older one).
 // The kept file is a second link to the old file, made before fresh is

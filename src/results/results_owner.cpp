@@ -7,18 +7,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "experiment/files_beside_outputs.hpp"
 
 namespace fsb {
 
-std::string lock_path_of(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path), error);
-    return (error ? path : resolved.string()) + std::string(LOCK_SUFFIX);
-}
+std::string lock_path_of(const std::string& path) { return resolved_output_path(path) + std::string(LOCK_SUFFIX); }
 
 namespace {
 

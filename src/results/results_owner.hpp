@@ -15,8 +15,8 @@
 
 namespace fsb {
 
-// The lock file of the results file at path: the path resolved (absolute,
-// links followed as far as the file exists) with ".lock" after it.
+// The lock file of the results file at path: its resolved_output_path with
+// ".lock" after it.
 std::string lock_path_of(const std::string& path);
 
 class results_owner {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -113,6 +114,58 @@ TEST_P(KilledRuns, ResumedAgainAndAgainTheyGiveTheFilesOfAWholeRun) {
     EXPECT_EQ(without_fields(cut.read("rows.csv"), {14, 15}), without_fields(whole.read("rows.csv"), {14, 15}));
     // The trace too, but its elapsed times: every replication's rows once, whole.
     EXPECT_EQ(without_fields(cut.read("trace.csv"), {4, 7}), without_fields(whole.read("trace.csv"), {4, 7}));
+}
+
+// A resume killed inside its rewrite of the trace (the files such a kill
+// leaves are made here, after a run killed with a row written): the
+// resumes after it end with the trace of a whole run, none lost.
+TEST(KilledRewrite, AResumeKilledWhileItRewritesTheTraceLosesNoTrace) {
+    const scratch_directory whole;
+    auto words = [](const scratch_directory& out) {
+        return std::vector<std::string>{"--instances",    "0-1,10",
+                                        "--replications", "2",
+                                        "--iterations",   "1500",
+                                        "--results",      (out.path / "rows.csv").string(),
+                                        "--trace",        (out.path / "trace.csv").string(),
+                                        "--output-dir",   out.path.string()};
+    };
+    program_process run("ig", words(whole), whole.path / "console.txt", whole.path / "stderr.txt");
+    ASSERT_EQ(run.wait(), 0) << whole.read("stderr.txt");
+    struct cut_rewrite {
+        const char* killed;
+        void (*leave)(const std::filesystem::path& trace);
+    };
+    const std::vector<cut_rewrite> cases = {
+        // As resumes renamed the trace away before the fresh file took its name.
+        {"between two renames",
+         [](const std::filesystem::path& trace) {
+             std::filesystem::copy_file(trace, trace.string() + ".resuming");
+             std::filesystem::rename(trace, trace.string() + ".before-resume");
+         }},
+        {"once the backup was linked, the fresh file torn",
+         [](const std::filesystem::path& trace) {
+             std::filesystem::create_hard_link(trace, trace.string() + ".before-resume");
+             std::ofstream(trace.string() + ".resuming", std::ios::binary) << "program,instance,inst";
+         }},
+    };
+    for (const cut_rewrite& cut_at : cases) {
+        SCOPED_TRACE(cut_at.killed);
+        const scratch_directory cut;
+        program_process killed("ig", words(cut), cut.path / "console1.txt", cut.path / "stderr1.txt");
+        ASSERT_TRUE(killed.until([&] { return whole_rows(cut.path / "rows.csv") >= 1; }));
+        killed.signal(SIGKILL);
+        killed.wait();
+        cut_at.leave(cut.path / "trace.csv");
+        std::vector<std::string> again = words(cut);
+        again.push_back("--resume");
+        for (const char* attempt : {"2", "3"}) {
+            const std::string errors = std::string("stderr") + attempt + ".txt";
+            program_process resumed("ig", again, cut.path / "console.txt", cut.path / errors);
+            ASSERT_EQ(resumed.wait(), 0) << cut.read(errors.c_str());
+        }
+        EXPECT_EQ(without_fields(cut.read("trace.csv"), {4, 7}), without_fields(whole.read("trace.csv"), {4, 7}));
+        EXPECT_EQ(without_fields(cut.read("rows.csv"), {14, 15}), without_fields(whole.read("rows.csv"), {14, 15}));
+    }
 }
 
 // A signal that comes while the inputs are still being read waits for the

@@ -132,6 +132,9 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
 TEST_F(CommandLine, BadArgumentsExitTwoWithOneLineAndTouchNothing) {
     scratch_directory scratch;
     const std::string target = (scratch.path / "out").string();
+    std::filesystem::create_symlink(scratch.path / "linked.csv", scratch.path / "link.csv");  // to no file yet
+    std::ofstream(scratch.path / "named.csv") << "";
+    std::filesystem::create_hard_link(scratch.path / "named.csv", scratch.path / "second.csv");
     struct bad_case {
         std::vector<std::string> words;
         const char* names;  // the message names the problem
@@ -194,9 +197,18 @@ TEST_F(CommandLine, BadArgumentsExitTwoWithOneLineAndTouchNothing) {
         {{"--results", (scratch.path / "out" / ".." / "out2" / ".." / "t.csv").string(), "--trace",
           (scratch.path / "t.csv").string()},
          "--results and --trace name the same file"},
+        // Spelt apart, linked, or a second name of the file.
+        {{"--results", "spelt.csv", "--trace", "./spelt.csv"}, "--results and --trace name the same file"},
+        {{"--results", (scratch.path / "linked.csv").string(), "--trace", (scratch.path / "link.csv").string()},
+         "--results and --trace name the same file"},
+        {{"--results", (scratch.path / "named.csv").string(), "--trace", (scratch.path / "second.csv").string()},
+         "--results and --trace name the same file"},
         {{"--trace", (scratch.path / "missing" / "t.csv").string()},
          "/t.csv: cannot append to it: No such file or directory"},
         {{"--trace", scratch.path.string()}, "cannot append to it: Is a directory"},
+        // A count of shares past the limit, planned in no memory.
+        {{"--share", "1/2147483647", "--dry-run"}, "--share: K is at most 100000"},
+        {{"--share", "100001/100001", "--results", (scratch.path / "s.csv").string()}, "--share: K is at most 100000"},
         {{"--time-factor", "1e308"}, "--time-factor"},
         {{"--time-factor", "3153600"}, "--time-factor"},
         {{"--instances", "0", "--time-factor", "315360000"}, "--time-factor"},
@@ -236,12 +248,23 @@ TEST_F(CommandLine, TheOutputDirectoryIsCheckedAndNeverReadAsInstances) {
     const std::filesystem::path shop = scratch.path / "shop";
     std::filesystem::create_directory(shop);
     std::ofstream(shop / "a.txt") << "3 2\n1 2 3\n4 5 6\n";
+    // Nor is anything a run leaves beside its outputs: the backups and
+    // temporaries of a resume, and the lock files of this run or another.
     for (int round = 0; round < 3; ++round) {
-        const program_run again = run({"--instance-file", shop.string(), "--output-dir", shop.string(), "--resume",
-                                       "--results", (shop / "rows.csv").string(), "--iterations", "1"});
-        EXPECT_EQ(again.status, 0) << again.err;
+        const program_run again =
+            run({"--instance-file", shop.string(), "--output-dir", shop.string(), "--resume", "--results",
+                 (shop / "rows.csv").string(), "--trace", (shop / "t.csv").string(), "--iterations", "1"});
+        // This search reports no best, which fails its trace (status 1); a
+        // file read as an instance would be a bad argument (status 2).
+        EXPECT_NE(again.status, 2) << again.err;
         EXPECT_EQ(again.err.find(".txt:"), std::string::npos) << again.err;  // no result file read as an instance
+        EXPECT_EQ(again.err.find(".csv."), std::string::npos) << again.err;
     }
+    EXPECT_TRUE(std::filesystem::exists(shop / "t.csv.before-resume"));
+    std::ofstream(shop / "t.csv.resuming") << "left by a run that was killed\n";
+    const program_run other = run({"--instance-file", shop.string(), "--output-dir", shop.string(), "--results",
+                                   (shop / "other.csv").string(), "--iterations", "1"});
+    EXPECT_EQ(other.status, 0) << other.err;
 }
 
 TEST_F(CommandLine, RunWritesIntoTheOutputDirectoryItCreates) {

@@ -167,6 +167,55 @@ TEST(TraceTable, AResumedRunKeepsTheWholeRowsOfItsKeptReplications) {
     EXPECT_FALSE(std::filesystem::exists(scratch.path / "none.csv"));
 }
 
+// A rewrite of the trace killed at any point leaves the trace whole: the
+// next resume finds the files it left and makes the same trace from them,
+// the one there before kept as the backup. Each case is the files a kill
+// at one point leaves.
+TEST(TraceTable, ARewriteKilledAnywhereLosesNoTrace) {
+    const std::string header = std::string(TRACE_HEADER) + "\n";
+    const std::string a0 = "tosken,0,ta001,0,1,0,500,1000\ntosken,0,ta001,0,2,1,480,2000\n";
+    const std::string b0 = "tosken,1,ta002,0,1,0,700,1000\n";  // cut short: not kept
+    const std::string before = header + a0 + b0;
+    std::vector<replication_record> kept(1);
+    kept[0].instance_name = "ta001";
+    kept[0].replication = 0;
+    kept[0].best_flowtime = 480;
+    struct left_files {
+        const char* killed;
+        const char* trace;  // null: no file
+        const char* backup;
+        const char* fresh;
+    };
+    const std::string older_backup = header + "tosken,5,ta006,0,1,0,1,1\n";
+    const std::string torn = header + "tosken,0,ta0";
+    const std::string rewritten = header + a0;
+    const std::vector<left_files> cases = {
+        {"before the rewrite began", before.c_str(), older_backup.c_str(), nullptr},
+        {"while the fresh file was written", before.c_str(), older_backup.c_str(), torn.c_str()},
+        {"once the backup was unlinked", before.c_str(), nullptr, rewritten.c_str()},
+        {"once the backup was linked", before.c_str(), before.c_str(), rewritten.c_str()},
+        // As resumes renamed the trace away before the fresh file took its name.
+        {"between two renames", nullptr, before.c_str(), rewritten.c_str()},
+    };
+    for (const left_files& left : cases) {
+        SCOPED_TRACE(left.killed);
+        const scratch_directory scratch;
+        const std::string trace = (scratch.path / "trace.csv").string();
+        const auto place = [](const std::string& path, const char* text) {
+            if (text != nullptr) std::ofstream(path, std::ios::binary) << text;
+        };
+        place(trace, left.trace);
+        place(trace + ".before-resume", left.backup);
+        place(trace + ".resuming", left.fresh);
+        EXPECT_EQ(keep_trace_of(trace, "tosken", kept), "");
+        EXPECT_EQ(read_file(trace), rewritten);
+        EXPECT_EQ(read_file(trace + ".before-resume"), before);
+        // Resumed again, as a resume killed after the rewrite would be.
+        EXPECT_EQ(keep_trace_of(trace, "tosken", kept), "");
+        EXPECT_EQ(read_file(trace), rewritten);
+    }
+}
+
 TEST(TraceTable, ARunWritesEachReplicationsRowsAndReportsFaults) {
     const scratch_directory scratch;
     const std::string trace = (scratch.path / "trace.csv").string();
