@@ -98,7 +98,8 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
         ->type_name("S");
     std::string share;
     app.add_option("--share", share,
-                   "Run share I of K of the run's (instance, replication) pairs, split by weight (jobs x machines, "
+                   "Run share I of K (at most 100000) of the run's (instance, replication) pairs, split by weight "
+                   "(jobs x machines, "
                    "largest first, each to the lightest share); needs --results, writes only rows and trace: "
                    "--summarize of the K results files gives the files of the whole run")
         ->type_name("I/K");

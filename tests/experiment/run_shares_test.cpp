@@ -67,5 +67,33 @@ TEST(RunShares, TheDryRunPlanGivesEachSharesBudgetAndTheChosenSharesPairs) {
               "share 1/1: 4 replications, weight 20200, 7 iterations each (no time to expect)\n");
 }
 
+// More shares than pairs: each pair has a share of its own, in the order
+// the split takes them, and the shares past them stay empty; the plan of
+// the most shares allowed is made in memory of the pairs.
+TEST(RunShares, SharesPastThePairsStayEmpty) {
+    bool selected[INSTANCE_COUNT] = {};
+    for (const int id : {0, 110}) selected[id] = true;  // 20 x 5 and 500 x 20
+    const experiment_instances instances = experiment_instances::benchmark(selected);
+    const experiment_plan plan = plan_of(instances, 1);
+    EXPECT_EQ(share_of_tasks(plan, MAX_SHARES), (std::vector<int>{1, 0}));
+    experiment_options options = default_options();
+    options.program_name = "ig";
+    options.shares = 4;
+    options.share = 3;
+    options.iterations = 2;
+    EXPECT_EQ(share_plan(plan, options),
+              "ig --dry-run: 2 replications in 4 shares; nothing is run\n"
+              "share 1/4: 1 replications, weight 10000, 2 iterations each (no time to expect)\n"
+              "share 2/4: 1 replications, weight 100, 2 iterations each (no time to expect)\n"
+              "share 3/4: 0 replications, weight 0, 2 iterations each (no time to expect)\n"
+              "share 4/4: 0 replications, weight 0, 2 iterations each (no time to expect)\n"
+              "share 3/4 runs:\n");
+    options.shares = MAX_SHARES;
+    options.share = MAX_SHARES;
+    const std::string most = share_plan(plan, options);
+    EXPECT_EQ(std::count(most.begin(), most.end(), '\n'), MAX_SHARES + 2);
+    EXPECT_NE(most.find("share 100000/100000: 0 replications, weight 0,"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace fsb

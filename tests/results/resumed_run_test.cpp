@@ -174,6 +174,16 @@ TEST_F(ResumedRun, AFileOfAnotherRunIsRefusedBeforeAnythingIsWritten) {
         {header + lines[1] + "\n" + lines[1] + "\n",
          {},
          ":3: instance 0 replication 0 again, first at " + csv("other") + ":2"},
+        // A share keeps only its own pairs: ta001's first replication is
+        // share 2's of 2 (the three 20 x 10 pairs go first), and share 4's of 35.
+        {header + lines[1] + "\n",
+         {"--share", "1/2"},
+         ":2: replication 0 of instance 0 is share 2's of 2, not one of this run's, --share 1/2: resume each share "
+         "with its own results file"},
+        {header + lines[1] + "\n",
+         {"--share", "2/35"},
+         ":2: replication 0 of instance 0 is share 4's of 35, not one of this run's, --share 2/35: resume each "
+         "share with its own results file"},
         // Rows whose values are not those of their instance or permutation.
         {header + with_field(1, 11, "14954") + "\n", {}, ":2: rpd is not the deviation of flowtime from reference"},
         {header + with_field(1, 6, "10") + "\n", {}, ":2: jobs and machines are not those of the instance"},
