@@ -71,10 +71,14 @@ struct lacking_replications {
 std::string missing_replications(const results_rows& rows, const experiment_instances& instances, int replications) {
     const lacking_replications lacking(rows, instances, replications, true);
     if (lacking.missing == 0) return {};
-    std::vector<std::string> files;  // of the instances that lack some
-    for (const std::size_t i : lacking.entries) {
-        const std::string& file = rows.files[rows.instances[i].first_row.file];
-        if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+    std::vector<std::string> files;  // that hold rows of the instances that lack some, in the order given
+    for (std::size_t f = 0; f < rows.files.size(); ++f) {
+        bool holds = false;
+        for (const std::size_t i : lacking.entries)
+            for (int r = 0; r < MAX_REPLICATIONS; ++r)
+                holds = holds || (rows.instances[i].record_index[r] >= 0 && rows.instances[i].origin[r].file == f);
+        if (holds && std::find(files.begin(), files.end(), rows.files[f]) == files.end())
+            files.push_back(rows.files[f]);
     }
     std::string written_by;
     for (const std::string& file : files) written_by += (written_by.empty() ? "" : ", ") + file;

@@ -186,6 +186,9 @@ TEST_F(ResultsSummary, BadInputIsRejectedWithFileAndLineAndNothingWritten) {
     write("fewer.csv", header + rows({1, 2, 3, 4, 5}));
     write("gap.csv", rows({1, 3}));
     write("empty.csv", header);
+    // Two shares of three: the one that holds replication 1 is not given.
+    write("share1.csv", header + rows({1, 4}));
+    write("share3.csv", header + rows({3, 6}));
 
     struct rejected_case {
         std::vector<std::string> files;
@@ -204,6 +207,12 @@ TEST_F(ResultsSummary, BadInputIsRejectedWithFileAndLineAndNothingWritten) {
              file("fewer.csv") +
              ": add the results file that holds the missing ones (another share's or slice's), or finish the run that "
              "was to write them with its options and --resume, then summarize"},
+        {{file("share1.csv"), file("share3.csv")},
+         "incomplete: 2 replications missing (of 0-2 per instance): instance 0: 1; instance 1: 1; the rows of these "
+         "instances are in " +
+             file("share1.csv") + ", " + file("share3.csv") +
+             ": add the results file that holds the missing ones (another share's or slice's), or finish the run "
+             "that was to write them with its options and --resume, then summarize"},
         {{file("gap.csv"), file("fewer.csv")},
          file("fewer.csv") + ":2: instance 0 replication 0 again, first at " + file("gap.csv") + ":1"},
         {{file("gap.csv")},
