@@ -99,9 +99,8 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
     std::string share;
     app.add_option("--share", share,
                    "Run share I of K (at most 100000) of the run's (instance, replication) pairs, split by weight "
-                   "(jobs x machines, "
-                   "largest first, each to the lightest share); needs --results, writes only rows and trace: "
-                   "--summarize of the K results files gives the files of the whole run")
+                   "(jobs x machines, largest first, each to the lightest share); needs --results, writes only rows "
+                   "and trace: --summarize of the K results files gives the files of the whole run")
         ->type_name("I/K");
     app.add_flag("--dry-run", options.dry_run,
                  "Run nothing: print each share's replications, weight, time budget and expected wall time (with "

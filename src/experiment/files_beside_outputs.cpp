@@ -43,7 +43,13 @@ int replace_keeping_backup(const std::string& path, const std::string& fresh) {
     if (there) {
         const std::string kept = path + std::string(KEPT_SUFFIX);
         if (::unlink(kept.c_str()) != 0 && errno != ENOENT) return errno;
-        if (::link(path.c_str(), kept.c_str()) != 0) return errno;
+        if (::link(path.c_str(), kept.c_str()) != 0) {
+            // A file system without hard links gets a copy: slower, as safe.
+            if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) return errno;
+            std::error_code error;
+            std::filesystem::copy_file(path, kept, error);
+            if (error) return error.value();
+        }
     }
     if (replaced) return std::rename(fresh.c_str(), path.c_str()) == 0 ? 0 : errno;
     // Nothing replaces it: the directory then holds what the run wrote.
