@@ -24,10 +24,10 @@ class program_process {
 public:
     // Starts program with arguments, its stdout onto console_descriptor
     // (or the file console when it is negative) and its stderr onto the file
-    // errors, in the working directory directory (this process's when empty).
+    // errors.
     program_process(const std::string& program, std::vector<std::string> arguments,
                     const std::filesystem::path& console, const std::filesystem::path& errors,
-                    int console_descriptor = -1, const std::filesystem::path& directory = {}) {
+                    int console_descriptor = -1) {
         arguments.insert(arguments.begin(), program_path(program).string());
         std::vector<char*> words;
         for (std::string& word : arguments) words.push_back(word.data());
@@ -39,7 +39,6 @@ public:
             console_descriptor >= 0 ? console_descriptor : ::open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) ::_exit(127);
-        if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(127);
         ::execv(words[0], words.data());
         ::_exit(127);
     }
