@@ -1,4 +1,4 @@
-// Both programs end to end, each run a process of its own: the pinned
+// Every program end to end, each run a process of its own: the pinned
 // trajectories, byte-identical reruns, the result check on a clock run, and
 // a console that cannot be written.
 
