@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The formatting check on a small git tree with the repository's settings: a
 # C++ file clang-format would change, a Python file black would change and
-# one flake8 faults are each named with the command that fixes them, files
-# that are fine or untracked are not, and once the printed fixes are applied
-# the check passes. Exit status 77 (skipped) without the tools.
+# one flake8 faults are each named with the command that fixes them (a new
+# file before it is added too), files that are fine or that git ignores are
+# not, and once the printed fixes are applied the check passes. Exit status
+# 77 (skipped) without the tools.
 #
 #   .ci/check_format_test.sh SCRATCH_DIR
 set -euo pipefail
@@ -21,9 +22,11 @@ printf 'int  main( ){return 0;}\n' >src/bad.cpp
 printf '#pragma once\n\nint answer();\n' >src/good.hpp
 printf 'values = [1,2]\n' >python/unformatted.py
 printf 'import os\n' >report/unused.py
-printf 'values = [1,2]\n' >python/untracked.py
+printf 'values = [1,2]\n' >python/ignored.py
+printf 'int  f( );\n' >src/new.hpp
+printf 'ignored.py\n' >.gitignore
 git init -q .
-git add .clang-format pyproject.toml .flake8 src python/unformatted.py report/unused.py
+git add .clang-format pyproject.toml .flake8 src/bad.cpp src/good.hpp python/unformatted.py report/unused.py
 
 fail() {
     echo "FAIL: $1" >&2
@@ -34,17 +37,17 @@ fail() {
 status=0
 "$source_dir/.ci/check_format" . >output.txt 2>&1 || status=$?
 [ "$status" -eq 1 ] || fail "exit status $status, not 1"
-for expected in "  src/bad.cpp" "  fix: clang-format -i src/bad.cpp" "  python/unformatted.py" \
+for expected in "  src/bad.cpp" "  src/new.hpp" "  fix: clang-format -i src/bad.cpp src/new.hpp" "  python/unformatted.py" \
     "  fix: black python/unformatted.py" "  report/unused.py:1:1: F401 'os' imported but unused"; do
     grep -qxF -- "$expected" output.txt || fail "no line '$expected'"
 done
-for absent in good.hpp untracked.py; do
+for absent in good.hpp ignored.py; do
     if grep -qF "$absent" output.txt; then fail "$absent is named"; fi
 done
 
-clang-format -i src/bad.cpp
+clang-format -i src/bad.cpp src/new.hpp
 black -q python/unformatted.py
 printf '"""Nothing to import."""\n' >report/unused.py
 "$source_dir/.ci/check_format" . >output.txt 2>&1 || fail "still failing after the fixes"
-grep -qxF "check_format: 2 C++ and 2 Python files formatted and lint-free" output.txt || fail "no summary line"
+grep -qxF "check_format: 3 C++ and 2 Python files formatted and lint-free" output.txt || fail "no summary line"
 echo "check_format: faults named with their fixes, passes once fixed"
