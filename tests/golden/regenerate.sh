@@ -15,6 +15,7 @@
 # PROGRAM/NAME.permutation, and a copy of NAME.arguments when it is another
 # folder, so that it can be compared with this one whole.
 set -euo pipefail
+shopt -s nullglob
 
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
     echo "usage: tests/golden/regenerate.sh BUILD_DIR [OUTPUT_DIR]" >&2
