@@ -1,10 +1,18 @@
 """Median and interquartile band over replications of best-so-far deviation step functions."""
 
+from __future__ import annotations
+
 from dataclasses import dataclass
+from typing import TYPE_CHECKING, List, Sequence, Tuple
 
 import numpy
 
 from results_rows import percent_deviation
+
+if TYPE_CHECKING:
+    from trace_rows import Trace
+
+Steps = Tuple[numpy.ndarray, numpy.ndarray]  # (times in s, deviations) of one replication
 
 
 @dataclass(frozen=True)
@@ -16,13 +24,13 @@ class Band:
     count: int  # replications
 
 
-def deviation_steps(trace, baseline):
+def deviation_steps(trace: Trace, baseline: int) -> Steps:
     times = numpy.asarray(trace.elapsed_ms, dtype=float) / 1000.0
     deviations = percent_deviation(numpy.asarray(trace.flowtimes, dtype=numpy.int64) - baseline, baseline)
     return times, deviations
 
 
-def quantile_band(steps, ends_s):
+def quantile_band(steps: List[Steps], ends_s: Sequence[float]) -> Band:
     """steps: (times, deviations) per replication; ends_s: when each replication ended.
 
     The band starts once every replication has started (so each quantile is always over all of
@@ -39,13 +47,13 @@ def quantile_band(steps, ends_s):
     return Band(grid, lower, median, upper, len(steps))
 
 
-def axis_position(times_s, linear_below_s):
+def axis_position(times_s: numpy.ndarray, linear_below_s: float) -> numpy.ndarray:
     """Where times fall on a symmetric-log time axis that is linear below linear_below_s."""
     scaled = numpy.asarray(times_s) / linear_below_s
     return numpy.where(scaled <= 1.0, scaled, 1.0 + numpy.log10(numpy.maximum(scaled, 1.0)))
 
 
-def thinned(band, linear_below_s, resolution=1000):
+def thinned(band: Band, linear_below_s: float, resolution: int = 1000) -> Band:
     """The band with at most one step per 1/resolution of the time axis, for drawing.
 
     A full experiment's traces give tens of thousands of steps per group, far below the figure's

@@ -1,25 +1,32 @@
 """Box plots and anytime curves as SVG text to embed in the page."""
 
+from __future__ import annotations
+
 import io
 import re
+from typing import TYPE_CHECKING, Dict, List, Sequence
 
 import matplotlib
 
 matplotlib.use("Agg")
 from matplotlib.figure import Figure  # noqa: E402  (after the backend is chosen)
 
-from anytime_curves import deviation_steps, quantile_band, thinned  # noqa: E402
+from anytime_curves import Band, deviation_steps, quantile_band, thinned  # noqa: E402
+
+if TYPE_CHECKING:
+    from instance_groups import Group
+    from result_set import ResultSet, Run
 
 # A program's colour is the one at its place among the programs of the rows, the same in every figure.
 PALETTE = ("#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e", "#8c564b", "#e377c2", "#17becf")
 LINEAR_BELOW_S = 1e-3  # the time axis is linear up to 1 ms, so a search that starts at 0 still shows
 
 
-def _axis_label(group):
+def _axis_label(group: Group) -> str:
     return "deviation from best found (%)" if group.vs_best_found else "deviation from reference (%)"
 
 
-def svg_text(figure, figure_id):
+def svg_text(figure: Figure, figure_id: str) -> str:
     """The figure as an inline <svg> element, the same bytes for the same figure.
 
     A fixed salt makes matplotlib's hashed ids (clip paths, markers) fixed; every id, which
@@ -31,26 +38,26 @@ def svg_text(figure, figure_id):
     text = buffer.getvalue()
     text = text[text.index("<svg") :]
     text = re.sub(r"\s*<metadata>.*?</metadata>", "", text, flags=re.DOTALL).strip()
-    text = re.sub(r'\bid="', 'id="%s-' % figure_id, text)
-    return re.sub(r'(url\(#|href="#)', r"\g<1>%s-" % figure_id, text)
+    text = re.sub(r'\bid="', f'id="{figure_id}-', text)
+    return re.sub(r'(url\(#|href="#)', rf"\g<1>{figure_id}-", text)
 
 
-def program_color(programs, program):
+def program_color(programs: Sequence[str], program: str) -> str:
     return PALETTE[programs.index(program) % len(PALETTE)]
 
 
-def _collapsed(values):
+def _collapsed(values: Sequence[float]) -> bool:
     """True when a box of these values would be a line: its quartiles meet."""
     ordered = sorted(values)
     return len(ordered) > 1 and ordered[(len(ordered) - 1) * 3 // 4] - ordered[(len(ordered) - 1) // 4] <= 1e-12
 
 
-def _jitter(count):
+def _jitter(count: int) -> List[float]:
     """Fixed horizontal offsets for count points, so the same data draws the same picture."""
     return [0.0] if count == 1 else [-0.18 + 0.36 * k / (count - 1) for k in range(count)]
 
 
-def box_plot(group, programs_of_rows, runs, figure_id):
+def box_plot(group: Group, programs_of_rows: Sequence[str], runs: Sequence[Run], figure_id: str) -> str:
     """One box per program in its colour, its outliers in that colour too; where a box collapses
     (its quartiles meet, as when every deviation is about 0) the points themselves are drawn,
     spread sideways, so that each program's runs stay visible."""
@@ -60,7 +67,7 @@ def box_plot(group, programs_of_rows, runs, figure_id):
     axes = figure.subplots()
     boxes = axes.boxplot(
         data,
-        labels=["%s (%d)" % (program, len(values)) for program, values in zip(programs, data)],
+        labels=[f"{program} ({len(values)})" for program, values in zip(programs, data)],
         patch_artist=True,
         widths=0.5,
     )
@@ -88,9 +95,9 @@ def box_plot(group, programs_of_rows, runs, figure_id):
     return svg_text(figure, figure_id)
 
 
-def anytime_bands(result, group):
+def anytime_bands(result: ResultSet, group: Group) -> Dict[str, Band]:
     """Program -> Band over the group's runs that have a trace."""
-    bands = {}
+    bands: Dict[str, Band] = {}
     for program in result.programs:
         runs = [run for run in result.runs[group.key] if run.row.program == program and run.trace is not None]
         if runs:
@@ -99,7 +106,7 @@ def anytime_bands(result, group):
     return bands
 
 
-def anytime_plot(group, programs_of_rows, bands, figure_id):
+def anytime_plot(group: Group, programs_of_rows: Sequence[str], bands: Dict[str, Band], figure_id: str) -> str:
     figure = Figure(figsize=(6.0, 3.4))
     axes = figure.subplots()
     for program, band in bands.items():
@@ -111,7 +118,7 @@ def anytime_plot(group, programs_of_rows, bands, figure_id):
             band.median,
             where="post",
             color=color,
-            label="%s median, 25-75%% band (%d runs)" % (program, band.count),
+            label=f"{program} median, 25-75% band ({band.count} runs)",
         )
     # Most improvements come in the first fraction of the budget, hence the logarithmic part.
     axes.set_xscale("symlog", linthresh=LINEAR_BELOW_S)

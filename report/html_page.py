@@ -1,9 +1,17 @@
 """The self-contained report page: tables, then figures as inline SVG, each in a <figure> with an id."""
 
+from __future__ import annotations
+
 import html
+from typing import TYPE_CHECKING, List, Sequence
 
 from figures import anytime_bands, anytime_plot, box_plot
 from table_formats import html_table
+
+if TYPE_CHECKING:
+    from instance_groups import Group
+    from result_set import ResultSet
+    from table_model import Table
 
 STYLE = """
 body { font-family: sans-serif; margin: 2em auto; max-width: 70em; padding: 0 1em; color: #222; }
@@ -21,16 +29,14 @@ sup { line-height: 0; }
 """
 
 
-def _figure(figure_id, group, svg, caption):
-    return '<figure id="%s" data-group="%s">\n%s\n<figcaption>%s</figcaption>\n</figure>' % (
-        figure_id,
-        html.escape(group.label),
-        svg,
-        html.escape(caption),
+def _figure(figure_id: str, group: Group, svg: str, caption: str) -> str:
+    return (
+        f'<figure id="{figure_id}" data-group="{html.escape(group.label)}">\n{svg}\n'
+        f"<figcaption>{html.escape(caption)}</figcaption>\n</figure>"
     )
 
 
-def _box_plots(result):
+def _box_plots(result: ResultSet) -> List[str]:
     out = []
     for group in result.groups:
         figure_id = "box-" + group.key
@@ -39,13 +45,13 @@ def _box_plots(result):
                 figure_id,
                 group,
                 box_plot(group, result.programs, result.runs[group.key], figure_id),
-                "%s: deviation of every run per program (whiskers at 1.5 IQR)." % group.label,
+                f"{group.label}: deviation of every run per program (whiskers at 1.5 IQR).",
             )
         )
     return out
 
 
-def _anytime_curves(result):
+def _anytime_curves(result: ResultSet) -> List[str]:
     out = []
     for group in result.groups:
         bands = anytime_bands(result, group)
@@ -56,17 +62,18 @@ def _anytime_curves(result):
                     figure_id,
                     group,
                     anytime_plot(group, result.programs, bands, figure_id),
-                    "%s: best-so-far deviation over the elapsed time of the replication." % group.label,
+                    f"{group.label}: best-so-far deviation over the elapsed time of the replication.",
                 )
             )
     return out
 
 
-def _section(key, title, body):
-    return '<section id="section-%s">\n<h2>%s</h2>\n%s\n</section>' % (key, html.escape(title), "\n".join(body))
+def _section(key: str, title: str, body: List[str]) -> str:
+    text = "\n".join(body)
+    return f'<section id="section-{key}">\n<h2>{html.escape(title)}</h2>\n{text}\n</section>'
 
 
-def render_page(title, inputs, tables, result):
+def render_page(title: str, inputs: str, tables: Sequence[Table], result: ResultSet) -> str:
     sections = [_section(table.key, table.title, [html_table(table)]) for table in tables]
     sections.append(
         _section(
@@ -96,12 +103,12 @@ def render_page(title, inputs, tables, result):
             '<html lang="en">',
             "<head>",
             '<meta charset="utf-8">',
-            "<title>%s</title>" % html.escape(title),
-            "<style>%s</style>" % STYLE,
+            f"<title>{html.escape(title)}</title>",
+            f"<style>{STYLE}</style>",
             "</head>",
             "<body>",
-            "<h1>%s</h1>" % html.escape(title),
-            '<p class="note">%s</p>' % html.escape(inputs),
+            f"<h1>{html.escape(title)}</h1>",
+            f'<p class="note">{html.escape(inputs)}</p>',
             *sections,
             "</body>",
             "</html>",

@@ -2,9 +2,12 @@
 """Report on the results (and traces) of the programs' runs: one HTML page and the tables as
 Markdown and LaTeX."""
 
+from __future__ import annotations
+
 import argparse
 import os
 import sys
+from typing import List, NoReturn, Sequence
 
 from report_error import ReportError
 
@@ -41,11 +44,11 @@ last row is skipped with a warning. Exit status 0 on success."""
 
 
 class _Parser(argparse.ArgumentParser):
-    def error(self, message):
-        raise ReportError("%s (see --help)" % message)
+    def error(self, message: str) -> NoReturn:
+        raise ReportError(f"{message} (see --help)")
 
 
-def _parse(argv):
+def _parse(argv: Sequence[str]) -> argparse.Namespace:
     parser = _Parser(
         prog="report.py", description=DESCRIPTION, epilog=EPILOG, formatter_class=argparse.RawDescriptionHelpFormatter
     )
@@ -71,12 +74,12 @@ def _parse(argv):
     return parser.parse_args(argv)
 
 
-def _write(directory, name, text):
+def _write(directory: str, name: str, text: str) -> None:
     with open(os.path.join(directory, name), "w", encoding="utf-8", newline="\n") as stream:
         stream.write(text)
 
 
-def main(argv):
+def main(argv: Sequence[str]) -> int:
     try:
         options = _parse(argv)
         # Imported here so that --help and argument errors answer without loading matplotlib.
@@ -85,36 +88,32 @@ def main(argv):
         from summary_tables import all_tables
         from table_formats import latex, markdown
 
-        warnings = []
+        warnings: List[str] = []
         try:
             result = load_result_set(
                 options.results, options.traces, warnings, options.allow_mixed_budgets, options.allow_incomplete
             )
         finally:
             for warning in warnings:
-                print("report.py: warning: %s" % warning, file=sys.stderr)
+                print(f"report.py: warning: {warning}", file=sys.stderr)
         tables = all_tables(result)
-        inputs = "%d results rows from %s" % (result.row_count, ", ".join(options.results))
+        inputs = f"{result.row_count} results rows from {', '.join(options.results)}"
         if options.traces:
-            inputs += "; %d replication traces from %s" % (result.trace_count, ", ".join(options.traces))
+            inputs += f"; {result.trace_count} replication traces from {', '.join(options.traces)}"
         page = render_page(TITLE, inputs + ".", tables, result)
         try:
             os.makedirs(options.output_dir, exist_ok=True)
             _write(options.output_dir, "report.html", page)
             _write(options.output_dir, "tables.md", markdown(tables, TITLE))
             _write(options.output_dir, "tables.tex", latex(tables, TITLE))
-            print(
-                "report.py: wrote %s"
-                % ", ".join(
-                    os.path.join(options.output_dir, name) for name in ("report.html", "tables.md", "tables.tex")
-                )
-            )
+            written = (os.path.join(options.output_dir, name) for name in ("report.html", "tables.md", "tables.tex"))
+            print(f"report.py: wrote {', '.join(written)}")
         except OSError as error:
             raise ReportError(
-                "%s: cannot write: %s" % (error.filename or options.output_dir, error.strerror or error)
+                f"{error.filename or options.output_dir}: cannot write: {error.strerror or error}"
             ) from None
     except ReportError as error:
-        print("report.py: error: %s" % error, file=sys.stderr)
+        print(f"report.py: error: {error}", file=sys.stderr)
         return 2
     return 0
 

@@ -1,10 +1,19 @@
 """Rows of a results file, one per replication, in the current and in the older layout."""
 
+from __future__ import annotations
+
 from dataclasses import dataclass
+from typing import TYPE_CHECKING, List, Optional, Tuple, TypeVar
 
 from csv_lines import FieldReader, read_csv_lines
 from instance_groups import BENCHMARK_COUNT, Instance, benchmark_name
 from report_error import ReportError
+
+if TYPE_CHECKING:
+    import numpy
+
+# A difference of flowtimes, or a numpy array of them: the deviation is of the same kind.
+Difference = TypeVar("Difference", float, "numpy.ndarray")
 
 FIRST_SEED = 100
 
@@ -33,52 +42,52 @@ class ResultRow:
     replication: int
     clock: str
     budget_ms: float
-    iterations: object  # int, or None under a time budget
+    iterations: Optional[int]  # None under a time budget
     flowtime: int
     check_passed: bool
     time_to_best_s: float
     total_time_s: float
-    permutation: tuple
+    permutation: Tuple[int, ...]
     seed: int
-    parameters: object  # "name=value;...", or None for the program's defaults (files without the column)
+    parameters: Optional[str]  # "name=value;...", or None for the program's defaults (files without the column)
 
     @property
-    def first_seed(self):
+    def first_seed(self) -> int:
         return self.seed - self.replication
 
     @property
-    def budget(self):
+    def budget(self) -> Tuple[str, float, Optional[int]]:
         return (self.clock, self.budget_ms, self.iterations)
 
 
-def percent_deviation(difference, baseline):
+def percent_deviation(difference: Difference, baseline: int) -> Difference:
     """difference * 100 / baseline. A baseline of 0 (every time of the instance 0) allows only a
     flowtime of 0, whose deviation 0 / 0 the programs write as 0, and so does the report."""
     return difference * 0.0 if baseline == 0 else difference * 100.0 / baseline
 
 
-def read_results(path, warnings):
+def read_results(path: str, warnings: List[str]) -> List[ResultRow]:
     header, where, lines = read_csv_lines(path, warnings)
     if header in (HEADER, PARAMETERLESS_HEADER):
         old = False
     elif header == OLD_HEADER:
         old = True
     elif header in (TRACE_HEADER, OLDER_TRACE_HEADER):
-        raise ReportError("%s: a trace file, not a results file (give traces after --traces)" % where)
+        raise ReportError(f"{where}: a trace file, not a results file (give traces after --traces)")
     else:
-        raise ReportError("%s: not a results header (expected '%s')" % (where, HEADER))
+        raise ReportError(f"{where}: not a results header (expected '{HEADER}')")
     names = header.split(",")
     return [_parse_row(FieldReader(path, number, names, fields), old) for number, fields in lines]
 
 
-def _parse_row(fields, old):
+def _parse_row(fields: FieldReader, old: bool) -> ResultRow:
     program = fields.program("program")
     instance_id = fields.integer("instance", 0)
     if old:
         if instance_id >= BENCHMARK_COUNT:
             fields.fail(
-                "instance %d is not a benchmark id 0-%d, the only ones this older layout holds"
-                % (instance_id, BENCHMARK_COUNT - 1)
+                f"instance {instance_id} is not a benchmark id 0-{BENCHMARK_COUNT - 1}, the only ones this older "
+                "layout holds"
             )
         name, clock, check_passed = benchmark_name(instance_id), "wall", True
     else:
@@ -103,20 +112,17 @@ def _parse_row(fields, old):
         fields.fail("reference and rpd must be both given or both empty")
     if reference is not None:
         if reference == 0 and flowtime != 0:
-            fields.fail("reference is 0 but flowtime is %d" % flowtime)
+            fields.fail(f"reference is 0 but flowtime is {flowtime}")
         expected = percent_deviation(flowtime - reference, reference)
         if abs(rpd - expected) > 1e-9 * max(1.0, abs(expected)):
-            fields.fail(
-                "rpd %s is not (flowtime - reference) * 100 / reference = %.6g" % (fields.values["rpd"], expected)
-            )
+            fields.fail(f"rpd {fields.values['rpd']} is not (flowtime - reference) * 100 / reference = {expected:.6g}")
     if not old:
         check_passed = fields.choice("check", ("pass", "fail")) == "pass"
     time_to_best_s = fields.number("time_to_best_s", 0.0)
     total_time_s = fields.number("total_time_s", 0.0)
     if time_to_best_s > total_time_s:
         fields.fail(
-            "time_to_best_s %s is above total_time_s %s"
-            % (fields.values["time_to_best_s"], fields.values["total_time_s"])
+            f"time_to_best_s {fields.values['time_to_best_s']} is above total_time_s {fields.values['total_time_s']}"
         )
     permutation = _permutation(fields, jobs, check_passed)
     return ResultRow(
@@ -137,12 +143,12 @@ def _parse_row(fields, old):
     )
 
 
-def _permutation(fields, jobs, check_passed):
+def _permutation(fields: FieldReader, jobs: int, check_passed: bool) -> Tuple[int, ...]:
     entries = fields.values["permutation"].split(" ")
     if len(entries) != jobs or not all(entry.isdigit() and entry.isascii() for entry in entries):
-        fields.fail("permutation does not hold %d job indices separated by spaces" % jobs)
+        fields.fail(f"permutation does not hold {jobs} job indices separated by spaces")
     permutation = tuple(int(entry) for entry in entries)
     # A failed check may well be a broken sequence; a passed one must be a permutation.
     if check_passed and sorted(permutation) != list(range(jobs)):
-        fields.fail("permutation is not an order of the jobs 0-%d although its check passed" % (jobs - 1))
+        fields.fail(f"permutation is not an order of the jobs 0-{jobs - 1} although its check passed")
     return permutation

@@ -1,11 +1,18 @@
 """The tables of the report: deviation per group, paired comparison, improved references, failed checks."""
 
+from __future__ import annotations
+
 import warnings
+from typing import TYPE_CHECKING, Dict, List, Optional, Sequence, Tuple
 
 from scipy import stats
 
 from results_rows import percent_deviation
 from table_model import Column, Details, Num, Table, Text
+
+if TYPE_CHECKING:
+    from instance_groups import Group
+    from result_set import ResultSet
 
 BEST_FOUND_NOTE = Text(
     "Some or all instances of the group have no reference: their deviation is measured against the best "
@@ -20,16 +27,16 @@ ZERO_DIFFERENCES = (
 )
 
 
-def _group_cell(group):
+def _group_cell(group: Group) -> Text:
     return Text(group.label, marked=group.vs_best_found)
 
 
-def _notes(groups, *texts):
+def _notes(groups: Sequence[Group], *texts: str) -> Tuple[Text, ...]:
     notes = tuple(Text(text) for text in texts)
     return notes + ((BEST_FOUND_NOTE,) if any(group.vs_best_found for group in groups) else ())
 
 
-def deviation_table(result):
+def deviation_table(result: ResultSet) -> Table:
     rows = []
     for group in result.groups:
         for program in result.programs:
@@ -73,18 +80,18 @@ def deviation_table(result):
     )
 
 
-def program_pairs(result):
+def program_pairs(result: ResultSet) -> List[Tuple[str, str]]:
     """Every pair (first, second) of the programs of the rows, in their order."""
     return [(first, second) for k, first in enumerate(result.programs) for second in result.programs[k + 1 :]]
 
 
-def paired_differences(result, group, first, second):
+def paired_differences(result: ResultSet, group: Group, first: str, second: str) -> Dict[Tuple[int, int], float]:
     """(instance id, seed) -> first's minus second's deviation, for the pairs both programs ran."""
     flowtime = {
         (run.row.program, run.row.instance.id, run.row.seed): run.row.flowtime for run in result.runs[group.key]
     }
     instances = {instance.id: instance for instance in group.instances}
-    differences = {}
+    differences: Dict[Tuple[int, int], float] = {}
     for (program, instance_id, seed), mine in sorted(flowtime.items()):
         other = flowtime.get((second, instance_id, seed))
         if program == first and other is not None:
@@ -94,7 +101,7 @@ def paired_differences(result, group, first, second):
     return differences
 
 
-def wilcoxon_p(differences):
+def wilcoxon_p(differences: Sequence[float]) -> Optional[float]:
     nonzero = [difference for difference in differences if difference != 0]
     if not nonzero:
         return None
@@ -103,11 +110,11 @@ def wilcoxon_p(differences):
         return float(stats.wilcoxon(nonzero, zero_method="wilcox").pvalue)
 
 
-def format_p(p):
-    return "%.3f" % p if p >= 0.001 else "%.1e" % p
+def format_p(p: float) -> str:
+    return f"{p:.3f}" if p >= 0.001 else f"{p:.1e}"
 
 
-def paired_table(result, first, second, table_id):
+def paired_table(result: ResultSet, first: str, second: str, table_id: str) -> Table:
     rows = []
     for group in result.groups:
         differences = list(paired_differences(result, group, first, second).values())
@@ -129,27 +136,27 @@ def paired_table(result, first, second, table_id):
         Column("Group"),
         Column("Pairs", True),
         Column("Non-zero", True),
-        Column("%s lower" % first, True),
-        Column("%s lower" % second, True),
+        Column(f"{first} lower", True),
+        Column(f"{second} lower", True),
         Column("Mean difference %", True),
         Column("Wilcoxon p", True),
     )
     return Table(
         table_id,
-        "Paired comparison, %s - %s" % (first, second),
+        f"Paired comparison, {first} - {second}",
         columns,
         tuple(rows),
         _notes(
             result.groups,
-            "Runs are paired by (instance, seed) where both programs ran them; a pair's difference is %s's "
-            "deviation minus %s's, so a negative mean favours %s." % (first, second, first),
+            f"Runs are paired by (instance, seed) where both programs ran them; a pair's difference is {first}'s "
+            f"deviation minus {second}'s, so a negative mean favours {first}.",
             ZERO_DIFFERENCES,
         ),
         empty="No (instance, seed) was run by both programs, so there is no paired comparison.",
     )
 
 
-def paired_tables(result):
+def paired_tables(result: ResultSet) -> Tuple[Table, ...]:
     """One comparison per pair of programs; the first pair's table is "paired", the others are named after
     their pair. Rows of one program alone still give the (empty) comparison of the page's layout."""
     pairs = program_pairs(result)
@@ -165,12 +172,12 @@ def paired_tables(result):
             ),
         )
     return tuple(
-        paired_table(result, first, second, "paired" if k == 0 else "paired-%s-%s" % (first, second))
+        paired_table(result, first, second, "paired" if k == 0 else f"paired-{first}-{second}")
         for k, (first, second) in enumerate(pairs)
     )
 
 
-def improved_table(result):
+def improved_table(result: ResultSet) -> Table:
     rows = []
     for group in result.groups:
         for instance in group.instances:
@@ -182,7 +189,7 @@ def improved_table(result):
             programs = [program for program in result.programs if any(run.row.program == program for run in reaching)]
             first = reaching[0].row
             sequence = Details(
-                "%s replication %d, %d jobs" % (first.program, first.replication, instance.jobs),
+                f"{first.program} replication {first.replication}, {instance.jobs} jobs",
                 " ".join(str(job) for job in first.permutation),
             )
             rows.append(
@@ -220,7 +227,7 @@ def improved_table(result):
     )
 
 
-def failed_table(result):
+def failed_table(result: ResultSet) -> Table:
     rows = tuple(
         (Text(row.program), Text(row.instance.name), Num(row.replication, 0), Num(row.flowtime, 0), Text(row.where))
         for row in result.failed
@@ -247,7 +254,7 @@ def failed_table(result):
     )
 
 
-def settings_table(result):
+def settings_table(result: ResultSet) -> Table:
     rows = tuple(
         (
             Text(label),
@@ -273,7 +280,7 @@ def settings_table(result):
     )
 
 
-def all_tables(result):
+def all_tables(result: ResultSet) -> Tuple[Table, ...]:
     return (
         deviation_table(result),
         *paired_tables(result),

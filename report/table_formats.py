@@ -1,18 +1,24 @@
 """Markdown, LaTeX (booktabs) and HTML renderings of a Table."""
 
-import html
+from __future__ import annotations
 
-from table_model import Details, Num
+import html
+from typing import List, Optional, Sequence, Union
+
+from table_model import Column, Details, Num, Table, Text
+
+Cell = Optional[Union[Num, Text, Details]]  # None: a value that does not exist
 
 MARK = "\u2020"
 MISSING = "\u2014"
+NUMERIC = ' class="num"'  # the attribute of a numeric column's cells
 
 
-def _text_columns(table):
+def _text_columns(table: Table) -> List[int]:
     return [index for index, column in enumerate(table.columns) if not column.html_only]
 
 
-def _plain(cell):
+def _plain(cell: Optional[Union[Num, Text]]) -> str:
     if cell is None:
         return MISSING
     if isinstance(cell, Num):
@@ -20,15 +26,15 @@ def _plain(cell):
     return cell.text + (MARK if cell.marked else "")
 
 
-def markdown_escape(text):
+def markdown_escape(text: str) -> str:
     # Instance names are free text: an underscore or star must not start emphasis, a bar not end a cell.
     return "".join("\\" + char if char in "\\`*_[]<>|" else char for char in text)
 
 
-def markdown(tables, title):
-    out = ["# %s" % title, ""]
+def markdown(tables: Sequence[Table], title: str) -> str:
+    out = [f"# {title}", ""]
     for table in tables:
-        out += ["## %s" % table.title, ""]
+        out += [f"## {table.title}", ""]
         if not table.rows:
             out += [markdown_escape(table.empty), ""]
             continue
@@ -61,11 +67,11 @@ _LATEX_ESCAPES = {
 }
 
 
-def latex_escape(text):
+def latex_escape(text: str) -> str:
     return "".join(_LATEX_ESCAPES.get(char, char) for char in text)
 
 
-def _latex_cell(cell):
+def _latex_cell(cell: Optional[Union[Num, Text]]) -> str:
     if cell is None:
         return "---"
     if isinstance(cell, Num):
@@ -74,19 +80,20 @@ def _latex_cell(cell):
     return latex_escape(cell.text) + (r"\textsuperscript{\dag}" if cell.marked else "")
 
 
-def latex(tables, title):
-    out = ["%% %s" % latex_escape(title), "% Needs \\usepackage{booktabs}.", ""]
+def latex(tables: Sequence[Table], title: str) -> str:
+    out = [f"% {latex_escape(title)}", "% Needs \\usepackage{booktabs}.", ""]
     for table in tables:
         if not table.rows:
-            out += ["%% %s" % latex_escape(table.title), latex_escape(table.empty), ""]
+            out += [f"% {latex_escape(table.title)}", latex_escape(table.empty), ""]
             continue
         keep = _text_columns(table)
+        alignment = "".join("r" if table.columns[i].numeric else "l" for i in keep)
         out += [
             r"\begin{table}[htbp]",
             r"\centering",
-            r"\caption{%s}" % latex_escape(table.title),
-            r"\label{tab:%s}" % table.key,
-            r"\begin{tabular}{%s}" % "".join("r" if table.columns[i].numeric else "l" for i in keep),
+            rf"\caption{{{latex_escape(table.title)}}}",
+            rf"\label{{tab:{table.key}}}",
+            rf"\begin{{tabular}}{{{alignment}}}",
             r"\toprule",
             " & ".join(latex_escape(table.columns[i].name) for i in keep) + r" \\",
             r"\midrule",
@@ -100,34 +107,31 @@ def latex(tables, title):
     return "\n".join(out)
 
 
-def _html_cell(cell, column):
-    attributes = ' class="num"' if column.numeric else ""
+def _html_cell(cell: Cell, column: Column) -> str:
+    attributes = NUMERIC if column.numeric else ""
     if cell is None:
-        return "<td%s>&mdash;</td>" % attributes
+        return f"<td{attributes}>&mdash;</td>"
     if isinstance(cell, Num):
-        return "<td%s>%s</td>" % (attributes, html.escape(cell.plain()))
+        return f"<td{attributes}>{html.escape(cell.plain())}</td>"
     if isinstance(cell, Details):
-        return "<td><details><summary>%s</summary><code>%s</code></details></td>" % (
-            html.escape(cell.summary),
-            html.escape(cell.body),
+        return (
+            f"<td><details><summary>{html.escape(cell.summary)}</summary>"
+            f"<code>{html.escape(cell.body)}</code></details></td>"
         )
     mark = '<sup class="mark" title="vs best found">&dagger;</sup>' if cell.marked else ""
-    return "<td%s>%s%s</td>" % (attributes, html.escape(cell.text), mark)
+    return f"<td{attributes}>{html.escape(cell.text)}{mark}</td>"
 
 
-def html_table(table):
+def html_table(table: Table) -> str:
     if not table.rows:
-        return '<p class="empty" id="%s">%s</p>' % (table.key, html.escape(table.empty))
-    out = ['<table id="%s">' % table.key, "<thead><tr>"]
-    out += [
-        "<th%s>%s</th>" % (' class="num"' if column.numeric else "", html.escape(column.name))
-        for column in table.columns
-    ]
+        return f'<p class="empty" id="{table.key}">{html.escape(table.empty)}</p>'
+    out = [f'<table id="{table.key}">', "<thead><tr>"]
+    out += [f"<th{NUMERIC if column.numeric else ''}>{html.escape(column.name)}</th>" for column in table.columns]
     out += ["</tr></thead>", "<tbody>"]
     for row in table.rows:
         out.append("<tr>" + "".join(_html_cell(cell, column) for cell, column in zip(row, table.columns)) + "</tr>")
     out += ["</tbody>", "</table>"]
     for note in table.notes:
         mark = "<sup>&dagger;</sup> " if note.marked else ""
-        out.append('<p class="note">%s%s</p>' % (mark, html.escape(note.text)))
+        out.append(f'<p class="note">{mark}{html.escape(note.text)}</p>')
     return "\n".join(out)

@@ -1,5 +1,7 @@
 """Tables as data, so the page, the Markdown and the LaTeX file show the same cells."""
 
+from __future__ import annotations
+
 from dataclasses import dataclass, field
 
 
@@ -8,8 +10,8 @@ class Num:
     value: float
     digits: int
 
-    def plain(self):
-        text = "%.*f" % (self.digits, self.value)
+    def plain(self) -> str:
+        text = f"{self.value:.{self.digits}f}"
         # A mean of -0.0001 must not read "-0.000": a sign on a zero suggests a difference that is not there.
         return text.lstrip("-") if float(text) == 0 else text
 

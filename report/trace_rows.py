@@ -1,6 +1,9 @@
 """Trace files: per replication, the best flowtime when the search starts and after each improvement."""
 
+from __future__ import annotations
+
 from dataclasses import dataclass
+from typing import Dict, List, Tuple
 
 from csv_lines import FieldReader, read_csv_lines
 from report_error import ReportError
@@ -15,23 +18,23 @@ class Trace:
     instance_id: int
     instance_name: str
     replication: int
-    elapsed_ms: tuple  # non-decreasing; to the microsecond where the trace has elapsed_us
-    flowtimes: tuple  # non-increasing; the last one is the replication's result
+    elapsed_ms: Tuple[float, ...]  # non-decreasing; to the microsecond where the trace has elapsed_us
+    flowtimes: Tuple[int, ...]  # non-increasing; the last one is the replication's result
 
     @property
-    def key(self):
+    def key(self) -> Tuple[str, int, int]:
         return (self.program, self.instance_id, self.replication)
 
 
-def read_traces(path, warnings):
+def read_traces(path: str, warnings: List[str]) -> List[Trace]:
     header, where, lines = read_csv_lines(path, warnings)
     if header in (HEADER, OLD_HEADER):
-        raise ReportError("%s: a results file, not a trace file" % where)
+        raise ReportError(f"{where}: a results file, not a trace file")
     if header not in (TRACE_HEADER, OLDER_TRACE_HEADER):
-        raise ReportError("%s: not a trace header (expected '%s')" % (where, TRACE_HEADER))
+        raise ReportError(f"{where}: not a trace header (expected '{TRACE_HEADER}')")
     names = header.split(",")
     microseconds = header == TRACE_HEADER
-    building = {}
+    building: Dict[Tuple[str, int, int], dict] = {}
     for number, values in lines:
         fields = FieldReader(path, number, names, values)
         key = (fields.program("program"), fields.integer("instance", 0), fields.integer("replication", 0))
@@ -46,13 +49,10 @@ def read_traces(path, warnings):
         trace = building[key]
         if name != trace["name"]:
             fields.fail(
-                "instance_name '%s' differs from '%s' of the same replication at %s"
-                % (name, trace["name"], trace["where"])
+                f"instance_name '{name}' differs from '{trace['name']}' of the same replication at {trace['where']}"
             )
         if trace["elapsed"] and elapsed < trace["elapsed"][-1]:
-            fields.fail(
-                "%s goes back in time within the replication" % ("elapsed_us" if microseconds else "elapsed_ms")
-            )
+            fields.fail(f"{'elapsed_us' if microseconds else 'elapsed_ms'} goes back in time within the replication")
         if trace["flowtimes"] and flowtime > trace["flowtimes"][-1]:
             fields.fail("flowtime rises within the replication; a trace holds the best so far")
         trace["elapsed"].append(elapsed)

@@ -1,5 +1,5 @@
 #pragma once
-// The shared entry of both programs: parses the command line and runs the
+// The shared entry of every program of the table: parses the command line and runs the
 // experiment (or the summary) with the program's search.
 
 #include "search/program.hpp"

@@ -1,5 +1,5 @@
 #pragma once
-// The command line of both programs. With no arguments it yields the fixed
+// The command line of every program of the table. With no arguments it yields the fixed
 // experiment; every option narrows or redirects it.
 
 #include <string>

@@ -16,7 +16,7 @@ std::span<const program* const> program_table();
 // The program of that name, or null.
 const program* find_program(std::string_view name);
 
-// "'varnel' and 'tosken'", for messages that list the names.
+// "'varnel', 'tosken' and 'ig'", for messages that list the names.
 std::string program_names();
 
 }  // namespace fsb

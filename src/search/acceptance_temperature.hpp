@@ -1,7 +1,8 @@
 #pragma once
-// The acceptance of candidates that do not improve the block-insertion
-// search's current solution: exponential in the loss, scaled by a
-// temperature that is a fixed fraction of the instance's mean processing time.
+// The acceptance of candidates that do not improve a search's current
+// solution, shared by the block insertion search (tosken) and the iterated
+// greedy (ig): exponential in the loss, scaled by a temperature that is a
+// fixed fraction of the instance's mean processing time.
 
 #include <cstdint>
 

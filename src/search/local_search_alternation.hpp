@@ -1,6 +1,7 @@
 #pragma once
-// The alternation of an insertion and a swap search that both programs run
-// on a candidate: the first search chosen by one draw, then the other one in
+// The alternation of an insertion and a swap search that the population
+// search (varnel) and the block insertion search (tosken) run on a
+// candidate: the first search chosen by one draw, then the other one in
 // turn, until a run after the first brings no strict improvement.
 
 #include "instances/random_stream.hpp"

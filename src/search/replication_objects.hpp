@@ -1,5 +1,5 @@
 #pragma once
-// What a replication of either search owns before anything else: its
+// What a replication of every search owns before anything else: its
 // instance, random stream, clock, departure cache and construction
 // workspace, made in this order from the solve settings. The clock starts
 // when it is made, so that the replication's construction counts against

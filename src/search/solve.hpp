@@ -3,7 +3,9 @@
 // search. Each program declares its own overload,
 //   solve_result solve(const instance&, const varnel_parameters&, const solve_settings&)
 //   solve_result solve(const instance&, const tosken_parameters&, const solve_settings&)
-// (population/varnel_replication.hpp, blockinsertion/tosken_replication.hpp).
+//   solve_result solve(const instance&, const ig_parameters&, const solve_settings&)
+// (population/varnel_replication.hpp, blockinsertion/tosken_replication.hpp,
+// iteratedgreedy/ig_replication.hpp).
 // The experiment driver, the tests, the benchmarks and the Python binding
 // all go through it.
 

@@ -1,4 +1,4 @@
-// Both programs end to end in the two evaluation forms: with fixed seeds and
+// Every program end to end in the two evaluation forms: with fixed seeds and
 // an iteration budget, the console and Permutation.txt are byte-identical
 // whether every candidate is evaluated the plain way or the fast way.
 

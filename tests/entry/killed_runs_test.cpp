@@ -1,4 +1,4 @@
-// Both programs killed (SIGKILL) or interrupted (SIGINT) while they run,
+// Every program killed (SIGKILL) or interrupted (SIGINT) while they run,
 // then resumed, again and again: once the last resume has finished, the
 // console and the files are those of one whole run, the measured times
 // aside. The kills come after the first, second and third row has reached

@@ -1,4 +1,4 @@
-// Both programs end to end with workers and slices: with fixed seeds and an
+// Every program end to end with workers and slices: with fixed seeds and an
 // iteration budget, --jobs 1 and --jobs 8 print and write the same bytes, and
 // two slices run with --results and then summarized give the files of one run.
 

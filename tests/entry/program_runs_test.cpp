@@ -1,4 +1,4 @@
-// Both programs end to end, each run a process of its own: the pinned
+// Every program end to end, each run a process of its own: the pinned
 // trajectories, byte-identical reruns, the result check on a clock run, and
 // a console that cannot be written.
 
@@ -36,7 +36,7 @@ protected:
 // must be a deliberate change of a search, never a side effect. Each golden
 // run is three files: NAME.arguments, and the NAME.console and
 // NAME.permutation that running the program with those arguments into an
-// empty directory gives.
+// empty directory gives (tests/golden/regenerate.sh writes these two).
 TEST_P(ProgramRuns, GoldenRunsAreReproduced) {
     const std::filesystem::path golden = std::filesystem::path(FSB_FIXTURE_DIR) / ".." / "golden" / GetParam();
     for (const std::string name : {"small", "medium", "large"}) {

@@ -1,9 +1,10 @@
-// Both programs on an instance far beyond the benchmark sizes (800 jobs, 60
+// Every program on an instance far beyond the benchmark sizes (800 jobs, 60
 // machines, the newer benchmark's largest), read from a file in its VRF
-// layout: one pass of tosken and one iteration of varnel, whose results
-// must be permutations with their own flowtime. Their construction and
-// population set-up are not bounded by the iteration budget, so this runs as
-// a test of its own with a long timeout of its own.
+// layout: one step of its iteration budget (a pass of tosken, an iteration
+// of varnel or ig), whose result must be a permutation with its own
+// flowtime. The constructions and the population's set-up are not bounded
+// by the iteration budget, so this runs as a test of its own with a long
+// timeout of its own.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,19 +12,22 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
-#include "blockinsertion/tosken_replication.hpp"
 #include "evaluation/departure_cache.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
 #include "instances/instance.hpp"
 #include "instances/instance_file.hpp"
 #include "instances/taillard_generator.hpp"
-#include "population/varnel_replication.hpp"
 #include "search/solve.hpp"
+#include "support/program_table_names.hpp"
 
 namespace fsb {
 namespace {
+
+using testing_support::table_program;
+using testing_support::table_program_names;
 
 constexpr position_t JOBS = 800;
 constexpr position_t MACHINES = 60;
@@ -55,21 +59,21 @@ void expect_valid(const instance& inst, const solve_result& result) {
     EXPECT_EQ(total_flowtime(check, result.sequence.data()), result.flowtime);
 }
 
-solve_settings one_pass() {
+solve_settings one_step() {
     solve_settings settings;
     settings.budget.iterations = 1;
     return settings;
 }
 
-TEST(LargeInstance, ToskenOnePass) {
+class LargeInstance : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(LargeInstance, OneStepGivesAValidResult) {
+    const program& entry = table_program(GetParam());
     const instance inst = large_instance();
-    expect_valid(inst, solve(inst, tosken_parameters{}, one_pass()));
+    expect_valid(inst, entry.search(entry.defaults())(inst, one_step()));
 }
 
-TEST(LargeInstance, VarnelOneIteration) {
-    const instance inst = large_instance();
-    expect_valid(inst, solve(inst, varnel_parameters{}, one_pass()));
-}
+INSTANTIATE_TEST_SUITE_P(EveryProgram, LargeInstance, ::testing::ValuesIn(table_program_names()));
 
 }  // namespace
 }  // namespace fsb

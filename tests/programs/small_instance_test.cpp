@@ -1,6 +1,7 @@
-// Both programs' whole replications on instances smaller (or stranger) than
-// any benchmark instance: one or two jobs, one machine, fewer jobs than the
-// largest block, all times zero, more machines than any benchmark instance.
+// Every program's whole replications on instances smaller (or stranger)
+// than any benchmark instance: one or two jobs, one machine, fewer jobs than
+// tosken's largest block or ig's destruction size, all times zero, more
+// machines than any benchmark instance.
 // Every result must be a permutation whose flowtime is its own, the same in
 // every evaluation form and the same on a second run.
 
@@ -11,26 +12,28 @@
 #include <string>
 #include <vector>
 
-#include "blockinsertion/tosken_replication.hpp"
 #include "evaluation/departure_cache.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
 #include "instances/instance.hpp"
-#include "population/varnel_replication.hpp"
 #include "search/solve.hpp"
 #include "support/instance_fixtures.hpp"
+#include "support/program_table_names.hpp"
 
 namespace fsb {
 namespace {
 
 using testing_support::EVERY_FORM;
+using testing_support::table_program;
+using testing_support::table_program_names;
 
 struct instance_size {
     position_t jobs;
     position_t machines;
 };
 
-// 16 and 17 jobs: just at and just above tosken's largest block; 4 x 70:
-// more machines than the lane filters and the old capacities were built for.
+// 16 and 17 jobs: just at and just above tosken's largest block; 3, 4 and 5
+// jobs: below, at and above ig's destruction size; 4 x 70: more machines
+// than the lane filters and the old capacities were built for.
 constexpr instance_size SIZES[] = {{1, 1}, {1, 5}, {2, 1}, {2, 3}, {3, 2}, {16, 5}, {17, 5}, {5, 1}, {20, 1}, {4, 70}};
 
 instance small_instance(instance_size size, bool all_zero) {
@@ -39,12 +42,12 @@ instance small_instance(instance_size size, bool all_zero) {
                                              std::vector<int>(static_cast<std::size_t>(size.jobs * size.machines), 0));
 }
 
-solve_result run(const instance& inst, bool tosken, std::int32_t iterations, evaluation_form form) {
+solve_result run(const program& entry, const instance& inst, std::int32_t iterations, evaluation_form form) {
     solve_settings settings;
     settings.seed = 100;
     settings.budget.iterations = iterations;
     settings.form = form;
-    return tosken ? solve(inst, tosken_parameters{}, settings) : solve(inst, varnel_parameters{}, settings);
+    return entry.search(entry.defaults())(inst, settings);
 }
 
 bool is_permutation_of(const std::vector<job_t>& seq, position_t jobs) {
@@ -56,32 +59,34 @@ bool is_permutation_of(const std::vector<job_t>& seq, position_t jobs) {
     return true;
 }
 
-TEST(SmallInstances, BothProgramsGiveValidAgreeingResults) {
+class SmallInstances : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SmallInstances, ResultsAreValidAndAgreeInEveryForm) {
+    const program& entry = table_program(GetParam());
     for (const instance_size size : SIZES) {
         for (const bool all_zero : {false, true}) {
             const instance inst = small_instance(size, all_zero);
             departure_cache check(inst, evaluation_form::plain);
-            for (const bool tosken : {false, true}) {
-                for (std::int32_t iterations = 1; iterations <= 5; ++iterations) {
-                    const std::string where = std::string(tosken ? "tosken " : "varnel ") + std::to_string(size.jobs) +
-                                              " x " + std::to_string(size.machines) + (all_zero ? " zero" : "") + ", " +
-                                              std::to_string(iterations) + " iterations";
-                    const solve_result plain = run(inst, tosken, iterations, evaluation_form::plain);
-                    ASSERT_TRUE(is_permutation_of(plain.sequence, size.jobs)) << where;
-                    ASSERT_EQ(total_flowtime(check, plain.sequence.data()), plain.flowtime) << where;
-                    if (all_zero) {
-                        EXPECT_EQ(plain.flowtime, 0) << where;
-                    }
-                    for (const evaluation_form form : EVERY_FORM) {
-                        const solve_result other = run(inst, tosken, iterations, form);
-                        EXPECT_EQ(other.sequence, plain.sequence) << where << ", form " << static_cast<int>(form);
-                        EXPECT_EQ(other.flowtime, plain.flowtime) << where << ", form " << static_cast<int>(form);
-                    }
+            for (std::int32_t iterations = 1; iterations <= 5; ++iterations) {
+                const std::string where = std::to_string(size.jobs) + " x " + std::to_string(size.machines) +
+                                          (all_zero ? " zero" : "") + ", " + std::to_string(iterations) + " iterations";
+                const solve_result plain = run(entry, inst, iterations, evaluation_form::plain);
+                ASSERT_TRUE(is_permutation_of(plain.sequence, size.jobs)) << where;
+                ASSERT_EQ(total_flowtime(check, plain.sequence.data()), plain.flowtime) << where;
+                if (all_zero) {
+                    EXPECT_EQ(plain.flowtime, 0) << where;
+                }
+                for (const evaluation_form form : EVERY_FORM) {
+                    const solve_result other = run(entry, inst, iterations, form);
+                    EXPECT_EQ(other.sequence, plain.sequence) << where << ", form " << static_cast<int>(form);
+                    EXPECT_EQ(other.flowtime, plain.flowtime) << where << ", form " << static_cast<int>(form);
                 }
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryProgram, SmallInstances, ::testing::ValuesIn(table_program_names()));
 
 }  // namespace
 }  // namespace fsb

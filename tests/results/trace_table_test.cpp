@@ -15,10 +15,7 @@
 #include <tuple>
 #include <vector>
 
-#include "blockinsertion/tosken_parameters.hpp"
-#include "blockinsertion/tosken_replication.hpp"
-#include "population/varnel_parameters.hpp"
-#include "population/varnel_replication.hpp"
+#include "programs/program_table.hpp"
 #include "results/results_table.hpp"
 #include "support/instance_fixtures.hpp"
 #include "support/program_binary.hpp"
@@ -84,8 +81,8 @@ TEST(TraceTable, ImprovementsAreTimedToTheMicrosecond) {
     EXPECT_EQ(told.at(0).elapsed_us, 7000);
 }
 
-// Both searches tell the observer once when they start and then at every
-// improvement of the best they report; the last thing they tell is their
+// Every program's search tells the observer once when it starts and then at every
+// improvement of the best it reports; the last thing it tells is its
 // result. A search whose result differs from its last report is a bug.
 TEST(TraceTable, EverySearchReportsItsResultLast) {
     std::vector<instance> instances = {instance::benchmark(0),
@@ -95,19 +92,17 @@ TEST(TraceTable, EverySearchReportsItsResultLast) {
                                        fixture_instance(4, 3, std::vector<int>(12, 0)),
                                        random_fixture_instance(17, 4, 7),
                                        random_fixture_instance(2, 9, 8)};
-    const varnel_parameters varnel;
-    const tosken_parameters tosken;
     for (const instance& inst : instances) {
         for (int iterations : {1, 4}) {
-            for (const bool population : {true, false}) {
+            for (const program* entry : program_table()) {
                 SCOPED_TRACE(inst.name() + " " + std::to_string(inst.jobs()) + "x" + std::to_string(inst.machines()) +
-                             (population ? " varnel " : " tosken ") + std::to_string(iterations));
+                             " " + std::string(entry->name) + " " + std::to_string(iterations));
                 std::vector<improvement> told;
                 solve_settings settings;
                 settings.seed = 101;
                 settings.budget.iterations = iterations;
                 settings.on_improvement = [&told](const improvement& found) { told.push_back(found); };
-                const solve_result result = population ? solve(inst, varnel, settings) : solve(inst, tosken, settings);
+                const solve_result result = entry->search(entry->defaults())(inst, settings);
                 ASSERT_FALSE(told.empty());
                 EXPECT_EQ(told.front().step, 0);
                 EXPECT_EQ(told.back().flowtime, result.flowtime);

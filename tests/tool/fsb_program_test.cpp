@@ -18,6 +18,7 @@
 #include "instances/instance.hpp"
 #include "instances/instance_file.hpp"
 #include "support/program_binary.hpp"
+#include "support/program_table_names.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace fsb {
@@ -26,6 +27,7 @@ namespace {
 using testing_support::program_path;
 using testing_support::read_file;
 using testing_support::scratch_directory;
+using testing_support::table_program_names;
 
 struct fsb_run {
     int status;
@@ -113,7 +115,7 @@ TEST_F(FsbProgram, HelpAndVersionAreTruthful) {
         {"generate", {"--size", "--seed", "--count", "--output-dir"}},
         {"solve",
          {"--instances", "--instance-file", "--seed", "--time-limit", "--iterations", "--clock", "--sequence",
-          "--output-format", "varnel", "tosken"}},
+          "--output-format"}},
     };
     for (const auto& [command, names] : options) {
         const fsb_run command_help = fsb({command, "--help"});
@@ -122,6 +124,9 @@ TEST_F(FsbProgram, HelpAndVersionAreTruthful) {
         for (const std::string& name : names)
             EXPECT_NE(command_help.out.find(name), std::string::npos) << command << " " << name;
     }
+    const fsb_run solve_help = fsb({"solve", "--help"});
+    for (const std::string& program : table_program_names())
+        EXPECT_NE(solve_help.out.find(program), std::string::npos) << program;
 }
 
 // fsb solve gives what the program's replication with that seed gives, with
@@ -131,9 +136,11 @@ TEST_F(FsbProgram, SolveGivesTheProgramsReplication) {
         std::string program;
         std::vector<std::string> parameters;
     };
-    for (const solve_case& c : {solve_case{"tosken", {}}, solve_case{"varnel", {}},
-                                solve_case{"tosken", {"--largest-block", "3", "--temperature-factor", "0"}},
-                                solve_case{"varnel", {"--population", "2", "--trials", "1", "--greedy-weight", "1"}}}) {
+    std::vector<solve_case> cases = {{"tosken", {"--largest-block", "3", "--temperature-factor", "0"}},
+                                     {"varnel", {"--population", "2", "--trials", "1", "--greedy-weight", "1"}},
+                                     {"ig", {"--destruction-size", "1", "--temperature-factor", "0"}}};
+    for (const std::string& program : table_program_names()) cases.push_back({program, {}});
+    for (const solve_case& c : cases) {
         std::string options;
         for (const std::string& word : c.parameters) options += " " + word;
         SCOPED_TRACE(c.program + options);
@@ -249,8 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The programs' own results, evaluated again: the same flowtime, from the
 // permutation given and from the results file.
 TEST_F(FsbProgram, EvaluateAgreesWithThePrograms) {
-    for (const char* program : {"tosken", "varnel"}) {
-        const std::filesystem::path results = scratch.path / (std::string(program) + ".csv");
+    for (const std::string& program : table_program_names()) {
+        const std::filesystem::path results = scratch.path / (program + ".csv");
         const std::string command = shell_quoted(program_path(program).string()) +
                                     " --instances 0,25 --iterations 2 --replications 1 --results " +
                                     shell_quoted(results.string()) + " --output-dir " +

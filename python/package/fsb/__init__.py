@@ -17,16 +17,16 @@ same result as the program's replication with that seed (PROGRAM
 
 from __future__ import annotations
 
-import math
-import operator
 from typing import Callable, Dict, List, NamedTuple, Optional, Tuple
 
 import numpy as np
 import numpy.typing as npt
 
-from . import _fsb
+from . import _fsb, plot  # noqa: F401  (fsb.plot)
+from ._checks import CLOCKS, _budget, _check_clock, _check_seed  # noqa: F401  (fsb.CLOCKS)
 from ._fsb import Instance, evaluate, read_references
 from ._running_solves import RUNNING
+from .experiment import RunInterrupted, read_results, run
 
 __version__: str = _fsb.__version__
 
@@ -50,8 +50,6 @@ __all__ = [
 # Shown as fsb.NAME, where users find them.
 for _name in ("Instance", "evaluate", "read_references"):
     globals()[_name].__module__ = __name__
-
-CLOCKS = ("wall", "cpu")
 
 
 class Parameter(NamedTuple):
@@ -211,34 +209,6 @@ class Result(NamedTuple):
     trace: List[Improvement]
 
 
-def _budget(instance: Instance, time_limit: Optional[float], iterations: Optional[int]) -> Tuple[int, float]:
-    if time_limit is not None and iterations is not None:
-        raise ValueError("give time_limit or iterations, not both")
-    if iterations is not None:
-        count = operator.index(iterations)
-        if not 1 <= count <= 2**31 - 1:
-            raise ValueError(f"iterations must be from 1 to {2**31 - 1}, not {count}")
-        return count, 0.0
-    if time_limit is not None:
-        seconds = float(time_limit)
-        if not (math.isfinite(seconds) and seconds > 0.0):
-            raise ValueError(f"time_limit must be a positive number of seconds, not {time_limit!r}")
-        return 0, seconds * 1000.0
-    return 0, float(instance.machines * instance.jobs * 100)
-
-
-def _check_clock(clock: str) -> None:
-    if clock not in CLOCKS:
-        raise ValueError(f"unknown clock {clock!r} (the clocks are 'wall' and 'cpu')")
-
-
-def _check_seed(seed: int) -> int:
-    value = operator.index(seed)
-    if not 0 <= value <= 2**32 - 1:
-        raise ValueError(f"seed must be from 0 to {2**32 - 1}, not {value}")
-    return value
-
-
 def solve(
     instance: Instance,
     program: str,
@@ -335,7 +305,3 @@ def solve(
         total_time,
         [Improvement(*entry) for entry in trace],
     )
-
-
-from .experiment import RunInterrupted, read_results, run  # noqa: E402  (they build on solve)
-from . import plot  # noqa: E402,F401

@@ -15,7 +15,8 @@ from typing import Dict, Iterable, List, Optional, Sequence, Union
 import numpy as np
 
 from . import _fsb
-from ._fsb import Instance
+from ._checks import _budget, _check_clock, _check_seed
+from ._fsb import Instance, evaluate
 from ._running_solves import RUNNING
 
 # The columns of a results row, in the order of the file.
@@ -94,8 +95,6 @@ def _row(
     result,
     parameters_text: str,
 ) -> dict:
-    from . import evaluate
-
     sequence = result.sequence
     passed = sorted(sequence.tolist()) == list(range(instance.jobs)) and evaluate(instance, sequence) == result.flowtime
     reference = instance.reference
@@ -194,7 +193,9 @@ def run(
     >>> table[["instance", "replication", "seed", "check"]].values.tolist()
     [[0, 0, 100, 'pass'], [0, 1, 101, 'pass'], [1, 0, 100, 'pass'], [1, 1, 101, 'pass']]
     """
-    from . import _budget, _check_clock, _check_seed, solve
+    # fsb.solve, the call every replication is: the package defines it after
+    # it has imported this module, so it is looked up when a run starts.
+    from . import solve
 
     chosen = _instances_of(instances)
     names = [programs] if isinstance(programs, str) else list(programs)
