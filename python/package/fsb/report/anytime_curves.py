@@ -4,7 +4,7 @@ from dataclasses import dataclass
 
 import numpy
 
-from results_rows import percent_deviation
+from .results_rows import percent_deviation
 
 
 @dataclass(frozen=True)

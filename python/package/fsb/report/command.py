@@ -1,12 +1,11 @@
-#!/usr/bin/python3
-"""Report on the results (and traces) of the programs' runs: one HTML page and the tables as
-Markdown and LaTeX."""
+"""The report's command line: report on the results (and traces) of the programs' runs, one HTML page
+and the tables as Markdown and LaTeX. Run as fsb-report, python -m fsb.report or report/report.py."""
 
 import argparse
 import os
 import sys
 
-from report_error import ReportError
+from .report_error import ReportError
 
 TITLE = "Flow shop with blocking, total flowtime: results"
 
@@ -45,9 +44,9 @@ class _Parser(argparse.ArgumentParser):
         raise ReportError("%s (see --help)" % message)
 
 
-def _parse(argv):
+def _parse(argv, prog):
     parser = _Parser(
-        prog="report.py", description=DESCRIPTION, epilog=EPILOG, formatter_class=argparse.RawDescriptionHelpFormatter
+        prog=prog, description=DESCRIPTION, epilog=EPILOG, formatter_class=argparse.RawDescriptionHelpFormatter
     )
     parser.add_argument("results", nargs="+", metavar="RESULTS.csv", help="results files")
     parser.add_argument(
@@ -76,14 +75,18 @@ def _write(directory, name, text):
         stream.write(text)
 
 
-def main(argv):
+def main(argv=None, prog="report.py"):
+    """Runs the report on the arguments (sys.argv[1:] by default); prog names the command in its
+    messages. Returns the exit status: 0, or 2 after one line on stderr."""
+    if argv is None:
+        argv = sys.argv[1:]
     try:
-        options = _parse(argv)
+        options = _parse(argv, prog)
         # Imported here so that --help and argument errors answer without loading matplotlib.
-        from html_page import render_page
-        from result_set import load_result_set
-        from summary_tables import all_tables
-        from table_formats import latex, markdown
+        from .html_page import render_page
+        from .result_set import load_result_set
+        from .summary_tables import all_tables
+        from .table_formats import latex, markdown
 
         warnings = []
         try:
@@ -92,7 +95,7 @@ def main(argv):
             )
         finally:
             for warning in warnings:
-                print("report.py: warning: %s" % warning, file=sys.stderr)
+                print("%s: warning: %s" % (prog, warning), file=sys.stderr)
         tables = all_tables(result)
         inputs = "%d results rows from %s" % (result.row_count, ", ".join(options.results))
         if options.traces:
@@ -103,21 +106,20 @@ def main(argv):
             _write(options.output_dir, "report.html", page)
             _write(options.output_dir, "tables.md", markdown(tables, TITLE))
             _write(options.output_dir, "tables.tex", latex(tables, TITLE))
-            print(
-                "report.py: wrote %s"
-                % ", ".join(
-                    os.path.join(options.output_dir, name) for name in ("report.html", "tables.md", "tables.tex")
-                )
+            written = ", ".join(
+                os.path.join(options.output_dir, name) for name in ("report.html", "tables.md", "tables.tex")
             )
+            print("%s: wrote %s" % (prog, written))
         except OSError as error:
             raise ReportError(
                 "%s: cannot write: %s" % (error.filename or options.output_dir, error.strerror or error)
             ) from None
     except ReportError as error:
-        print("report.py: error: %s" % error, file=sys.stderr)
+        print("%s: error: %s" % (prog, error), file=sys.stderr)
         return 2
     return 0
 
 
-if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+def fsb_report():
+    """The installed command fsb-report (the package's entry point)."""
+    return main(prog="fsb-report")

@@ -6,7 +6,7 @@ indices by spaces), so a row is split at every comma."""
 import math
 import re
 
-from report_error import ReportError
+from .report_error import ReportError
 
 _INTEGER = re.compile(r"-?[0-9]+")
 _PROGRAM = re.compile(r"[a-z][a-z0-9_]*")

@@ -8,7 +8,7 @@ import matplotlib
 matplotlib.use("Agg")
 from matplotlib.figure import Figure  # noqa: E402  (after the backend is chosen)
 
-from anytime_curves import deviation_steps, quantile_band, thinned  # noqa: E402
+from .anytime_curves import deviation_steps, quantile_band, thinned  # noqa: E402
 
 # A program's colour is the one at its place among the programs of the rows, the same in every figure.
 PALETTE = ("#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e", "#8c564b", "#e377c2", "#17becf")

@@ -2,8 +2,8 @@
 
 import html
 
-from figures import anytime_bands, anytime_plot, box_plot
-from table_formats import html_table
+from .figures import anytime_bands, anytime_plot, box_plot
+from .table_formats import html_table
 
 STYLE = """
 body { font-family: sans-serif; margin: 2em auto; max-width: 70em; padding: 0 1em; color: #222; }

@@ -2,10 +2,10 @@
 
 from dataclasses import dataclass, replace
 
-from instance_groups import group_instances
-from report_error import ReportError
-from results_rows import percent_deviation, read_results
-from trace_rows import read_traces
+from .instance_groups import group_instances
+from .report_error import ReportError
+from .results_rows import percent_deviation, read_results
+from .trace_rows import read_traces
 
 
 @dataclass(frozen=True)

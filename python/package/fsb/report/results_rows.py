@@ -2,9 +2,9 @@
 
 from dataclasses import dataclass
 
-from csv_lines import FieldReader, read_csv_lines
-from instance_groups import BENCHMARK_COUNT, Instance, benchmark_name
-from report_error import ReportError
+from .csv_lines import FieldReader, read_csv_lines
+from .instance_groups import BENCHMARK_COUNT, Instance, benchmark_name
+from .report_error import ReportError
 
 FIRST_SEED = 100
 

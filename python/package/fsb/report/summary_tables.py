@@ -4,8 +4,8 @@ import warnings
 
 from scipy import stats
 
-from results_rows import percent_deviation
-from table_model import Column, Details, Num, Table, Text
+from .results_rows import percent_deviation
+from .table_model import Column, Details, Num, Table, Text
 
 BEST_FOUND_NOTE = Text(
     "Some or all instances of the group have no reference: their deviation is measured against the best "

@@ -2,7 +2,7 @@
 
 import html
 
-from table_model import Details, Num
+from .table_model import Details, Num
 
 MARK = "\u2020"
 MISSING = "\u2014"

@@ -2,9 +2,9 @@
 
 from dataclasses import dataclass
 
-from csv_lines import FieldReader, read_csv_lines
-from report_error import ReportError
-from results_rows import HEADER, OLD_HEADER, OLDER_TRACE_HEADER, TRACE_HEADER
+from .csv_lines import FieldReader, read_csv_lines
+from .report_error import ReportError
+from .results_rows import HEADER, OLD_HEADER, OLDER_TRACE_HEADER, TRACE_HEADER
 
 
 @dataclass(frozen=True)
