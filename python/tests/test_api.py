@@ -16,6 +16,7 @@ import pandas as pd
 import pytest
 
 import fsb
+import fsb.report
 from test_fsb import PROGRAMS, program_path, write_two_instances
 from shop_files import FILE_TIMES, write_taillard
 
@@ -31,8 +32,9 @@ def documented_objects():
             for member, attribute in vars(value).items():
                 if not member.startswith("_"):
                     yield f"fsb.{name}.{member}", attribute
-    for name in ("gantt", "anytime"):
+    for name in ("gantt", "anytime", "deviations", "palette"):
         yield f"fsb.plot.{name}", getattr(fsb.plot, name)
+    yield "fsb.report", fsb.report
     yield "fsb", fsb
 
 

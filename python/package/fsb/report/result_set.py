@@ -202,7 +202,12 @@ def load_result_set(result_paths, trace_paths, warnings, allow_mixed=False, allo
     _check_comparable(rows)
     _check_one_budget(rows, allow_mixed, warnings)
     _check_complete(rows, allow_incomplete, warnings)
-    trace_of = _match_traces(traces, rows)
+    return result_set_of(rows, _match_traces(traces, rows), len(traces))
+
+
+def result_set_of(rows, trace_of, trace_count):
+    """The result set of rows that load_result_set (or the caller) has checked, with the traces by
+    (program, instance id, replication)."""
     labels = _labels(rows)
     settings = {}
     for row in rows:
@@ -237,7 +242,7 @@ def load_result_set(result_paths, trace_paths, warnings, allow_mixed=False, allo
         failed,
         best_found,
         len(rows),
-        len(traces),
+        trace_count,
     )
     for row in passed:
         baseline = result.baseline(row.instance)
