@@ -263,9 +263,15 @@ class TestRun:
         with pytest.raises(error, match=message):
             fsb.run(0, **{"programs": "tosken", "iterations": 1, "progress": False, **arguments})
 
-    def test_progress_is_shown_on_stderr(self, capsys):
-        fsb.run(0, "tosken", replications=2, iterations=1, workers=1)
-        assert capsys.readouterr().err.endswith("\rfsb.run: 2 of 2 replications done\n")
+    @pytest.mark.parametrize("progress", [True, False])
+    def test_progress_is_a_bar_on_stderr_that_ends_its_line(self, capsys, progress):
+        fsb.run(0, "tosken", replications=2, iterations=1, workers=1, progress=progress)
+        shown = capsys.readouterr().err
+        if progress:
+            assert shown.endswith("\n") and shown.count("\n") == 1
+            assert re.match(r"fsb\.run: 100%.* 2/2 ", shown.split("\r")[-1])
+        else:
+            assert shown == ""
 
     def test_an_interrupt_stops_the_run_with_the_rows_that_finished(self):
         # The interrupt comes as the second replication's row is made; the
@@ -286,7 +292,7 @@ def row(*arguments):
     return made[-1]
 fsb.experiment._row = row
 try:
-    fsb.run([0, 1, 110, 111], "tosken", replications=1, iterations=50, workers=1, progress=False)
+    fsb.run([0, 1, 110, 111], "tosken", replications=1, iterations=50, workers=1)
 except fsb.RunInterrupted as stopped:
     assert isinstance(stopped, KeyboardInterrupt)
     print(stopped.results.instance.tolist(), set(stopped.results.check))
@@ -298,6 +304,8 @@ except fsb.RunInterrupted as stopped:
         )
         assert outcome.returncode == 0, outcome.stderr
         assert outcome.stdout == "[0, 1] {'pass'}\n"
+        # The bar stops where the run did, its line ended.
+        assert re.search(" 2/4 [^\r]*\n$", outcome.stderr), outcome.stderr
 
 
 class TestReadResults:
