@@ -14,8 +14,10 @@ work=$3
 program_dir=$(realpath -- "$4")
 
 # Skipped (77) where the interpreter cannot build or hold a package offline.
-if ! "$python" -c "import skbuild, ensurepip" 2>/dev/null; then
-    echo "python_install: skipped: $python lacks scikit-build or venv (Debian's python3-skbuild, python3-venv)"
+# The package's dependencies come from the interpreter's own packages.
+if ! "$python" -c "import skbuild, ensurepip, tqdm" 2>/dev/null; then
+    echo "python_install: skipped: $python lacks scikit-build, venv or tqdm (Debian's python3-skbuild," \
+        "python3-venv, python3-tqdm)"
     exit 77
 fi
 

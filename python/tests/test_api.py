@@ -265,6 +265,8 @@ class TestRun:
 
     @pytest.mark.parametrize("progress", [True, False])
     def test_progress_is_a_bar_on_stderr_that_ends_its_line(self, capsys, progress):
+        if progress:
+            pytest.importorskip("tqdm")
         fsb.run(0, "tosken", replications=2, iterations=1, workers=1, progress=progress)
         shown = capsys.readouterr().err
         if progress:
@@ -281,7 +283,7 @@ class TestRun:
                 sys.executable,
                 "-c",
                 """
-import os, signal
+import importlib.util, os, signal
 import fsb, fsb.experiment
 made = []
 original = fsb.experiment._row
@@ -292,7 +294,8 @@ def row(*arguments):
     return made[-1]
 fsb.experiment._row = row
 try:
-    fsb.run([0, 1, 110, 111], "tosken", replications=1, iterations=50, workers=1)
+    progress = importlib.util.find_spec("tqdm") is not None
+    fsb.run([0, 1, 110, 111], "tosken", replications=1, iterations=50, workers=1, progress=progress)
 except fsb.RunInterrupted as stopped:
     assert isinstance(stopped, KeyboardInterrupt)
     print(stopped.results.instance.tolist(), set(stopped.results.check))
@@ -304,8 +307,8 @@ except fsb.RunInterrupted as stopped:
         )
         assert outcome.returncode == 0, outcome.stderr
         assert outcome.stdout == "[0, 1] {'pass'}\n"
-        # The bar stops where the run did, its line ended.
-        assert re.search(" 2/4 [^\r]*\n$", outcome.stderr), outcome.stderr
+        # The bar (where tqdm is installed) stops where the run did, its line ended.
+        assert outcome.stderr == "" or re.search(" 2/4 [^\r]*\n$", outcome.stderr), outcome.stderr
 
 
 class TestReadResults:

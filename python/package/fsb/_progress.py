@@ -33,9 +33,14 @@ class RunProgress:
         self._bar_type: Optional[type] = None
         if shown:
             # Imported before the run, not when its first unit ends: an interrupt
-            # then seldom finds the bar half made.
-            from tqdm.auto import tqdm
-
+            # then seldom finds the bar half made. A pip install brings tqdm; the
+            # build tree may lack it.
+            try:
+                from tqdm.auto import tqdm
+            except ImportError:
+                raise ImportError(
+                    f"{description}'s progress bar needs tqdm (Debian's python3-tqdm); progress=False runs without it"
+                ) from None
             self._bar_type = tqdm
         self._description = description
         self._unit = unit
