@@ -48,9 +48,13 @@ for command in fsb $programs fsb-report; do
     where=$(command -v "$command") || { echo "python_install: $command is not installed"; exit 1; }
     [ "$(dirname -- "$where")" = "$work/venv/bin" ] || { echo "python_install: $command is $where"; exit 1; }
 done
-fsb --version | grep -qx "fsb [0-9.]*"
+# Outputs are taken whole before they are searched: grep -q stopping at the
+# first match would leave a writer to die of SIGPIPE.
+version=$(fsb --version)
+grep -qx "fsb [0-9.]*" <<<"$version"
 for program in $programs; do
-    $program --help | grep -q -- "--iterations"
+    usage=$($program --help)
+    grep -q -- "--iterations" <<<"$usage"
 done
 run=$work/run
 mkdir -p -- "$run"
@@ -64,7 +68,8 @@ mkdir -p -- "$run"
     fsb-report rows.csv --traces trace.csv --output-dir report > report.log
     grep -q "fsb-report: wrote report/report.html" report.log
     for program in $programs; do grep -q "$program" report/tables.md; done
-    python -m fsb.report --help | grep -q "^usage: python -m fsb.report"
+    usage=$(python -m fsb.report --help)
+    grep -q "^usage: python -m fsb.report" <<<"$usage"
 )
 echo "installed commands: fsb $programs fsb-report, python -m fsb.report"
 
