@@ -1,20 +1,22 @@
 """Results rows of a table (a pandas DataFrame of fsb.run or fsb.read_results), as the report reads
 them from a results file: what fsb.plot.deviations draws the report's figures of."""
 
+from typing import Any, List
+
 from .instance_groups import Instance, benchmark_name
 from .results_rows import FIRST_SEED, ResultRow
 
 NEEDED = ("program", "instance", "replication", "jobs", "machines", "flowtime")
 
 
-def _given(value):
+def _given(value: Any) -> Any:
     """None for a missing value (None, NaN, pandas' NA), else the value."""
     import pandas
 
     return None if pandas.api.types.is_scalar(value) and pandas.isna(value) else value
 
 
-def frame_rows(frame):
+def frame_rows(frame: Any) -> List[ResultRow]:
     """A ResultRow per row of the table, where = "row LABEL"; columns it lacks take what an older
     results file means by their absence (the benchmark name, the wall clock, a passed check, the
     program's defaults)."""
