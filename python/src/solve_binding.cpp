@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -26,6 +27,7 @@
 #include "instances/instance.hpp"
 #include "programs/program_table.hpp"
 #include "search/program.hpp"
+#include "search/search_clock.hpp"
 #include "search/solve.hpp"
 
 namespace py = pybind11;
@@ -135,8 +137,13 @@ private:
     std::thread thread_;
 };
 
+// Seconds to the microsecond, as the programs' traces carry the moment (elapsed_us): the
+// millisecond ticks the budget is measured in would put a short search's improvements at 0,
+// 0.001, 0.002 s.
+double seconds_of(std::int64_t microseconds) { return static_cast<double>(microseconds) / 1e6; }
+
 py::object improvement_tuple(const improvement& found) {
-    return py::make_tuple(found.elapsed_ms / 1000.0, found.step, found.flowtime);
+    return py::make_tuple(seconds_of(found.elapsed_us), found.step, found.flowtime);
 }
 
 py::tuple solve_in_thread(const instance& inst, const std::string& program, std::uint32_t seed, std::int32_t iterations,
@@ -158,11 +165,18 @@ py::tuple solve_in_thread(const instance& inst, const std::string& program, std:
         mailbox.changed.notify_one();
     };
 
+    // The whole solve on the microsecond form of its clock, read in the search's thread (the CPU
+    // clock is the thread's): it encloses the search clock's own start and end, so the time to
+    // best never exceeds it.
+    std::uint64_t (*const fine_clock)() = cpu_clock ? thread_cpu_microseconds : steady_microseconds;
     solve_result result;
+    std::int64_t total_us = 0;
     std::exception_ptr failure;
     search_thread worker(cancel, [&] {
         try {
+            const std::uint64_t start_us = fine_clock();
             result = search(inst, settings);
+            total_us = static_cast<std::int64_t>(fine_clock() - start_us);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -174,6 +188,7 @@ py::tuple solve_in_thread(const instance& inst, const std::string& program, std:
     });
 
     py::list trace;
+    std::int64_t best_us = 0;  // the last improvement's moment: the best's, which the clock stamped then
     for (bool finished = false; !finished;) {
         std::vector<improvement> arrived;
         {
@@ -186,6 +201,7 @@ py::tuple solve_in_thread(const instance& inst, const std::string& program, std:
         }
         if (PyErr_CheckSignals() != 0) throw py::error_already_set();
         for (const improvement& found : arrived) {
+            best_us = found.elapsed_us;
             py::object entry = improvement_tuple(found);
             trace.append(entry);
             if (!on_improvement.is_none()) on_improvement(*entry);
@@ -196,8 +212,8 @@ py::tuple solve_in_thread(const instance& inst, const std::string& program, std:
 
     py::list sequence;
     for (const job_t job : result.sequence) sequence.append(job);
-    return py::make_tuple(sequence, result.flowtime, result.time_to_best_ms / 1000.0, result.total_time_ms / 1000.0,
-                          trace, result.cancelled);
+    return py::make_tuple(sequence, result.flowtime, seconds_of(best_us), seconds_of(total_us), trace,
+                          result.cancelled);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ import pandas as pd
 import pytest
 
 import fsb
+import fsb.report
 from test_fsb import PROGRAMS, program_path, write_two_instances
 from shop_files import FILE_TIMES, write_taillard
 
@@ -31,8 +32,9 @@ def documented_objects():
             for member, attribute in vars(value).items():
                 if not member.startswith("_"):
                     yield f"fsb.{name}.{member}", attribute
-    for name in ("gantt", "anytime"):
+    for name in ("gantt", "anytime", "deviations", "palette"):
         yield f"fsb.plot.{name}", getattr(fsb.plot, name)
+    yield "fsb.report", fsb.report
     yield "fsb", fsb
 
 
@@ -261,9 +263,17 @@ class TestRun:
         with pytest.raises(error, match=message):
             fsb.run(0, **{"programs": "tosken", "iterations": 1, "progress": False, **arguments})
 
-    def test_progress_is_shown_on_stderr(self, capsys):
-        fsb.run(0, "tosken", replications=2, iterations=1, workers=1)
-        assert capsys.readouterr().err.endswith("\rfsb.run: 2 of 2 replications done\n")
+    @pytest.mark.parametrize("progress", [True, False])
+    def test_progress_is_a_bar_on_stderr_that_ends_its_line(self, capsys, progress):
+        if progress:
+            pytest.importorskip("tqdm")
+        fsb.run(0, "tosken", replications=2, iterations=1, workers=1, progress=progress)
+        shown = capsys.readouterr().err
+        if progress:
+            assert shown.endswith("\n") and shown.count("\n") == 1
+            assert re.match(r"fsb\.run: 100%.* 2/2 ", shown.split("\r")[-1])
+        else:
+            assert shown == ""
 
     def test_an_interrupt_stops_the_run_with_the_rows_that_finished(self):
         # The interrupt comes as the second replication's row is made; the
@@ -273,7 +283,7 @@ class TestRun:
                 sys.executable,
                 "-c",
                 """
-import os, signal
+import importlib.util, os, signal
 import fsb, fsb.experiment
 made = []
 original = fsb.experiment._row
@@ -284,7 +294,8 @@ def row(*arguments):
     return made[-1]
 fsb.experiment._row = row
 try:
-    fsb.run([0, 1, 110, 111], "tosken", replications=1, iterations=50, workers=1, progress=False)
+    progress = importlib.util.find_spec("tqdm") is not None
+    fsb.run([0, 1, 110, 111], "tosken", replications=1, iterations=50, workers=1, progress=progress)
 except fsb.RunInterrupted as stopped:
     assert isinstance(stopped, KeyboardInterrupt)
     print(stopped.results.instance.tolist(), set(stopped.results.check))
@@ -296,6 +307,8 @@ except fsb.RunInterrupted as stopped:
         )
         assert outcome.returncode == 0, outcome.stderr
         assert outcome.stdout == "[0, 1] {'pass'}\n"
+        # The bar (where tqdm is installed) stops where the run did, its line ended.
+        assert outcome.stderr == "" or re.search(" 2/4 [^\r]*\n$", outcome.stderr), outcome.stderr
 
 
 class TestReadResults:

@@ -350,7 +350,18 @@ class TestSolve:
     @pytest.mark.parametrize("clock", ["wall", "cpu"])
     def test_a_time_limit_is_spent(self, clock):
         result = fsb.solve(fsb.Instance.benchmark(0), "tosken", time_limit=0.3, clock=clock)
-        assert result.total_time >= 0.3
+        # The budget counts whole milliseconds of the clock, the time is measured to the microsecond:
+        # a start late in its millisecond ends the budget up to one millisecond early.
+        assert result.total_time >= 0.3 - 0.001
+
+    def test_times_are_measured_to_the_microsecond(self):
+        # A short search improves within a few milliseconds: at whole milliseconds its trace would be
+        # 0.0, 0.001, 0.002 and its anytime curve a row of vertical lines.
+        result = fsb.solve(fsb.Instance.benchmark(0), "ig", iterations=50)
+        times = [entry.elapsed for entry in result.trace] + [result.time_to_best, result.total_time]
+        assert all(round(time * 1e6) == pytest.approx(time * 1e6, abs=1e-6) for time in times)
+        assert any(round(time * 1e3) != pytest.approx(time * 1e3, abs=1e-6) for time in times)
+        assert result.time_to_best == result.trace[-1].elapsed
 
     @pytest.mark.parametrize(
         "arguments, error, message",

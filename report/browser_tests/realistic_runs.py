@@ -8,7 +8,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
-from results_rows import FIRST_SEED, PARAMETERLESS_HEADER, TRACE_HEADER  # noqa: E402
+import report  # noqa: E402,F401  (the checkout's launcher: it makes fsb.report importable)
+from fsb.report.results_rows import FIRST_SEED, PARAMETERLESS_HEADER, TRACE_HEADER  # noqa: E402
 
 REPLICATIONS = 3
 MS_PER_OPERATION = 30  # budget: jobs x machines x 30 ms

@@ -7,9 +7,15 @@ import pytest
 REPORT_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, REPORT_DIR)
 
-import report  # noqa: E402
-from instance_groups import BENCHMARK_GROUP_SIZES, benchmark_name  # noqa: E402
-from results_rows import HEADER, OLD_HEADER, OLDER_TRACE_HEADER, PARAMETERLESS_HEADER, TRACE_HEADER  # noqa: E402
+import report  # noqa: E402  (the checkout's launcher: it makes fsb.report importable)
+from fsb.report.instance_groups import BENCHMARK_GROUP_SIZES, benchmark_name  # noqa: E402
+from fsb.report.results_rows import (  # noqa: E402
+    HEADER,
+    OLD_HEADER,
+    OLDER_TRACE_HEADER,
+    PARAMETERLESS_HEADER,
+    TRACE_HEADER,
+)  # noqa: E402
 
 REPORT_PY = os.path.join(REPORT_DIR, "report.py")
 

@@ -2,7 +2,7 @@
 
 import numpy
 
-from anytime_curves import Band, quantile_band, thinned
+from fsb.report.anytime_curves import Band, quantile_band, thinned
 
 
 def test_band_over_replications_from_the_last_start_to_the_last_end():
@@ -49,7 +49,7 @@ def test_thinning_keeps_the_ends_drops_unchanged_steps_and_bounds_the_count():
 
 def test_traces_are_read_to_the_microsecond_and_older_ones_to_the_millisecond(tmp_path):
     from conftest import write_traces
-    from trace_rows import read_traces
+    from fsb.report.trace_rows import read_traces
 
     points = [(0.25, 10500), (1.5, 10400), (1.75, 10300)]
     (current,) = read_traces(write_traces(tmp_path / "t.csv", [("tosken", 0, 0, points)]), [])

@@ -7,7 +7,7 @@ import sys
 import pytest
 
 from conftest import REPORT_PY, result_row, write_results, write_traces
-from results_rows import HEADER, OLD_HEADER
+from fsb.report.results_rows import HEADER, OLD_HEADER
 
 GOOD = result_row("varnel", 0, 0, 10010)
 

@@ -2,7 +2,7 @@
 
 import pytest
 
-from instance_groups import Instance, group_instances
+from fsb.report.instance_groups import Instance, group_instances
 
 
 def benchmark(instance_id, size):

@@ -170,7 +170,8 @@ class Improvement(NamedTuple):
     Attributes
     ----------
     elapsed : float
-        Seconds since the search started, on its clock.
+        Seconds since the search started, on its clock, to the microsecond
+        (as the programs' traces, elapsed_us).
     step : int
         Iterations (varnel, ig) or passes (tosken) completed: the unit of
         the program's iteration budget.
@@ -185,7 +186,7 @@ class Improvement(NamedTuple):
 
 class Result(NamedTuple):
     """The outcome of one solve; times are on the solve's clock, from the
-    moment the search started.
+    moment the search started, in seconds to the microsecond.
 
     Attributes
     ----------

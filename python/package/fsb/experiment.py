@@ -7,7 +7,6 @@ from __future__ import annotations
 import concurrent.futures
 import csv
 import os
-import sys
 import threading
 import warnings
 from typing import Dict, Iterable, List, Optional, Sequence, Union
@@ -17,6 +16,7 @@ import numpy as np
 from . import _fsb
 from ._checks import _budget, _check_clock, _check_seed
 from ._fsb import Instance, evaluate
+from ._progress import RunProgress
 from ._running_solves import RUNNING
 
 # The columns of a results row, in the order of the file.
@@ -168,7 +168,8 @@ def run(
     parameters : dict, optional
         Parameters by name for every program given (see fsb.solve).
     progress : bool, default True
-        Show the replications done on stderr.
+        Draw the replications done as a progress bar (tqdm) on stderr, or
+        in a notebook under the cell.
 
     Returns
     -------
@@ -236,6 +237,7 @@ def run(
         return _row(name, number, instance, r, seed, clock, budget_ms, iterations, result, texts[name])
 
     rows: List[Optional[dict]] = [None] * len(tasks)
+    shown = RunProgress(progress, "fsb.run", "replication")
     executor = concurrent.futures.ThreadPoolExecutor(max_workers=worker_count)
     futures = {executor.submit(one, task): k for k, task in enumerate(tasks)}
     done = 0
@@ -248,8 +250,7 @@ def run(
             for future in finished:
                 rows[futures[future]] = future.result()
                 done += 1
-                if progress:
-                    print(f"\rfsb.run: {done} of {len(tasks)} replications done", end="", file=sys.stderr, flush=True)
+                shown(done, len(tasks))
     except KeyboardInterrupt:
         # A replication that started after the interrupt's own cancelling is
         # cancelled here; none starts after the flag.
@@ -259,15 +260,15 @@ def run(
         for future, k in futures.items():
             if future.done() and not future.cancelled() and future.exception() is None and future.result() is not None:
                 rows[k] = future.result()
-        if progress:
-            print(file=sys.stderr)
-        raise RunInterrupted(_frame([row for row in rows if row is not None])) from None
+        finished_rows = [row for row in rows if row is not None]
+        shown(len(finished_rows), len(tasks))
+        raise RunInterrupted(_frame(finished_rows)) from None
     except BaseException:
         executor.shutdown(wait=True, cancel_futures=True)
         raise
+    finally:
+        shown.close()  # the bar's line ends before anything else is printed
     executor.shutdown(wait=True)
-    if progress and tasks:
-        print(file=sys.stderr)
     return _frame(rows)
 
 

@@ -7,12 +7,12 @@ from typing import TYPE_CHECKING, Dict, List, Optional, Sequence, Tuple
 
 from scipy import stats
 
-from results_rows import percent_deviation
-from table_model import Column, Details, Num, Table, Text
+from .results_rows import percent_deviation
+from .table_model import Column, Details, Num, Table, Text
 
 if TYPE_CHECKING:
-    from instance_groups import Group
-    from result_set import ResultSet
+    from .instance_groups import Group
+    from .result_set import ResultSet
 
 BEST_FOUND_NOTE = Text(
     "Some or all instances of the group have no reference: their deviation is measured against the best "

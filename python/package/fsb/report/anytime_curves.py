@@ -7,10 +7,10 @@ from typing import TYPE_CHECKING, List, Sequence, Tuple
 
 import numpy
 
-from results_rows import percent_deviation
+from .results_rows import percent_deviation
 
 if TYPE_CHECKING:
-    from trace_rows import Trace
+    from .trace_rows import Trace
 
 Steps = Tuple[numpy.ndarray, numpy.ndarray]  # (times in s, deviations) of one replication
 

@@ -9,7 +9,7 @@ import math
 import re
 from typing import Dict, List, NoReturn, Optional, Sequence, Tuple
 
-from report_error import ReportError
+from .report_error import ReportError
 
 _INTEGER = re.compile(r"-?[0-9]+")
 _PROGRAM = re.compile(r"[a-z][a-z0-9_]*")

@@ -7,15 +7,15 @@ import re
 from typing import TYPE_CHECKING, Dict, List, Sequence
 
 import matplotlib
+from matplotlib.figure import Figure  # a figure of its own, no backend: fsb.plot draws into a notebook's
 
-matplotlib.use("Agg")
-from matplotlib.figure import Figure  # noqa: E402  (after the backend is chosen)
-
-from anytime_curves import Band, deviation_steps, quantile_band, thinned  # noqa: E402
+from .anytime_curves import Band, deviation_steps, quantile_band, thinned
 
 if TYPE_CHECKING:
-    from instance_groups import Group
-    from result_set import ResultSet, Run
+    from matplotlib.axes import Axes
+
+    from .instance_groups import Group
+    from .result_set import ResultSet, Run
 
 # A program's colour is the one at its place among the programs of the rows, the same in every figure.
 PALETTE = ("#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e", "#8c564b", "#e377c2", "#17becf")
@@ -58,13 +58,19 @@ def _jitter(count: int) -> List[float]:
 
 
 def box_plot(group: Group, programs_of_rows: Sequence[str], runs: Sequence[Run], figure_id: str) -> str:
+    figure = Figure(figsize=(4.2, 3.0))
+    draw_box_plot(figure.subplots(), group, programs_of_rows, runs)
+    figure.tight_layout()
+    return svg_text(figure, figure_id)
+
+
+def draw_box_plot(axes: Axes, group: Group, programs_of_rows: Sequence[str], runs: Sequence[Run]) -> None:
     """One box per program in its colour, its outliers in that colour too; where a box collapses
     (its quartiles meet, as when every deviation is about 0) the points themselves are drawn,
-    spread sideways, so that each program's runs stay visible."""
+    spread sideways, so that each program's runs stay visible. Into the axes given: the page's
+    figures and fsb.plot.deviations draw the same."""
     programs = [program for program in programs_of_rows if any(run.row.program == program for run in runs)]
     data = [[run.deviation for run in runs if run.row.program == program] for program in programs]
-    figure = Figure(figsize=(4.2, 3.0))
-    axes = figure.subplots()
     boxes = axes.boxplot(
         data,
         labels=[f"{program} ({len(values)})" for program, values in zip(programs, data)],
@@ -91,8 +97,6 @@ def box_plot(group: Group, programs_of_rows: Sequence[str], runs: Sequence[Run],
     axes.set_title(group.label + (" (vs best found)" if group.vs_best_found else ""))
     axes.set_ylabel(_axis_label(group))
     axes.grid(axis="y", alpha=0.3)
-    figure.tight_layout()
-    return svg_text(figure, figure_id)
 
 
 def anytime_bands(result: ResultSet, group: Group) -> Dict[str, Band]:

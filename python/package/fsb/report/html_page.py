@@ -5,13 +5,13 @@ from __future__ import annotations
 import html
 from typing import TYPE_CHECKING, List, Sequence
 
-from figures import anytime_bands, anytime_plot, box_plot
-from table_formats import html_table
+from .figures import anytime_bands, anytime_plot, box_plot
+from .table_formats import html_table
 
 if TYPE_CHECKING:
-    from instance_groups import Group
-    from result_set import ResultSet
-    from table_model import Table
+    from .instance_groups import Group
+    from .result_set import ResultSet
+    from .table_model import Table
 
 STYLE = """
 body { font-family: sans-serif; margin: 2em auto; max-width: 70em; padding: 0 1em; color: #222; }

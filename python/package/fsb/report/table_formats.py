@@ -5,7 +5,7 @@ from __future__ import annotations
 import html
 from typing import List, Optional, Sequence, Union
 
-from table_model import Column, Details, Num, Table, Text
+from .table_model import Column, Details, Num, Table, Text
 
 Cell = Optional[Union[Num, Text, Details]]  # None: a value that does not exist
 

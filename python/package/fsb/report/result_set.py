@@ -5,10 +5,10 @@ from __future__ import annotations
 from dataclasses import dataclass, replace
 from typing import Dict, List, Optional, Sequence, Set, Tuple, Union
 
-from instance_groups import Group, Instance, group_instances
-from report_error import ReportError
-from results_rows import ResultRow, percent_deviation, read_results
-from trace_rows import Trace, read_traces
+from .instance_groups import Group, Instance, group_instances
+from .report_error import ReportError
+from .results_rows import ResultRow, percent_deviation, read_results
+from .trace_rows import Trace, read_traces
 
 Budget = Tuple[str, float, Optional[int]]  # clock, budget_ms, iterations
 Setting = Tuple[str, Optional[str]]  # program, parameters
@@ -201,7 +201,14 @@ def load_result_set(
     _check_comparable(rows)
     _check_one_budget(rows, allow_mixed, warnings)
     _check_complete(rows, allow_incomplete, warnings)
-    trace_of = _match_traces(traces, rows)
+    return result_set_of(rows, _match_traces(traces, rows), len(traces))
+
+
+def result_set_of(
+    rows: Sequence[ResultRow], trace_of: Dict[Tuple[str, int, int], Trace], trace_count: int
+) -> ResultSet:
+    """The result set of rows that load_result_set (or the caller) has checked, with the traces by
+    (program, instance id, replication)."""
     labels = _labels(rows)
     settings: Dict[str, List] = {}  # label -> [program, parameters, row count]
     for row in rows:
@@ -237,7 +244,7 @@ def load_result_set(
         failed,
         best_found,
         len(rows),
-        len(traces),
+        trace_count,
     )
     for row in passed:
         baseline = result.baseline(row.instance)

@@ -5,9 +5,9 @@ from __future__ import annotations
 from dataclasses import dataclass
 from typing import Dict, List, Tuple
 
-from csv_lines import FieldReader, read_csv_lines
-from report_error import ReportError
-from results_rows import HEADER, OLD_HEADER, OLDER_TRACE_HEADER, TRACE_HEADER
+from .csv_lines import FieldReader, read_csv_lines
+from .report_error import ReportError
+from .results_rows import HEADER, OLD_HEADER, OLDER_TRACE_HEADER, TRACE_HEADER
 
 
 @dataclass(frozen=True)

@@ -5,9 +5,9 @@ from __future__ import annotations
 from dataclasses import dataclass
 from typing import TYPE_CHECKING, List, Optional, Tuple, TypeVar
 
-from csv_lines import FieldReader, read_csv_lines
-from instance_groups import BENCHMARK_COUNT, Instance, benchmark_name
-from report_error import ReportError
+from .csv_lines import FieldReader, read_csv_lines
+from .instance_groups import BENCHMARK_COUNT, Instance, benchmark_name
+from .report_error import ReportError
 
 if TYPE_CHECKING:
     import numpy
