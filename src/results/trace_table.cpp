@@ -10,6 +10,7 @@
 
 #include "experiment/text_format.hpp"
 #include "results/results_csv.hpp"
+#include "text/shortest_decimal.hpp"
 
 namespace fsb {
 

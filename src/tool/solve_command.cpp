@@ -8,6 +8,7 @@
 #include "experiment/text_format.hpp"
 #include "programs/program_table.hpp"
 #include "search/search_clock.hpp"
+#include "text/shortest_decimal.hpp"
 #include "tool/command_failure.hpp"
 
 namespace fsb {
@@ -28,12 +29,6 @@ std::string json_string(const std::string& text) {
         }
     }
     return quoted + "\"";
-}
-
-std::string shortest_text(double value) {
-    std::string text;
-    append_shortest(text, value);
-    return text;
 }
 
 }  // namespace
@@ -114,11 +109,11 @@ int run_solve(const solve_options& options) {
               ",\"sequence\":[";
         for (std::size_t i = 0; i < result.sequence.size(); ++i)
             out += (i == 0 ? "" : ",") + std::to_string(result.sequence[i]);
-        out += "],\"time_to_best_s\":" + shortest_text(result.time_to_best_ms / 1000.0) +
-               ",\"total_time_s\":" + shortest_text(result.total_time_ms / 1000.0) + ",\"parameters\":{";
+        out += "],\"time_to_best_s\":" + shortest_decimal(result.time_to_best_ms / 1000.0) +
+               ",\"total_time_s\":" + shortest_decimal(result.total_time_ms / 1000.0) + ",\"parameters\":{";
         for (std::size_t k = 0; k < prog.parameters.size(); ++k)
             out += (k == 0 ? "" : ",") + json_string(std::string(prog.parameters[k].name)) + ":" +
-                   shortest_text(values[k]);
+                   shortest_decimal(values[k]);
         out += "}}\n";
     } else {
         out = std::to_string(result.flowtime) + "\n";
