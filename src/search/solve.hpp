@@ -3,7 +3,7 @@
 // search. Each program declares its own overload,
 //   solve_result solve(const instance&, const varnel_parameters&, const solve_settings&)
 //   solve_result solve(const instance&, const tosken_parameters&, const solve_settings&)
-// (population/varnel_replication.hpp, blockinsertion/tosken_replication.hpp).
+// (population/varnel_program.hpp, blockinsertion/tosken_program.hpp, ...).
 // The experiment driver, the tests, the benchmarks and the Python binding
 // all go through it.
 

@@ -13,13 +13,13 @@
 #include <filesystem>
 #include <vector>
 
-#include "blockinsertion/tosken_replication.hpp"
+#include "blockinsertion/tosken_program.hpp"
 #include "evaluation/departure_cache.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
 #include "instances/instance.hpp"
 #include "instances/instance_file.hpp"
 #include "instances/taillard_generator.hpp"
-#include "population/varnel_replication.hpp"
+#include "population/varnel_program.hpp"
 #include "search/solve.hpp"
 
 namespace fsb {

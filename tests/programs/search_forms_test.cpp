@@ -10,18 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "blockinsertion/block_insertion_search.hpp"
 #include "blockinsertion/block_move.hpp"
 #include "blockinsertion/referenced_local_search.hpp"
 #include "blockinsertion/tosken_context.hpp"
-#include "blockinsertion/tosken_replication.hpp"
+#include "blockinsertion/tosken_program.hpp"
 #include "construction/construction_workspace.hpp"
 #include "construction/greedy_construction.hpp"
 #include "construction/multi_start_construction.hpp"
 #include "evaluation/departure_cache.hpp"
 #include "evaluation/evaluation_form.hpp"
 #include "instances/instance.hpp"
+#include "population/population_search.hpp"
 #include "population/varnel_context.hpp"
-#include "population/varnel_replication.hpp"
+#include "population/varnel_program.hpp"
 #include "programs/program_table.hpp"
 #include "search/solve.hpp"
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "blockinsertion/tosken_replication.hpp"
+#include "blockinsertion/tosken_program.hpp"
 #include "evaluation/departure_cache.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
 #include "instances/instance.hpp"
-#include "population/varnel_replication.hpp"
+#include "population/varnel_program.hpp"
 #include "search/solve.hpp"
 #include "support/instance_fixtures.hpp"
 

@@ -15,10 +15,8 @@
 #include <tuple>
 #include <vector>
 
-#include "blockinsertion/tosken_parameters.hpp"
-#include "blockinsertion/tosken_replication.hpp"
-#include "population/varnel_parameters.hpp"
-#include "population/varnel_replication.hpp"
+#include "blockinsertion/tosken_program.hpp"
+#include "population/varnel_program.hpp"
 #include "results/results_table.hpp"
 #include "support/instance_fixtures.hpp"
 #include "support/program_binary.hpp"
