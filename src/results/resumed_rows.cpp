@@ -1,8 +1,8 @@
 #include "results/resumed_rows.hpp"
 
-#include "experiment/replication_budget.hpp"
 #include "results/results_csv.hpp"
 #include "results/results_reader.hpp"
+#include "search/time_budget.hpp"
 
 namespace fsb {
 

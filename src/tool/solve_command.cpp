@@ -8,6 +8,7 @@
 #include "experiment/text_format.hpp"
 #include "programs/program_table.hpp"
 #include "search/search_clock.hpp"
+#include "search/time_budget.hpp"
 #include "text/shortest_decimal.hpp"
 #include "tool/command_failure.hpp"
 
@@ -48,7 +49,8 @@ CLI::App* add_solve_command(CLI::App& fsb, solve_options& options) {
         command
             ->add_option("--time-limit", options.time_limit_s,
                          "Stop after the first iteration or pass that ends SECONDS or more after the start "
-                         "(default: the programs' budget, machines x jobs x 100 ms)")
+                         "(default: the programs' budget, machines x jobs x " +
+                             shortest_decimal(DEFAULT_TIME_FACTOR) + " ms)")
             ->check(CLI::PositiveNumber)
             ->type_name("SECONDS");
     command
@@ -93,8 +95,7 @@ int run_solve(const solve_options& options) {
 
     solve_settings settings;
     settings.seed = options.seed;
-    const double budget_ms = options.time_limit_s > 0.0 ? options.time_limit_s * 1000.0
-                                                        : static_cast<double>(inst.machines()) * inst.jobs() * 100.0;
+    const double budget_ms = options.time_limit_s > 0.0 ? options.time_limit_s * 1000.0 : default_budget_ms(inst);
     settings.budget = search_budget{options.iterations, budget_ms};
     if (options.clock == "cpu") settings.clock = thread_cpu_milliseconds;
     const solve_result result = prog.search(values)(inst, settings);
