@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <vector>
 
 #include "programs/program_table.hpp"
 #include "text/shortest_decimal.hpp"
 #include "tool/command_failure.hpp"
+#include "tool/standard_output.hpp"
 
 namespace fsb {
 
@@ -44,10 +44,15 @@ CLI::App* add_parameters_command(CLI::App& fsb, parameters_options& options) {
         "parameters",
         "Prints the parameters of a program: name, type, default, valid range, tuning range and description, "
         "or with --format irace the parameter file the tuning gives irace");
-    command->add_option("PROGRAM", options.program, "The program: " + program_names())->required();
     command
-        ->add_option("--format", options.format,
-                     "table (the columns above, aligned) or irace (irace's parameter file) (default table)")
+        ->add_option("PROGRAM", options.program,
+                     "The program whose parameters to print (the programs are " + program_names() + ")")
+        ->required();
+    command
+        ->add_option(
+            "--format", options.format,
+            "table (the columns above, aligned) or irace (irace's parameter file, as tuning/tune.sh gives it to "
+            "irace) (default table)")
         ->check(CLI::IsMember({"table", "irace"}))
         ->type_name("FORMAT");
     return command;
@@ -58,8 +63,7 @@ int run_parameters(const parameters_options& options) {
     if (prog == nullptr)
         throw bad_input("unknown program '" + options.program + "' (the programs are " + program_names() + ")");
     const std::string out = options.format == "irace" ? irace_parameters(*prog) : parameter_table(*prog);
-    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
-        throw output_failure("the standard output cannot be written");
+    print_whole(out);
     return 0;
 }
 

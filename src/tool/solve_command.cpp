@@ -1,7 +1,6 @@
 #include "tool/solve_command.hpp"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "experiment/parameter_options.hpp"
@@ -11,6 +10,7 @@
 #include "search/time_budget.hpp"
 #include "text/shortest_decimal.hpp"
 #include "tool/command_failure.hpp"
+#include "tool/standard_output.hpp"
 
 namespace fsb {
 
@@ -120,8 +120,7 @@ int run_solve(const solve_options& options) {
         out = std::to_string(result.flowtime) + "\n";
         if (options.sequence) out += jobs + "\n";
     }
-    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
-        throw output_failure("the standard output cannot be written");
+    print_whole(out);
     return 0;
 }
 
