@@ -53,16 +53,20 @@ public:
 
     template <typename field_type>
     consteval parameter_declaration(std::string_view name, field_type parameters::*field, value_range valid,
-                                    tuning_range tuning, std::string_view description)
-        : parameter_{name, 0.0, std::is_same_v<field_type, position_t>, valid, tuning.lowest, tuning.highest,
-                     description} {
+                                    tuning_range tuning, std::string_view description) {
         static_assert(std::is_same_v<field_type, double> || std::is_same_v<field_type, position_t>,
                       "a parameter is a double or a count (position_t)");
         if constexpr (std::is_same_v<field_type, double>)
             real_ = field;
         else
             count_ = field;
-        parameter_.default_value = value(parameters{});
+        parameter_ = {.name = name,
+                      .default_value = value(parameters{}),
+                      .integral = std::is_same_v<field_type, position_t>,
+                      .valid = valid,
+                      .tuning_lowest = tuning.lowest,
+                      .tuning_highest = tuning.highest,
+                      .description = description};
         // Each failed test below is a compile error at the declaration.
         if (name.empty() || description.empty()) throw "a parameter needs a name and a description";
         if (!(valid.lowest < valid.highest)) throw "the valid range must hold more than one value";
@@ -93,7 +97,7 @@ private:
     }
     static constexpr bool whole(double value) { return value == static_cast<double>(static_cast<long long>(value)); }
 
-    program_parameter parameter_;
+    program_parameter parameter_{};
     double parameters::*real_ = nullptr;
     position_t parameters::*count_ = nullptr;
 };
@@ -139,7 +143,11 @@ program declared_program(std::string_view name, std::string_view description, st
                          std::string_view steps) {
     std::vector<program_parameter> list;
     for (const parameter_declaration<parameters>& declaration : declarations) list.push_back(declaration.parameter());
-    return {name, description, step, steps, std::move(list),
+    return {name,
+            description,
+            step,
+            steps,
+            std::move(list),
             [](const instance& inst, const parameter_values& values, const solve_settings& settings) {
                 return search_solve(inst, bound_parameters<parameters>(declarations, values), settings);
             }};
