@@ -17,8 +17,10 @@
 #include "evaluation/operation_schedule.hpp"
 #include "instances/instance.hpp"
 #include "instances/instance_file.hpp"
+#include "programs/program_table.hpp"
 #include "support/program_binary.hpp"
 #include "support/scratch_directory.hpp"
+#include "tool/parameters_command.hpp"
 
 namespace fsb {
 namespace {
@@ -104,7 +106,7 @@ TEST_F(FsbProgram, HelpAndVersionAreTruthful) {
     EXPECT_EQ(version.out, std::string("fsb ") + FSB_VERSION + "\n");
     const fsb_run help = fsb({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* command : {"export", "evaluate", "gantt", "generate", "solve"})
+    for (const char* command : {"export", "evaluate", "gantt", "generate", "solve", "parameters"})
         EXPECT_NE(help.out.find(command), std::string::npos);
     const std::map<std::string, std::vector<std::string>> options = {
         {"export", {"--instances", "--format", "--output-dir", "replaced"}},
@@ -114,6 +116,7 @@ TEST_F(FsbProgram, HelpAndVersionAreTruthful) {
         {"solve",
          {"--instances", "--instance-file", "--seed", "--time-limit", "--iterations", "--clock", "--sequence",
           "--output-format", "varnel", "tosken"}},
+        {"parameters", {"PROGRAM", "--format", "irace", "'varnel', 'tosken' and 'ig'"}},
     };
     for (const auto& [command, names] : options) {
         const fsb_run command_help = fsb({command, "--help"});
@@ -122,6 +125,17 @@ TEST_F(FsbProgram, HelpAndVersionAreTruthful) {
         for (const std::string& name : names)
             EXPECT_NE(command_help.out.find(name), std::string::npos) << command << " " << name;
     }
+}
+
+// fsb parameters prints a program's table, or irace's file, on stdout.
+TEST_F(FsbProgram, ParametersPrintsTheProgramsDeclarations) {
+    const fsb_run table = fsb({"parameters", "varnel"});
+    EXPECT_EQ(table.status, 0);
+    EXPECT_EQ(table.out, parameter_table(*find_program("varnel")));
+    const fsb_run irace = fsb({"parameters", "ig", "--format", "irace"});
+    EXPECT_EQ(irace.status, 0);
+    EXPECT_EQ(irace.out, irace_parameters(*find_program("ig")));
+    EXPECT_EQ(irace.err, "");
 }
 
 // fsb solve gives what the program's replication with that seed gives, with
