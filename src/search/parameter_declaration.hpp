@@ -7,7 +7,8 @@
 // parameter list and its solve over parameter values (declared_program) and
 // the range check of the search's own library call (checked_parameters),
 // so that the command line, fsb, Python and the library refuse the same
-// values in the same words.
+// values; the library says so as the command line would ("--greedy-weight 2
+// must be in [0, 1]").
 //
 // A declaration is made at compile time, and one that cannot be right does
 // not compile: a default out of its range, a tuning range outside the valid
