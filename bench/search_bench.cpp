@@ -12,7 +12,7 @@
 #include "benchmark_pairs.hpp"
 #include "blockinsertion/block_move.hpp"
 #include "blockinsertion/referenced_local_search.hpp"
-#include "blockinsertion/tosken_parameters.hpp"
+#include "blockinsertion/tosken_program.hpp"
 #include "evaluation/departure_cache.hpp"
 #include "evaluation/filter_counters.hpp"
 #include "evaluation/flowtime_evaluation.hpp"

@@ -10,13 +10,15 @@
 # benchmark's. Each run of the search is one fsb solve under SECONDS of CPU time (default 1), its
 # cost the total flowtime it finds. The budget is irace's number of runs (default 2000); irace
 # needs at least 96 runs for three parameters and 180 for four. Everything is kept in the work
-# directory (default tuning-PROGRAM): the instances, irace's log (irace.Rdata, irace.log) and
-# runs.log, one line per run with the parameters irace sent and those the search ran with.
+# directory (default tuning-PROGRAM): the instances, irace's parameter file PROGRAM.parameters.txt
+# (fsb parameters PROGRAM --format irace: each parameter's option, type and range to tune it in, as
+# the program declares them), irace's log (irace.Rdata, irace.log) and runs.log, one line per run
+# with the parameters irace sent and those the search ran with.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 usage() {
-    sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 }
 fail() {
@@ -28,7 +30,6 @@ fail() {
 program=$1
 shift
 case "$program" in -h|--help) usage ;; esac
-[ -f "$here/$program.parameters.txt" ] || fail "no parameter file for '$program' in $here (tuning/PROGRAM.parameters.txt)"
 
 budget=2000
 time_limit=1
@@ -63,9 +64,12 @@ fsb=${FSB:-$here/../build/fsb}
 irace_home=$(Rscript -e 'cat(system.file(package = "irace"))' 2>/dev/null) || true
 [ -n "$irace_home" ] && [ -x "$irace_home/bin/irace" ] ||
     fail "irace not found (install Debian's r-cran-irace)"
+# fsb refuses an unknown program itself, naming the programs.
+parameters=$("$fsb" parameters "$program" --format irace) || exit 2
 
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
+printf '%s\n' "$parameters" > "$work/$program.parameters.txt"
 if [ -z "$instances" ]; then
     instances=$work/instances
     rm -rf "$instances"
@@ -76,7 +80,7 @@ instances=$(cd "$instances" && pwd)
 
 export FSB_TUNE_FSB=$fsb FSB_TUNE_PROGRAM=$program FSB_TUNE_TIME_LIMIT=$time_limit FSB_TUNE_LOG=$work/runs.log
 : > "$FSB_TUNE_LOG"
-if ! "$irace_home/bin/irace" --scenario "$here/scenario.txt" --parameter-file "$here/$program.parameters.txt" \
+if ! "$irace_home/bin/irace" --scenario "$here/scenario.txt" --parameter-file "$work/$program.parameters.txt" \
     --target-runner "$here/target_runner.sh" --train-instances-dir "$instances" --max-experiments "$budget" \
     --exec-dir "$work" --log-file "$work/irace.Rdata" --parallel "$parallel" --seed "$seed" > "$work/irace.log" 2>&1; then
     tail -n 20 "$work/irace.log" >&2

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The tuning end to end, as CTest runs it: tune.sh on a small generated training set with a budget
-# of seconds; every run irace asked for ran with the parameters irace sent (runs.log holds both),
-# and the command line tune.sh prints runs.
+# of seconds; the parameter file irace was given is the one fsb parameters writes, and every run
+# irace asked for sent the options of that file and ran with the parameters irace sent (runs.log
+# holds both); the command line tune.sh prints runs.
 #
 #   tuning/tune_test.sh PROGRAM BUILD_DIR WORK_DIR
 set -euo pipefail
@@ -21,6 +22,17 @@ case "$best" in
     "$program --"*) ;;
     *) echo "FAIL: not a command line of $program: $best" >&2; exit 1 ;;
 esac
+
+given=$work/tune/$program.parameters.txt
+"$build/fsb" parameters "$program" --format irace | cmp - "$given" ||
+    { echo "FAIL: irace was given $given, not the file of fsb parameters $program --format irace" >&2; exit 1; }
+# Every run sends each option of the file (irace's parameters here have no conditions).
+options=$(sed -n 's/^[a-z_]* *"\(--[a-z-]*\) ".*/\1/p' "$given" | sort | tr '\n' ' ')
+sed 's/.* sent=//; s/ ran_with=.*//' "$work/tune/runs.log" | while read -r line; do
+    sent=$(printf '%s\n' $line | grep -- '^--' | sort | tr '\n' ' ')
+    [ "$sent" = "$options" ] || { echo "FAIL: irace sent $sent, the file has $options" >&2; exit 1; }
+done
+echo "irace was given fsb's parameter file and sent its options: $options"
 
 runs=$(wc -l < "$work/tune/runs.log")
 [ "$runs" -gt 0 ] || { echo "FAIL: the target runner logged no run" >&2; exit 1; }

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -29,6 +30,7 @@
 #include "search/program.hpp"
 #include "search/search_clock.hpp"
 #include "search/solve.hpp"
+#include "search/time_budget.hpp"
 
 namespace py = pybind11;
 
@@ -84,16 +86,27 @@ std::string parameters_text(const std::string& name, const py::object& parameter
     return entry.parameters_text(values_of(&entry, name, parameters));
 }
 
-// (name, description, ((parameter, default, description), ...)) per program.
+// A count's value as an int, any other as a float.
+py::object parameter_number(const program_parameter& parameter, double value) {
+    return parameter.integral ? py::object(py::int_(static_cast<long long>(value))) : py::object(py::float_(value));
+}
+
+// (name, description, ((parameter, default, description, integral, lowest,
+// lowest_excluded, highest, (tuning lowest, tuning highest)), ...)) per
+// program; highest is inf for a parameter without an upper bound.
 py::list program_list() {
     py::list programs;
     for (const program* entry : program_table()) {
         py::list parameters;
         for (const program_parameter& parameter : entry->parameters) {
-            const py::object value = parameter.integral
-                                         ? py::object(py::int_(static_cast<long long>(parameter.default_value)))
-                                         : py::object(py::float_(parameter.default_value));
-            parameters.append(py::make_tuple(std::string(parameter.name), value, std::string(parameter.description)));
+            parameters.append(py::make_tuple(
+                std::string(parameter.name), parameter_number(parameter, parameter.default_value),
+                std::string(parameter.description), parameter.integral,
+                parameter_number(parameter, parameter.valid.lowest), parameter.valid.lowest_excluded,
+                std::isinf(parameter.valid.highest) ? py::object(py::float_(parameter.valid.highest))
+                                                    : parameter_number(parameter, parameter.valid.highest),
+                py::make_tuple(parameter_number(parameter, parameter.tuning_lowest),
+                               parameter_number(parameter, parameter.tuning_highest))));
         }
         programs.append(py::make_tuple(std::string(entry->name), std::string(entry->description), parameters));
     }
@@ -231,6 +244,9 @@ void bind_solve(py::module_& module) {
                "One replication of a program's search; use fsb.solve. Returns (sequence, flowtime, time_to_best_s, "
                "total_time_s, trace, cancelled).");
     module.def("_programs", &program_list, "The program table; use fsb.programs.");
+    module.def("_default_budget_ms", &default_budget_ms, py::arg("instance"),
+               "The programs' own time budget of a replication on instance, in milliseconds; used by fsb.solve and "
+               "fsb.run.");
     module.def("_parameters_text", &parameters_text, py::arg("program"), py::arg("parameters"),
                "The parameters as results rows record them; used by fsb.run.");
 }

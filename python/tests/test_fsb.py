@@ -5,6 +5,7 @@ Ctrl-C."""
 import _thread
 import csv
 import gc
+import math
 import os
 import pathlib
 import subprocess
@@ -78,6 +79,24 @@ def test_the_program_table_lists_each_search_with_the_defaults_it_runs():
         "trial-fraction": 0.3,
     }
     assert all(program.description for program in fsb.programs())
+
+
+def test_the_program_table_lists_each_parameters_ranges_as_the_options_take_them():
+    tosken = {program.name: program for program in fsb.programs()}["tosken"]
+    assert [(p.name, p.integral, p.lowest, p.lowest_excluded, p.highest, p.tuning) for p in tosken.parameters] == [
+        ("greedy-weight", False, 0.0, False, 1.0, (0.0, 1.0)),
+        ("temperature-factor", False, 0.0, False, math.inf, (0.0, 2.0)),
+        ("largest-block", True, 1, False, math.inf, (1, 32)),
+        ("trial-fraction", False, 0.0, True, 1.0, (0.01, 1.0)),
+    ]
+    # A count's numbers are ints, a real's floats, as solve takes them.
+    largest_block = tosken.parameters[2]
+    assert [type(value) for value in (largest_block.default, largest_block.lowest, *largest_block.tuning)] == [int] * 4
+    # The bounds are the options' own: the lowest of a closed range is taken, that of an open one refused.
+    instance = fsb.Instance.benchmark(0)
+    fsb.solve(instance, "tosken", iterations=1, parameters={"greedy-weight": 0.0, "largest-block": 1})
+    with pytest.raises(ValueError, match=r"^trial-fraction must be in \(0, 1\], not 0.0$"):
+        fsb.solve(instance, "tosken", iterations=1, parameters={"trial-fraction": 0.0})
 
 
 @pytest.mark.parametrize("program", PROGRAMS)

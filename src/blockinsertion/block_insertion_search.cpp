@@ -5,6 +5,7 @@
 
 #include "blockinsertion/block_move.hpp"
 #include "blockinsertion/referenced_local_search.hpp"
+#include "construction/multi_start_construction.hpp"
 #include "search/acceptance_temperature.hpp"
 
 namespace fsb {
@@ -53,6 +54,14 @@ void block_insertion_search(tosken_context& ctx) {
     } while (ctx.clock.allows_another_pass(passes));
 
     if (ctx.incumbent.flowtime() < ctx.current.flowtime()) ctx.current.assign(ctx.incumbent);
+}
+
+void tosken_replication(tosken_context& ctx) {
+    ctx.current.build([&ctx](job_t* out) {
+        return multi_start_construction(ctx.cache, ctx.workspace, ctx.params.greedy_weight, out);
+    });
+    std::copy(ctx.current.sequence().begin(), ctx.current.sequence().end(), ctx.reference_sequence.begin());
+    block_insertion_search(ctx);
 }
 
 }  // namespace fsb

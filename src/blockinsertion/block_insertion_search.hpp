@@ -30,4 +30,9 @@ void block_insertion_pass(tosken_context& ctx, double temperature);
 // is the best of those (the start solution, or a later one of equal value).
 void block_insertion_search(tosken_context& ctx);
 
+// tosken's replication on a fresh context: the multi-start construction
+// into the current solution and the reference sequence, then
+// block_insertion_search from it. Leaves the result in the current solution.
+void tosken_replication(tosken_context& ctx);
+
 }  // namespace fsb

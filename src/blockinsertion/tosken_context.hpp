@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "blockinsertion/referenced_local_search.hpp"
-#include "blockinsertion/tosken_parameters.hpp"
+#include "blockinsertion/tosken_program.hpp"
 #include "instances/instance.hpp"
+#include "search/parameter_declaration.hpp"
 #include "search/replication_objects.hpp"
 #include "search/solution.hpp"
 #include "search/solve.hpp"
@@ -19,9 +20,16 @@ namespace fsb {
 
 struct tosken_context : replication_objects {
     // The clock starts here, so that the replication's construction counts
-    // against its budget. Throws std::invalid_argument for a largest block
-    // below 1. inst must outlive the context.
-    tosken_context(const instance& inst, const tosken_parameters& params, const solve_settings& settings);
+    // against its budget. Throws std::invalid_argument for a parameter out
+    // of its range. problem must outlive the context.
+    tosken_context(const instance& problem, const tosken_parameters& chosen, const solve_settings& settings)
+        : replication_objects(problem, settings),
+          params(checked_parameters<tosken_parameters>(chosen, tosken_declarations)),
+          reference_sequence(sequence_storage(problem)),
+          local_search(cache, reference_sequence.data(), cancellation(settings.cancel)),
+          current(inst),
+          incumbent(inst),
+          candidate_sequence(sequence_storage(problem)) {}
 
     const tosken_parameters params;
 

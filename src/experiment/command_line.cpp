@@ -14,6 +14,8 @@
 #include "experiment/parameter_options.hpp"
 #include "experiment/run_shares.hpp"
 #include "instances/instance_file.hpp"
+#include "search/time_budget.hpp"
+#include "text/shortest_decimal.hpp"
 
 namespace fsb {
 
@@ -106,7 +108,8 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
                  "Run nothing: print each share's replications, weight, time budget and expected wall time (with "
                  "--share I/K, of all K shares, then the replications of share I)");
     app.add_option("--time-factor", options.time_factor,
-                   "Time budget per replication: machines x jobs x F milliseconds (default 100)")
+                   "Time budget per replication: machines x jobs x F milliseconds (default " +
+                       shortest_decimal(DEFAULT_TIME_FACTOR) + ")")
         ->check(CLI::Validator(
             [](std::string& text) {
                 double value = 0.0;

@@ -16,13 +16,13 @@
 #include <utility>
 #include <vector>
 
-#include "experiment/replication_budget.hpp"
 #include "experiment/replication_log.hpp"
 #include "experiment/result_check.hpp"
 #include "experiment/run_shares.hpp"
 #include "instances/benchmark_tables.hpp"
 #include "instances/instance.hpp"
 #include "search/solve.hpp"
+#include "search/time_budget.hpp"
 
 namespace fsb {
 

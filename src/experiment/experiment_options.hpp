@@ -12,6 +12,7 @@
 #include "instances/benchmark_tables.hpp"
 #include "instances/instance_file.hpp"
 #include "search/program.hpp"
+#include "search/time_budget.hpp"
 #include "types.hpp"
 
 namespace fsb {
@@ -33,7 +34,7 @@ struct experiment_options {
     std::optional<instance_file_format> instance_format;  // --format taillard|vrf, none = told from the content
     std::string references_file;                          // --references FILE, empty = none
     int replications = 5;                                 // --replications R, 1..MAX_REPLICATIONS
-    double time_factor = 100.0;                           // --time-factor F > 0: budget m * n * F ms
+    double time_factor = DEFAULT_TIME_FACTOR;             // --time-factor F > 0: budget m * n * F ms
     std::int32_t iterations = 0;                          // --iterations N >= 1, 0 = a time budget on the clock
     budget_clock clock = budget_clock::wall;              // --clock wall|cpu
     std::string output_dir = ".";                         // --output-dir DIR, created if missing

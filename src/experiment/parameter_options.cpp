@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "experiment/text_format.hpp"
+#include "text/shortest_decimal.hpp"
 
 namespace fsb {
 

@@ -1,14 +1,9 @@
 #include "experiment/replication_budget.hpp"
 
-#include <cstdint>
-
 #include "experiment/text_format.hpp"
+#include "search/time_budget.hpp"
 
 namespace fsb {
-
-double replication_budget_ms(position_t jobs, position_t machines, double time_factor) {
-    return static_cast<double>(static_cast<std::int64_t>(machines) * jobs) * time_factor;
-}
 
 // Written as a negation so that a NaN budget fails too.
 std::string budget_problem(position_t jobs, position_t machines, double time_factor) {

@@ -1,8 +1,8 @@
 #pragma once
-// The time budget of one replication: machines x jobs x the time factor, in
-// milliseconds. A factor whose budget is no finite number of milliseconds
-// below a year (1e308, say) gives no budget at all: the run would never end,
-// and every time derived from it would be meaningless.
+// The limit of a replication's time budget (search/time_budget.hpp): a
+// factor whose budget is no finite number of milliseconds below a year
+// (1e308, say) gives no budget at all: the run would never end, and every
+// time derived from it would be meaningless.
 
 #include <string>
 
@@ -11,9 +11,6 @@
 namespace fsb {
 
 inline constexpr double MAX_BUDGET_MS = 31536000000.0;  // one year
-
-// The product of the size is exact (in 64 bits), then scaled by the factor.
-double replication_budget_ms(position_t jobs, position_t machines, double time_factor);
 
 // Empty when the budget of an instance of jobs x machines under time_factor
 // is below MAX_BUDGET_MS, else the problem, naming the size.

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numeric>
 
-#include "experiment/replication_budget.hpp"
 #include "experiment/text_format.hpp"
+#include "search/time_budget.hpp"
 
 namespace fsb {
 

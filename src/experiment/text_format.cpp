@@ -1,6 +1,5 @@
 #include "experiment/text_format.hpp"
 
-#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 
@@ -20,12 +19,6 @@ void append_format(std::string& text, const char* format, ...) {
         text.resize(old_size + static_cast<std::size_t>(length));
     }
     va_end(arguments);
-}
-
-void append_shortest(std::string& text, double value) {
-    char digits[32];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
-    text.append(digits, error == std::errc() ? end : digits);
 }
 
 }  // namespace fsb

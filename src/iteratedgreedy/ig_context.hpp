@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "instances/instance.hpp"
-#include "iteratedgreedy/ig_parameters.hpp"
+#include "iteratedgreedy/ig_program.hpp"
+#include "search/acceptance_temperature.hpp"
+#include "search/parameter_declaration.hpp"
 #include "search/replication_objects.hpp"
 #include "search/solution.hpp"
 #include "search/solve.hpp"
@@ -19,9 +21,18 @@ namespace fsb {
 
 struct ig_context : replication_objects {
     // The clock starts here, so that the replication's construction counts
-    // against its budget. Throws std::invalid_argument for a destruction
-    // size below 1. inst must outlive the context.
-    ig_context(const instance& inst, const ig_parameters& params, const solve_settings& settings);
+    // against its budget. Throws std::invalid_argument for a parameter out
+    // of its range. problem must outlive the context.
+    ig_context(const instance& problem, const ig_parameters& chosen, const solve_settings& settings)
+        : replication_objects(problem, settings),
+          params(checked_parameters<ig_parameters>(chosen, ig_declarations)),
+          temperature(acceptance_temperature(problem, chosen.temperature_factor)),
+          current(inst),
+          best(inst),
+          candidate(sequence_storage(problem)),
+          removed(sequence_storage(problem)),
+          partial(sequence_storage(problem)),
+          order(sequence_storage(problem)) {}
 
     const ig_parameters params;
     const double temperature;  // of the acceptance of worse results, fixed by the instance

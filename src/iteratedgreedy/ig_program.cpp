@@ -1,36 +1,22 @@
 #include "iteratedgreedy/ig_program.hpp"
 
-#include "iteratedgreedy/ig_parameters.hpp"
-#include "iteratedgreedy/ig_replication.hpp"
+#include <utility>
+
+#include "iteratedgreedy/ig_context.hpp"
+#include "iteratedgreedy/iterated_greedy.hpp"
 
 namespace fsb {
 
-namespace {
-
-// values in the order of the entry's parameters.
-solve_result solve_values(const instance& inst, const parameter_values& values, const solve_settings& settings) {
-    ig_parameters params;
-    params.destruction_size = static_cast<position_t>(values[0]);
-    params.temperature_factor = values[1];
-    return solve(inst, params, settings);
+solve_result solve(const instance& inst, const ig_parameters& params, const solve_settings& settings) {
+    ig_context ctx(inst, params, settings);
+    iterated_greedy(ctx);
+    return finished_search(std::move(ctx.best), ctx.clock);
 }
 
-}  // namespace
-
 const program& ig_program() {
-    static const ig_parameters defaults;
-    static const program entry{
-        "ig",
-        "iterated greedy: destruction and greedy reconstruction, insertion local search, exponential acceptance",
-        "iteration",
-        "iterations",
-        {
-            {"destruction-size", static_cast<double>(defaults.destruction_size), true, 1.0, false, UNBOUNDED,
-             "jobs an iteration removes and puts back (at most jobs - 1)"},
-            {"temperature-factor", defaults.temperature_factor, false, 0.0, false, UNBOUNDED,
-             "acceptance temperature over a tenth of the mean processing time"},
-        },
-        solve_values};
+    static const program entry = declared_program<ig_parameters, ig_declarations, solve>(
+        "ig", "iterated greedy: destruction and greedy reconstruction, insertion local search, exponential acceptance",
+        "iteration", "iterations");
     return entry;
 }
 

@@ -6,6 +6,7 @@
 #include "construction/random_greedy.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
 #include "population/alternating_local_search.hpp"
+#include "population/population.hpp"
 #include "population/random_moves.hpp"
 #include "population/relinking.hpp"
 #include "search/iteration_loop.hpp"
@@ -90,6 +91,11 @@ void population_iteration(varnel_context& ctx) {
 
 void population_search(varnel_context& ctx) {
     run_iterations(ctx.clock, ctx.best, [&ctx] { population_iteration(ctx); });
+}
+
+void varnel_replication(varnel_context& ctx) {
+    init_population(ctx);
+    population_search(ctx);
 }
 
 }  // namespace fsb

@@ -22,4 +22,9 @@ void population_iteration(varnel_context& ctx);
 // improved it. Requires the population and the best set up.
 void population_search(varnel_context& ctx);
 
+// varnel's replication on a fresh context: the population set up from the
+// multi-start construction and random permutations (init_population), then
+// population_search until the budget is spent.
+void varnel_replication(varnel_context& ctx);
+
 }  // namespace fsb

@@ -12,7 +12,8 @@
 #include "population/population.hpp"
 #include "population/random_order_search.hpp"
 #include "population/relinking.hpp"
-#include "population/varnel_parameters.hpp"
+#include "population/varnel_program.hpp"
+#include "search/parameter_declaration.hpp"
 #include "search/replication_objects.hpp"
 #include "search/solution.hpp"
 #include "search/solve.hpp"
@@ -22,9 +23,19 @@ namespace fsb {
 
 struct varnel_context : replication_objects {
     // The clock starts here, so that the replication's construction counts
-    // against its budget. Throws std::invalid_argument for parameters out of
-    // range. inst must outlive the context.
-    varnel_context(const instance& inst, const varnel_parameters& params, const solve_settings& settings);
+    // against its budget. Throws std::invalid_argument for a parameter out
+    // of its range. problem must outlive the context.
+    varnel_context(const instance& problem, const varnel_parameters& given, const solve_settings& settings)
+        : replication_objects(problem, settings),
+          params(checked_parameters<varnel_parameters>(given, varnel_declarations)),
+          local_search(cache, rng, cancellation(settings.cancel)),
+          relinking(problem.jobs()),
+          members(given.population_size, problem.jobs()),
+          member_keys(static_cast<std::size_t>(problem.jobs())),
+          best(inst),
+          trial(sequence_storage(problem)),
+          chosen(sequence_storage(problem)),
+          constructed(sequence_storage(problem)) {}
 
     const varnel_parameters params;
     random_order_search_context local_search;  // over cache and rng

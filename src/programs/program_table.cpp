@@ -9,7 +9,7 @@
 namespace fsb {
 
 std::span<const program* const> program_table() {
-    static const std::array<const program*, 3> table{&varnel_program(), &tosken_program(), &ig_program()};
+    static const std::array table{&varnel_program(), &tosken_program(), &ig_program()};
     return table;
 }
 

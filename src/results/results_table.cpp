@@ -9,6 +9,7 @@
 #include "experiment/experiment_options.hpp"
 #include "experiment/text_format.hpp"
 #include "instances/benchmark_tables.hpp"
+#include "text/shortest_decimal.hpp"
 
 namespace fsb {
 

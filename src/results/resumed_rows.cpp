@@ -7,6 +7,7 @@
 #include "experiment/run_shares.hpp"
 #include "results/results_csv.hpp"
 #include "results/results_reader.hpp"
+#include "search/time_budget.hpp"
 
 namespace fsb {
 

@@ -13,6 +13,7 @@
 #include "experiment/files_beside_outputs.hpp"
 #include "experiment/text_format.hpp"
 #include "results/results_csv.hpp"
+#include "text/shortest_decimal.hpp"
 
 namespace fsb {
 

@@ -1,34 +1,34 @@
 #include "search/program.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <utility>
 
+#include "text/shortest_decimal.hpp"
+
 namespace fsb {
 
-namespace {
-
-std::string shortest(double value) {
-    char digits[32];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
-    return std::string(digits, error == std::errc() ? end : digits);
-}
-
-}  // namespace
-
 std::string range_text(const program_parameter& parameter) {
-    if (std::isinf(parameter.highest)) return ">= " + shortest(parameter.lowest);
-    return (parameter.lowest_excluded ? "(" : "[") + shortest(parameter.lowest) + ", " + shortest(parameter.highest) +
-           "]";
+    const value_range& valid = parameter.valid;
+    if (std::isinf(valid.highest)) return ">= " + shortest_decimal(valid.lowest);
+    return (valid.lowest_excluded ? "(" : "[") + shortest_decimal(valid.lowest) + ", " +
+           shortest_decimal(valid.highest) + "]";
 }
 
 std::string value_problem(const program_parameter& parameter, double value) {
+    if (!std::isfinite(value)) return "must be a number";
     if (parameter.integral && !(value == std::floor(value) && value <= 2147483647.0))
         return "must be a whole number " + range_text(parameter) + " up to 2147483647";
-    const bool below = parameter.lowest_excluded ? !(value > parameter.lowest) : !(value >= parameter.lowest);
-    if (below || !(value <= parameter.highest))
-        return "must be " + std::string(std::isinf(parameter.highest) ? "" : "in ") + range_text(parameter);
+    const value_range& valid = parameter.valid;
+    const bool below = valid.lowest_excluded ? !(value > valid.lowest) : !(value >= valid.lowest);
+    if (below || !(value <= valid.highest))
+        return "must be " + std::string(std::isinf(valid.highest) ? "" : "in ") + range_text(parameter);
     return {};
+}
+
+std::string parameter_problem(const program_parameter& parameter, double value) {
+    const std::string problem = value_problem(parameter, value);
+    if (problem.empty()) return problem;
+    return "--" + std::string(parameter.name) + " " + shortest_decimal(value) + " " + problem;
 }
 
 parameter_values program::defaults() const {
@@ -46,8 +46,10 @@ replication_search program::search(parameter_values values) const {
 
 std::string program::parameters_text(const parameter_values& values) const {
     std::string text;
-    for (std::size_t k = 0; k < parameters.size(); ++k)
-        text += (k == 0 ? "" : ";") + std::string(parameters[k].name) + "=" + shortest(values[k]);
+    for (std::size_t k = 0; k < parameters.size(); ++k) {
+        text += (k == 0 ? "" : ";") + std::string(parameters[k].name) + "=";
+        append_shortest(text, values[k]);
+    }
     return text;
 }
 

@@ -4,8 +4,8 @@
 //   solve_result solve(const instance&, const varnel_parameters&, const solve_settings&)
 //   solve_result solve(const instance&, const tosken_parameters&, const solve_settings&)
 //   solve_result solve(const instance&, const ig_parameters&, const solve_settings&)
-// (population/varnel_replication.hpp, blockinsertion/tosken_replication.hpp,
-// iteratedgreedy/ig_replication.hpp).
+// (population/varnel_program.hpp, blockinsertion/tosken_program.hpp,
+// iteratedgreedy/ig_program.hpp).
 // The experiment driver, the tests, the benchmarks and the Python binding
 // all go through it.
 

@@ -5,7 +5,7 @@
 
 #include "evaluation/operation_schedule.hpp"
 #include "experiment/text_format.hpp"
-#include "tool/command_failure.hpp"
+#include "tool/standard_output.hpp"
 
 namespace fsb {
 
@@ -38,8 +38,7 @@ int run_evaluate(const evaluate_options& options) {
                               op.finish, op.departure);
             }
     }
-    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
-        throw output_failure("the standard output cannot be written");
+    print_whole(out);
     return 0;
 }
 

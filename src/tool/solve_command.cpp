@@ -1,14 +1,16 @@
 #include "tool/solve_command.hpp"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "experiment/parameter_options.hpp"
 #include "experiment/text_format.hpp"
 #include "programs/program_table.hpp"
 #include "search/search_clock.hpp"
+#include "search/time_budget.hpp"
+#include "text/shortest_decimal.hpp"
 #include "tool/command_failure.hpp"
+#include "tool/standard_output.hpp"
 
 namespace fsb {
 
@@ -30,12 +32,6 @@ std::string json_string(const std::string& text) {
     return quoted + "\"";
 }
 
-std::string shortest_text(double value) {
-    std::string text;
-    append_shortest(text, value);
-    return text;
-}
-
 }  // namespace
 
 CLI::App* add_solve_command(CLI::App& fsb, solve_options& options) {
@@ -53,7 +49,8 @@ CLI::App* add_solve_command(CLI::App& fsb, solve_options& options) {
         command
             ->add_option("--time-limit", options.time_limit_s,
                          "Stop after the first iteration or pass that ends SECONDS or more after the start "
-                         "(default: the programs' budget, machines x jobs x 100 ms)")
+                         "(default: the programs' budget, machines x jobs x " +
+                             shortest_decimal(DEFAULT_TIME_FACTOR) + " ms)")
             ->check(CLI::PositiveNumber)
             ->type_name("SECONDS");
     command
@@ -98,8 +95,7 @@ int run_solve(const solve_options& options) {
 
     solve_settings settings;
     settings.seed = options.seed;
-    const double budget_ms = options.time_limit_s > 0.0 ? options.time_limit_s * 1000.0
-                                                        : static_cast<double>(inst.machines()) * inst.jobs() * 100.0;
+    const double budget_ms = options.time_limit_s > 0.0 ? options.time_limit_s * 1000.0 : default_budget_ms(inst);
     settings.budget = search_budget{options.iterations, budget_ms};
     if (options.clock == "cpu") settings.clock = thread_cpu_milliseconds;
     const solve_result result = prog.search(values)(inst, settings);
@@ -114,18 +110,17 @@ int run_solve(const solve_options& options) {
               ",\"sequence\":[";
         for (std::size_t i = 0; i < result.sequence.size(); ++i)
             out += (i == 0 ? "" : ",") + std::to_string(result.sequence[i]);
-        out += "],\"time_to_best_s\":" + shortest_text(result.time_to_best_ms / 1000.0) +
-               ",\"total_time_s\":" + shortest_text(result.total_time_ms / 1000.0) + ",\"parameters\":{";
+        out += "],\"time_to_best_s\":" + shortest_decimal(result.time_to_best_ms / 1000.0) +
+               ",\"total_time_s\":" + shortest_decimal(result.total_time_ms / 1000.0) + ",\"parameters\":{";
         for (std::size_t k = 0; k < prog.parameters.size(); ++k)
             out += (k == 0 ? "" : ",") + json_string(std::string(prog.parameters[k].name)) + ":" +
-                   shortest_text(values[k]);
+                   shortest_decimal(values[k]);
         out += "}}\n";
     } else {
         out = std::to_string(result.flowtime) + "\n";
         if (options.sequence) out += jobs + "\n";
     }
-    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
-        throw output_failure("the standard output cannot be written");
+    print_whole(out);
     return 0;
 }
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "blockinsertion/block_insertion_search.hpp"
 #include "blockinsertion/block_move.hpp"
 #include "blockinsertion/referenced_local_search.hpp"
 #include "blockinsertion/tosken_context.hpp"
-#include "blockinsertion/tosken_replication.hpp"
 #include "construction/multi_start_construction.hpp"
 #include "evaluation/evaluation_form.hpp"
 #include "instances/instance.hpp"

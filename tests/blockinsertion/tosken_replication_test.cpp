@@ -3,8 +3,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "blockinsertion/block_insertion_search.hpp"
 #include "blockinsertion/tosken_context.hpp"
-#include "blockinsertion/tosken_replication.hpp"
+#include "blockinsertion/tosken_program.hpp"
 #include "construction/construction_workspace.hpp"
 #include "construction/multi_start_construction.hpp"
 #include "evaluation/flowtime_evaluation.hpp"

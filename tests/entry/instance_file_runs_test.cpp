@@ -16,7 +16,6 @@
 
 #include "experiment/experiment_options.hpp"
 #include "experiment/result_report.hpp"
-#include "experiment/text_format.hpp"
 #include "instances/instance.hpp"
 #include "instances/instance_file.hpp"
 #include "results/results_table.hpp"
@@ -26,6 +25,7 @@
 #include "support/program_table_names.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/test_replication_searches.hpp"
+#include "text/shortest_decimal.hpp"
 
 namespace fsb {
 namespace {

@@ -14,7 +14,7 @@
 #include "evaluation/departure_cache.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
 #include "iteratedgreedy/ig_context.hpp"
-#include "iteratedgreedy/ig_replication.hpp"
+#include "iteratedgreedy/ig_program.hpp"
 #include "support/instance_fixtures.hpp"
 
 namespace fsb {

@@ -8,8 +8,8 @@
 
 #include "evaluation/evaluation_form.hpp"
 #include "instances/instance.hpp"
+#include "population/population_search.hpp"
 #include "population/varnel_context.hpp"
-#include "population/varnel_replication.hpp"
 #include "search/solve.hpp"
 #include "support/form_agreement.hpp"
 

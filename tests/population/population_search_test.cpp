@@ -8,7 +8,7 @@
 #include "population/population.hpp"
 #include "population/population_search.hpp"
 #include "population/varnel_context.hpp"
-#include "population/varnel_replication.hpp"
+#include "population/varnel_program.hpp"
 #include "support/population_fixtures.hpp"
 
 namespace fsb {

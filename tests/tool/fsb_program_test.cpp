@@ -17,9 +17,11 @@
 #include "evaluation/operation_schedule.hpp"
 #include "instances/instance.hpp"
 #include "instances/instance_file.hpp"
+#include "programs/program_table.hpp"
 #include "support/program_binary.hpp"
 #include "support/program_table_names.hpp"
 #include "support/scratch_directory.hpp"
+#include "tool/parameters_command.hpp"
 
 namespace fsb {
 namespace {
@@ -106,7 +108,7 @@ TEST_F(FsbProgram, HelpAndVersionAreTruthful) {
     EXPECT_EQ(version.out, std::string("fsb ") + FSB_VERSION + "\n");
     const fsb_run help = fsb({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* command : {"export", "evaluate", "gantt", "generate", "solve"})
+    for (const char* command : {"export", "evaluate", "gantt", "generate", "solve", "parameters"})
         EXPECT_NE(help.out.find(command), std::string::npos);
     const std::map<std::string, std::vector<std::string>> options = {
         {"export", {"--instances", "--format", "--output-dir", "replaced"}},
@@ -116,6 +118,7 @@ TEST_F(FsbProgram, HelpAndVersionAreTruthful) {
         {"solve",
          {"--instances", "--instance-file", "--seed", "--time-limit", "--iterations", "--clock", "--sequence",
           "--output-format"}},
+        {"parameters", {"PROGRAM", "--format", "irace", "'varnel', 'tosken' and 'ig'"}},
     };
     for (const auto& [command, names] : options) {
         const fsb_run command_help = fsb({command, "--help"});
@@ -127,6 +130,17 @@ TEST_F(FsbProgram, HelpAndVersionAreTruthful) {
     const fsb_run solve_help = fsb({"solve", "--help"});
     for (const std::string& program : table_program_names())
         EXPECT_NE(solve_help.out.find(program), std::string::npos) << program;
+}
+
+// fsb parameters prints a program's table, or irace's file, on stdout.
+TEST_F(FsbProgram, ParametersPrintsTheProgramsDeclarations) {
+    const fsb_run table = fsb({"parameters", "varnel"});
+    EXPECT_EQ(table.status, 0);
+    EXPECT_EQ(table.out, parameter_table(*find_program("varnel")));
+    const fsb_run irace = fsb({"parameters", "ig", "--format", "irace"});
+    EXPECT_EQ(irace.status, 0);
+    EXPECT_EQ(irace.out, irace_parameters(*find_program("ig")));
+    EXPECT_EQ(irace.err, "");
 }
 
 // fsb solve gives what the program's replication with that seed gives, with
@@ -453,7 +467,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "--highlight: expected ids and ranges such as 0-4,9, not '1,,2'"},
         refusal{"gantt_narrow", with(GANTT_0, {"--permutation", SEQUENCE_0, "--width", "100"}),
                 "gantt: the width must be 400 to 100000 pixels, not 100"},
-        refusal{"unknown_command", {"draw"}, "'draw' is not a command: export, evaluate, gantt, generate or solve"},
+        refusal{"unknown_command",
+                {"draw"},
+                "'draw' is not a command: export, evaluate, gantt, generate, solve or parameters"},
         refusal{"solve_without_program", {"solve", "--instances", "0"}, "A subcommand is required"},
         refusal{"solve_bad_parameter",
                 {"solve", "tosken", "--instances", "0", "--trial-fraction", "0"},
@@ -464,6 +480,11 @@ INSTANTIATE_TEST_SUITE_P(
         refusal{"solve_both_budgets",
                 {"solve", "tosken", "--instances", "0", "--iterations", "2", "--time-limit", "1"},
                 "--time-limit excludes --iterations"},
+        refusal{"parameters_unknown_program",
+                {"parameters", "iterated"},
+                "unknown program 'iterated' (the programs are 'varnel', 'tosken' and 'ig')"},
+        refusal{"parameters_without_program", {"parameters"}, "PROGRAM is required"},
+        refusal{"parameters_bad_format", {"parameters", "ig", "--format", "csv"}, "--format: csv not in {table,irace}"},
         refusal{"generate_size",
                 {"generate", "--size", "20by5", "--seed", "1", "--output-dir", "out"},
                 "--size: expected JOBSxMACHINES such as 20x5, not '20by5'"},

@@ -63,11 +63,35 @@ class Parameter(NamedTuple):
         The value the program runs with.
     description : str
         What it sets, in one line.
+    integral : bool
+        Whether it is a count, a whole number (an int here).
+    lowest : int or float
+        The least value it takes, or the bound it stays above when
+        lowest_excluded.
+    lowest_excluded : bool
+        Whether the range is open at lowest.
+    highest : int or float
+        The greatest value it takes; math.inf when it has no upper bound.
+    tuning : tuple of two numbers
+        The closed range a tuning searches (tuning/tune.sh hands it to
+        irace), within the valid one.
+
+    Examples
+    --------
+    >>> import fsb
+    >>> tosken = {program.name: program for program in fsb.programs()}["tosken"]
+    >>> [(p.name, p.lowest, p.lowest_excluded, p.highest, p.tuning) for p in tosken.parameters][2:]
+    [('largest-block', 1, False, inf, (1, 32)), ('trial-fraction', 0.0, True, 1.0, (0.01, 1.0))]
     """
 
     name: str
     default: int | float
     description: str
+    integral: bool
+    lowest: int | float
+    lowest_excluded: bool
+    highest: int | float
+    tuning: Tuple[int | float, int | float]
 
 
 class Program(NamedTuple):
@@ -80,7 +104,7 @@ class Program(NamedTuple):
     description : str
         What its search does, in one line.
     parameters : tuple of Parameter
-        Its parameters with their defaults, in order.
+        Its parameters with their defaults and ranges, in order.
     """
 
     name: str

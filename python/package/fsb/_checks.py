@@ -8,6 +8,7 @@ import math
 import operator
 from typing import Optional, Tuple
 
+from . import _fsb
 from ._fsb import Instance
 
 CLOCKS = ("wall", "cpu")
@@ -26,7 +27,7 @@ def _budget(instance: Instance, time_limit: Optional[float], iterations: Optiona
         if not (math.isfinite(seconds) and seconds > 0.0):
             raise ValueError(f"time_limit must be a positive number of seconds, not {time_limit!r}")
         return 0, seconds * 1000.0
-    return 0, float(instance.machines * instance.jobs * 100)
+    return 0, _fsb._default_budget_ms(instance)
 
 
 def _check_clock(clock: str) -> None:

@@ -217,9 +217,7 @@ def run(
     for name in names:
         for position, instance in enumerate(chosen):
             number = instance.benchmark_id if instance.benchmark_id is not None else position
-            budget_ms = (
-                float(instance.machines * instance.jobs) * 100.0 if time_limit is None else float(time_limit) * 1000.0
-            )
+            budget_ms = _fsb._default_budget_ms(instance) if time_limit is None else float(time_limit) * 1000.0
             for r in range(count):
                 tasks.append((name, number, instance, r, first + r, budget_ms))
 
