@@ -4,6 +4,7 @@ the current ones, and returns them."""
 
 from __future__ import annotations
 
+import operator
 from typing import Iterable, Optional
 
 import numpy as np
@@ -15,6 +16,16 @@ def _axes(ax):
     import matplotlib.pyplot as plt
 
     return plt.gca()
+
+
+def _highlighted(highlight: Iterable[int], jobs: int) -> list:
+    """The jobs to highlight, each a job of the schedule (ValueError) given
+    as an int (TypeError)."""
+    chosen = [operator.index(job) for job in highlight]
+    for job in chosen:
+        if not 0 <= job < jobs:
+            raise ValueError(f"highlight: job {job} is not one of the schedule's {jobs} jobs (0 to {jobs - 1})")
+    return chosen
 
 
 def gantt(schedule, ax=None, highlight: Iterable[int] = ()):
@@ -32,6 +43,13 @@ def gantt(schedule, ax=None, highlight: Iterable[int] = ()):
     highlight : iterable of int, optional
         Jobs drawn in full colour, every other one pale.
 
+    Raises
+    ------
+    ValueError
+        For a highlighted job that is not one of the schedule's.
+    TypeError
+        For a highlighted job that is not an int.
+
     Returns
     -------
     matplotlib.axes.Axes
@@ -46,6 +64,7 @@ def gantt(schedule, ax=None, highlight: Iterable[int] = ()):
     >>> ax.get_xlabel(), len(ax.get_yticks())
     ('time', 2)
     """
+    highlight = _highlighted(highlight, schedule.start.shape[0])
     import matplotlib.pyplot as plt
 
     ax = _axes(ax)
