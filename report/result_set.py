@@ -2,6 +2,7 @@
 
 from dataclasses import dataclass, replace
 
+from flowtime_check import check_flowtimes
 from instance_groups import group_instances
 from report_error import ReportError
 from results_rows import percent_deviation, read_results
@@ -25,6 +26,7 @@ class ResultSet:
     best_found: dict  # instance id -> lowest flowtime of a passed row, over all programs
     row_count: int
     trace_count: int
+    flowtime_check: object  # the FlowtimeCheck of the passed rows
 
     def baseline(self, instance):
         return instance.reference if instance.reference is not None else self.best_found[instance.id]
@@ -194,7 +196,9 @@ def _check_complete(rows, allow_incomplete, warnings):
     warnings.append(message)
 
 
-def load_result_set(result_paths, trace_paths, warnings, allow_mixed=False, allow_incomplete=False):
+def load_result_set(
+    result_paths, trace_paths, warnings, allow_mixed=False, allow_incomplete=False, file_instances=None
+):
     rows = [row for path in result_paths for row in read_results(path, warnings)]
     traces = [trace for path in trace_paths for trace in read_traces(path, warnings)]
     if not rows:
@@ -223,6 +227,7 @@ def load_result_set(result_paths, trace_paths, warnings, allow_mixed=False, allo
     failed = tuple(sorted((row for row in rows if not row.check_passed), key=order))
     if not passed:
         raise ReportError("no row passed its result check; there is nothing to compare")
+    flowtime_check = check_flowtimes(passed, file_instances or {})
     best_found, instances = {}, {}
     for row in passed:
         best_found[row.instance.id] = min(row.flowtime, best_found.get(row.instance.id, row.flowtime))
@@ -238,6 +243,7 @@ def load_result_set(result_paths, trace_paths, warnings, allow_mixed=False, allo
         best_found,
         len(rows),
         len(traces),
+        flowtime_check,
     )
     for row in passed:
         baseline = result.baseline(row.instance)
