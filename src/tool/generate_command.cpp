@@ -29,7 +29,12 @@ CLI::App* add_generate_command(CLI::App& fsb, generate_options& options) {
         "Writes instances of Taillard's generator (times 1 to 99) as files NAME.txt in Taillard's format into DIR, "
         "made if missing: instance k (from 0) of size N x M from the time seed S + k, named gNxM_SEED; files of "
         "those names are replaced");
-    command->add_option("--size", options.size, "Jobs x machines, e.g. 20x5")->type_name("NxM")->required();
+    command
+        ->add_option("--size", options.size,
+                     "Jobs x machines, e.g. 20x5: at most 32767 jobs, and a size whose instances some "
+                     "integer width of the evaluation could not hold is refused before anything is made")
+        ->type_name("NxM")
+        ->required();
     command->add_option("--seed", options.seed, "The time seed of the first instance, 1 to 2147483646")
         ->type_name("S")
         ->required();
