@@ -23,7 +23,7 @@ class FlowtimeCheck:
     def note(self):
         if not self.unchecked:
             return "the flowtime of every row was recomputed from its permutation"
-        return "%d of %d rows not checked against their instance's flowtime, as %s" % (
+        return "the flowtimes of %d of the %d rows that passed their check not recomputed, as %s" % (
             self.unchecked,
             self.checked + self.unchecked,
             self.reason,

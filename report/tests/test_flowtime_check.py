@@ -87,8 +87,8 @@ def test_file_instances_are_checked_when_their_files_are_given(tmp_path):
     status, err, out = report(tmp_path, wrong)
     assert (status, err) == (0, "")
     assert (
-        "2 of 2 rows not checked against their instance&#x27;s flowtime, as their instances are not benchmark "
-        "instances; give their files with --instance-file" in read_page(out)
+        "the flowtimes of 2 of the 2 rows that passed their check not recomputed, as their instances are not "
+        "benchmark instances; give their files with --instance-file" in read_page(out)
     )
     for rows, code, message in [
         (right, 0, ""),
@@ -116,7 +116,7 @@ def test_without_the_module_the_page_counts_the_rows_not_checked(tmp_path, run_r
     path = write_results(tmp_path / "r.csv", [result_row("tosken", 0, r, 10010) for r in range(2)])
     status, err, out = run_report(path)
     assert (status, err) == (0, "")
-    assert "2 of 2 rows not checked against their instance&#x27;s flowtime, as the Python module fsb cannot be" in (
+    assert "the flowtimes of 2 of the 2 rows that passed their check not recomputed, as the Python module fsb" in (
         read_page(out)
     )
     assert run_report(path, "--instance-file", path)[:2] == (
