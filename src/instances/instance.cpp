@@ -17,12 +17,6 @@ constexpr std::int64_t INT32_LIMIT = std::numeric_limits<std::int32_t>::max();
 
 std::string instance_label(const std::string& name) { return name.empty() ? "instance" : "instance " + name; }
 
-// The widths an instance's schedules need, checked once when it is built.
-// Every departure is at most the sum of all times: processing the jobs one
-// after another, each alone in the shop, is a feasible blocking schedule,
-// and the recurrence gives the earliest one. So the job at position i leaves
-// by the sum of the totals of the jobs up to i, and a flowtime is at most
-// the sum over positions of those sums, largest totals first.
 // Jobs and machines in the ranges an instance holds, and the greedy's
 // machine weights, which multiply position by machine in 32 bits.
 void check_counts(const std::string& name, std::int64_t jobs, std::int64_t machines) {
