@@ -18,6 +18,7 @@
 #include "instances/instance.hpp"
 #include "instances/instance_file.hpp"
 #include "instances/reference_table.hpp"
+#include "instances/utf8_text.hpp"
 #include "integer_array.hpp"
 
 namespace py = pybind11;
@@ -32,14 +33,15 @@ constexpr std::int64_t LARGEST_REFERENCE = std::numeric_limits<flowtime_t>::max(
 // The instance of these times with a reference flowtime, checked as the
 // programs check it; label names the instance in messages.
 instance instance_with_reference(const std::string& label, std::string name, position_t jobs, position_t machines,
-                                 std::vector<proc_time_t> times, std::optional<std::int64_t> reference) {
+                                 std::vector<proc_time_t> times, const py::object& reference) {
     std::optional<flowtime_t> stored_reference;
-    if (reference) {
-        if (*reference > LARGEST_REFERENCE)
-            throw instance_error(label + ": reference flowtime " + std::to_string(*reference) + " is more than " +
-                                 std::to_string(LARGEST_REFERENCE));
+    if (!reference.is_none()) {
+        const std::int64_t value = clamped_integer(reference, "reference");
+        if (value > LARGEST_REFERENCE)
+            throw instance_error(label + ": reference flowtime " + py::str(reference).cast<std::string>() +
+                                 " is more than " + std::to_string(LARGEST_REFERENCE));
         stored_reference =
-            static_cast<flowtime_t>(std::max<std::int64_t>(*reference, std::numeric_limits<flowtime_t>::min()));
+            static_cast<flowtime_t>(std::max<std::int64_t>(value, std::numeric_limits<flowtime_t>::min()));
     }
     instance made(std::move(name), jobs, machines, std::move(times), stored_reference);
     // As the programs refuse it: only an instance whose times are all zero
@@ -53,8 +55,7 @@ instance instance_with_reference(const std::string& label, std::string name, pos
 // the widths are refused here, since the instance only ever sees them
 // narrowed; negative ones too wide for it are passed on as -1 so that the
 // instance itself refuses them, with its own message.
-instance instance_from_times(const py::handle& data, std::optional<std::string> name,
-                             std::optional<std::int64_t> reference) {
+instance instance_from_times(const py::handle& data, std::optional<std::string> name, const py::object& reference) {
     const std::string label = name && !name->empty() ? "instance " + *name : "instance";
     const auto values = integer_array(data, "times", 2);
     const auto view = values.unchecked<2>();
@@ -135,14 +136,14 @@ instance benchmark_of(const py::object& key) {
     }
     if (py::isinstance<py::bool_>(key) || PyIndex_Check(key.ptr()) == 0)
         throw py::type_error("a benchmark instance is named by its id (an int) or its name (a str)");
-    const auto id = py::int_(key).cast<std::int64_t>();
+    const std::int64_t id = clamped_integer(key, "id");
     if (id < 0 || id >= INSTANCE_COUNT)
-        throw py::value_error("no benchmark instance " + std::to_string(id) + " (ids are 0 to " +
-                              std::to_string(INSTANCE_COUNT - 1) + ")");
+        throw py::value_error("no benchmark instance " + py::str(py::int_(key)).cast<std::string>() +
+                              " (ids are 0 to " + std::to_string(INSTANCE_COUNT - 1) + ")");
     return instance::benchmark(static_cast<std::int32_t>(id));
 }
 
-instance with_reference(const instance& inst, std::optional<std::int64_t> reference) {
+instance with_reference(const instance& inst, const py::object& reference) {
     const std::span<const proc_time_t> times = inst.all_times();
     return instance_with_reference(inst.name().empty() ? "instance" : "instance " + inst.name(), inst.name(),
                                    inst.jobs(), inst.machines(), std::vector<proc_time_t>(times.begin(), times.end()),
@@ -178,7 +179,8 @@ void bind_instance(py::module_& module) {
         try {
             if (failure) std::rethrow_exception(failure);
         } catch (const instance_file_error& e) {
-            PyErr_SetString(PyExc_ValueError, e.what());
+            // The message names a path, which may hold any bytes.
+            PyErr_SetString(PyExc_ValueError, utf8_text(e.what()).c_str());
         }
     });
 
@@ -212,10 +214,9 @@ Examples
 >>> fsb.Instance([[2, 3], [4, 1], [1, 2]], name="small")
 Instance('small', jobs=3, machines=2)
 )doc")
-        .def(py::init(
-                 [](const py::object& times, std::optional<std::string> name, std::optional<std::int64_t> reference) {
-                     return instance_from_times(times, std::move(name), reference);
-                 }),
+        .def(py::init([](const py::object& times, std::optional<std::string> name, const py::object& reference) {
+                 return instance_from_times(times, std::move(name), reference);
+             }),
              py::arg("times"), py::arg("name") = py::none(), py::arg("reference") = py::none())
         .def_static("benchmark", &benchmark_of, py::arg("id"),
                     R"doc(A compiled-in benchmark instance with its stored reference flowtime.

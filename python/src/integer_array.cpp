@@ -31,4 +31,16 @@ py::array_t<std::int64_t, py::array::forcecast> integer_array(const py::handle& 
     return py::array_t<std::int64_t, py::array::forcecast>::ensure(array);
 }
 
+std::int64_t clamped_integer(const py::handle& value, const char* what) {
+    if (py::isinstance<py::bool_>(value) || PyIndex_Check(value.ptr()) == 0)
+        throw py::type_error(std::string(what) + " must be an int, not " +
+                             py::str(py::type::of(value).attr("__name__")).cast<std::string>());
+    const py::int_ number(py::reinterpret_borrow<py::object>(value));
+    int overflow = 0;
+    const long long clamped = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
+    if (overflow > 0) return std::numeric_limits<std::int64_t>::max();
+    if (overflow < 0) return std::numeric_limits<std::int64_t>::min();
+    return clamped;
+}
+
 }  // namespace fsb::python

@@ -6,11 +6,18 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <cstdint>
+
 namespace fsb::python {
 
 // what names the argument in the messages: ValueError for the dimensions,
 // TypeError for the element type.
 pybind11::array_t<std::int64_t, pybind11::array::forcecast> integer_array(const pybind11::handle& data,
                                                                           const char* what, int dimensions);
+
+// A Python int as int64, one beyond its range clamped to its nearer end, so
+// that a range check refuses it as the ValueError it is, never a failed
+// cast; TypeError naming what for anything but an int (bool included).
+std::int64_t clamped_integer(const pybind11::handle& value, const char* what);
 
 }  // namespace fsb::python

@@ -2,11 +2,13 @@
 #include <pybind11/pybind11.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "bindings.hpp"
 #include "evaluation/operation_schedule.hpp"
 #include "instances/instance.hpp"
+#include "instances/permutation_text.hpp"
 #include "sequence_argument.hpp"
 
 namespace py = pybind11;
@@ -34,6 +36,17 @@ py::tuple schedule(const instance& inst, const py::object& sequence) {
     return py::make_tuple(order, operation_matrix(plan, &operation_times::start),
                           operation_matrix(plan, &operation_times::finish),
                           operation_matrix(plan, &operation_times::departure), plan.flowtime);
+}
+
+// The jobs of a results row's permutation text, in the syntax every
+// reader of permutations takes.
+py::array_t<std::int32_t> job_numbers(const std::string& text, position_t jobs) {
+    std::vector<job_t> read;
+    std::string problem;
+    if (!parse_job_numbers(text, jobs, read, problem)) throw py::value_error(problem);
+    py::array_t<std::int32_t> numbers(static_cast<py::ssize_t>(read.size()));
+    std::copy(read.begin(), read.end(), numbers.mutable_data());
+    return numbers;
 }
 
 }  // namespace
@@ -70,6 +83,9 @@ Examples
     module.def("_schedule", &schedule, py::arg("instance"), py::arg("sequence"),
                "The operation times of a sequence; use fsb.schedule. Returns (sequence, start, finish, departure, "
                "flowtime).");
+    module.def("_job_numbers", &job_numbers, py::arg("text"), py::arg("jobs"),
+               "The job numbers of a results row's permutation, as the programs read them; raises ValueError naming "
+               "the fault.");
 }
 
 }  // namespace fsb::python

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -65,7 +66,15 @@ parameter_values values_of(const program* entry, const std::string& name, const 
             }
             if (!py::isinstance<py::int_>(value) && !py::isinstance<py::float_>(value))
                 throw py::type_error("parameter '" + parameter_name + "' must be a number");
-            const double number = value.cast<double>();
+            // An int beyond every double is out of range, not a failed cast.
+            double number = 0.0;
+            try {
+                number = py::float_(py::reinterpret_borrow<py::object>(value)).cast<double>();
+            } catch (const py::error_already_set& beyond) {
+                if (!beyond.matches(PyExc_OverflowError)) throw;
+                number = value.attr("__gt__")(0).cast<bool>() ? std::numeric_limits<double>::infinity()
+                                                              : -std::numeric_limits<double>::infinity();
+            }
             const std::string problem = value_problem(entry->parameters[k], number);
             if (!problem.empty())
                 throw py::value_error(parameter_name + " " + problem + ", not " + std::string(py::str(value)));

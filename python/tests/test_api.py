@@ -327,6 +327,14 @@ class TestReadResults:
             ("program,instance\ntosken,x\n", r":2: instance is not a number: 'x'$"),
             ("program,colour\n", r":1: not a results header: unknown column 'colour'$"),
             ("", r": no header line$"),
+            # A quote never runs on into the next line: two rows are never read as one.
+            ('program,instance_name\ntosken,"x\ntosken,y\n', r":2: a quoted field is not closed$"),
+            ('program,instance_name\ntosken,a"b\n', r":2: a quoted field is not closed$"),
+            # The one syntax of permutations, the programs' own reader.
+            ('program,jobs,permutation\ntosken,3,"2,,0 1"\n', r":2: permutation: two commas with no job number "),
+            ("program,jobs,permutation\ntosken,3,0 1\n", r":2: permutation: 2 job numbers for 3 jobs$"),
+            ("program,jobs,permutation\ntosken,3,0 +1 2\n", r":2: permutation: '\+1' is not a job number$"),
+            ("program,permutation\n", r":1: a permutation column needs the jobs column$"),
         ],
     )
     def test_faults_name_the_file_and_line(self, tmp_path, text, message):
@@ -348,6 +356,19 @@ class TestReadResults:
 
 
 class TestPlots:
+    @pytest.mark.parametrize(
+        "highlight, error, message",
+        [
+            ([99], ValueError, r"^highlight: job 99 is not one of the schedule's 20 jobs \(0 to 19\)$"),
+            ([0, -1], ValueError, r"^highlight: job -1 is not one of the schedule's 20 jobs"),
+            ([1.5], TypeError, r"float"),
+        ],
+    )
+    def test_highlighted_jobs_are_jobs_of_the_schedule(self, highlight, error, message):
+        plan = fsb.schedule(fsb.Instance.benchmark(0), list(range(20)))
+        with pytest.raises(error, match=message):
+            fsb.plot.gantt(plan, highlight=iter(highlight))
+
     def test_a_gantt_chart_and_anytime_curves_are_drawn_into_the_axes_given(self, tmp_path):
         import matplotlib.pyplot as plt
 

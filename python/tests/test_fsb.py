@@ -131,6 +131,12 @@ def test_parameters_are_the_programs_options(program, parameters, tmp_path):
     [
         ({"largest-block": 0}, ValueError, r"^largest-block must be >= 1, not 0$"),
         ({"largest-block": 2.5}, ValueError, r"^largest-block must be a whole number >= 1 up to 2147483647, not 2.5$"),
+        # Beyond every double: out of range, not a failed cast.
+        (
+            {"largest-block": 10**400},
+            ValueError,
+            r"^largest-block must be a whole number >= 1 up to 2147483647, not 1000",
+        ),
         (
             {"population": 3},
             ValueError,
@@ -165,7 +171,7 @@ class TestInstance:
         assert isinstance(instance.reference, int)
         assert instance.times.shape == (100, 20) and instance.times.dtype == np.int16
 
-    @pytest.mark.parametrize("identifier", [-1, 150])
+    @pytest.mark.parametrize("identifier", [-1, 150, 2**70, -(2**70)])
     def test_unknown_benchmark(self, identifier):
         with pytest.raises(ValueError, match=f"^no benchmark instance {identifier} \\(ids are 0 to 149\\)$"):
             fsb.Instance.benchmark(identifier)
@@ -532,6 +538,11 @@ def test_solves_in_two_threads_run_side_by_side():
     [
         ({"times": np.array([[2**63, 1]], dtype=np.uint64)}, r"^times holds a value above 9223372036854775807$"),
         ({"times": [[1, 2], [3, 4]], "reference": 0}, r"reference 0, but its processing times are not all zero$"),
+        ({"times": [[1]], "reference": 2**70}, r"^instance: reference flowtime 1180591620717411303424 is more than "),
+        # The names the programs refuse: results rows split at commas.
+        ({"times": [[1]], "name": "a,b"}, r'^the instance name "a,b" holds a comma, a double quote or a control char'),
+        ({"times": [[1]], "name": 'a"b'}, r'^the instance name "a"b" holds a comma, a double quote or a control char'),
+        ({"times": [[1]], "name": "a\tb"}, r"^the instance name .* holds a comma, a double quote or a control char"),
     ],
 )
 def test_instances_the_programs_refuse_are_refused(arguments, message):

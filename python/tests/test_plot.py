@@ -122,8 +122,8 @@ class TestGantt:
     @pytest.mark.parametrize(
         "options, message",
         [
-            ({"highlight": [3]}, r"^job 3 is not one of the schedule's 3 jobs \(0 to 2\)$"),
-            ({"machines": [0, 2]}, r"^machine 2 is not one of the schedule's 2 machines \(0 to 1\)$"),
+            ({"highlight": [3]}, r"^highlight: job 3 is not one of the schedule's 3 jobs \(0 to 2\)$"),
+            ({"machines": [0, 2]}, r"^machines: machine 2 is not one of the schedule's 2 machines \(0 to 1\)$"),
             ({"machines": []}, r"^machines names no machine$"),
             ({"window": (5, 5)}, r"^the window must run from 0 or later to a later time, not \(5, 5\)$"),
             ({"window": (-1, 5)}, r"^the window must run from 0 or later"),

@@ -88,8 +88,11 @@ def write_traces(path, traces, older=False):
 
 
 @pytest.fixture
-def run_report(tmp_path, capsys):
-    """Runs the tool in-process; returns (exit status, stderr, output dir)."""
+def run_report(tmp_path, capsys, monkeypatch):
+    """Runs the tool in-process; returns (exit status, stderr, output dir). The rows of these tests are made
+    up, so the Python module fsb, which would recompute their flowtimes, is kept out of reach even where it
+    is installed (test_flowtime_check.py runs the report with it)."""
+    monkeypatch.setitem(sys.modules, "fsb._fsb", None)
 
     def run(*arguments, output_dir=None):
         output = str(output_dir or tmp_path / "out")

@@ -33,7 +33,6 @@ TRACES = {
 CASES = [
     ("missing file", {}, ["absent.csv"], [], "{d}/absent.csv: no such file"),
     ("empty file", {"r.csv": ""}, ["r.csv"], [], "{d}/r.csv:1: empty file, expected a header line"),
-    ("not UTF-8", {"r.csv": results(line()).encode() + b"\xff"}, ["r.csv"], [], "{d}/r.csv:3: not UTF-8 text"),
     (
         "unknown header after blank lines",
         {"r.csv": "\n\na,b\n1,2\n"},

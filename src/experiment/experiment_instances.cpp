@@ -43,12 +43,6 @@ bool other_file_of_a_run(const std::filesystem::path& file, const experiment_opt
     return false;
 }
 
-// Names go unquoted into CSV rows.
-bool fits_a_csv_field(const std::string& name) {
-    return std::none_of(name.begin(), name.end(),
-                        [](char c) { return c == ',' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
-}
-
 }  // namespace
 
 std::vector<group_range> benchmark_groups() {
@@ -169,13 +163,7 @@ experiment_instances load_experiment_instances(const experiment_options& options
                                           "beside their outputs (.lock, .resuming, .before-resume)");
             files.insert(files.end(), listed.begin(), listed.end());
         }
-        std::vector<instance> read = read_instance_files(files, options.instance_format);
-        for (const instance& inst : read)
-            if (!fits_a_csv_field(inst.name()))
-                throw instance_file_error("--instance-file: the instance name \"" + inst.name() +
-                                          "\" holds a comma or a control character, which result and trace rows "
-                                          "cannot hold; rename its file");
-        instances = experiment_instances::from_files(std::move(read));
+        instances = experiment_instances::from_files(read_instance_files(files, options.instance_format));
     }
     if (!options.references_file.empty()) {
         std::vector<std::string> found =

@@ -10,6 +10,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "types.hpp"
@@ -26,10 +27,11 @@ public:
 class instance {
 public:
     // times: job-major, times[j * machines + k] is the time of job j on
-    // machine k. Throws instance_error for jobs or machines below 1, more
-    // jobs than MAX_INSTANCE_JOBS, a wrong number of times, a negative time
-    // or one that does not fit proc_time_t, a negative reference, or values
-    // whose schedules some width could not hold (see instance_limits).
+    // machine k. Throws instance_error for a name that instance_name_fault
+    // refuses, jobs or machines below 1, more jobs than MAX_INSTANCE_JOBS, a
+    // wrong number of times, a negative time or one that does not fit
+    // proc_time_t, a negative reference, or values whose schedules some width
+    // could not hold (see instance_limits).
     instance(std::string name, position_t jobs, position_t machines, std::vector<proc_time_t> times,
              std::optional<flowtime_t> reference = std::nullopt);
 
@@ -74,5 +76,20 @@ inline std::vector<job_t> sequence_storage(const instance& inst) {
 // The random draws pick positions with 15 bits, so a larger sequence would
 // have positions that are never drawn.
 inline constexpr position_t MAX_INSTANCE_JOBS = 32767;
+
+// Why a name cannot name an instance, in words that follow "the instance
+// name \"NAME\" ", or none for a good name. Names go unquoted into the
+// fields of results and trace rows, which every reader splits at commas,
+// and into JSON and SVG: so a name is UTF-8 text without a comma, a double
+// quote or a control character (names read from files come from
+// utf8_text, see instance_file.hpp).
+std::optional<std::string> instance_name_fault(std::string_view name);
+
+// Throws instance_error, as the constructor would, for a size that no
+// instance can have whose every time is at least smallest_time: the limits
+// that the size and that bound decide, checked before times for it are
+// allocated (a size that passes leaves the rest to the constructor, and
+// bounds the times to allocate).
+void check_instance_size(const std::string& name, std::int64_t jobs, std::int64_t machines, proc_time_t smallest_time);
 
 }  // namespace fsb

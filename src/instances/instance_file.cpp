@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "instances/utf8_text.hpp"
+
 namespace fsb {
 
 namespace {
@@ -388,7 +390,12 @@ std::optional<instance_file_format> instance_file_format_named(std::string_view 
 
 std::vector<instance> read_instance_text(std::string_view text, const std::string& file, const std::string& base_name,
                                          std::optional<instance_file_format> forced) {
-    return text_reader(text, file, base_name).read(forced);
+    const std::string name = utf8_text(base_name);
+    // Refused before the content is read: the file, not its content, is to
+    // be changed.
+    if (const std::optional<std::string> fault = instance_name_fault(name))
+        throw instance_file_error(file + ": the instance name \"" + name + "\" " + *fault + "; rename the file");
+    return text_reader(text, file, name).read(forced);
 }
 
 std::vector<instance> read_instance_file(const std::filesystem::path& path,

@@ -39,7 +39,11 @@
 // number their machines.
 //
 // An instance is named after its file's base name without extension, and
-// the K-th instance of a file holding several is NAME#K (from 1).
+// the K-th instance of a file holding several is NAME#K (from 1). Bytes of
+// the base name that are not UTF-8 are written \xNN in the name (see
+// utf8_text.hpp); a name that instance_name_fault refuses (a comma, a
+// double quote, a control character) is an instance_file_error naming the
+// file.
 
 #include <filesystem>
 #include <optional>

@@ -10,6 +10,8 @@
 #include "experiment/text_format.hpp"
 #include "instances/benchmark_tables.hpp"
 #include "text/shortest_decimal.hpp"
+#include "instances/permutation_text.hpp"
+#include "instances/utf8_text.hpp"
 
 namespace fsb {
 
@@ -111,7 +113,9 @@ results_row_values parse_results_row(const results_file& file, const results_lin
         if (!parse_number(line["instance"], record.instance_id) || record.instance_id < 0)
             throw fail("instance is not a number 0 or above");
         if (line["instance_name"].empty()) throw fail("instance_name is empty");
-        record.instance_name = line["instance_name"];
+        // A name written before names were made UTF-8 text reads as the
+        // name its instance now has.
+        record.instance_name = utf8_text(line["instance_name"]);
     }
     if (!parse_number(line["replication"], record.replication) || record.replication < 0 ||
         record.replication >= MAX_REPLICATIONS)
@@ -158,19 +162,9 @@ results_row_values parse_results_row(const results_file& file, const results_lin
         throw fail("time_to_best_s or total_time_s is not a number");
     if (record.time_to_best < 0.0 || record.total_time < 0.0) throw fail("time_to_best_s or total_time_s is negative");
     if (record.time_to_best > record.total_time) throw fail("time_to_best_s is above total_time_s");
-    const std::string_view permutation = line["permutation"];
-    record.best_sequence.assign(static_cast<std::size_t>(record.job_count), 0);
-    position_t placed = 0;
-    for (std::size_t start = 0; start <= permutation.size();) {
-        std::size_t space = permutation.find(' ', start);
-        if (space == std::string_view::npos) space = permutation.size();
-        if (placed == record.job_count ||
-            !parse_number(permutation.substr(start, space - start), record.best_sequence[placed]))
-            throw fail("permutation does not hold one job index per job");
-        ++placed;
-        start = space + 1;
-    }
-    if (placed != record.job_count) throw fail("permutation does not hold one job index per job");
+    std::string problem;
+    if (!parse_job_numbers(line["permutation"], record.job_count, record.best_sequence, problem))
+        throw fail("permutation: " + problem);
     return row;
 }
 

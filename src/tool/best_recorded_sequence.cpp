@@ -6,8 +6,9 @@
 
 #include "evaluation/operation_schedule.hpp"
 #include "instances/benchmark_tables.hpp"
+#include "instances/permutation_text.hpp"
+#include "instances/utf8_text.hpp"
 #include "results/results_csv.hpp"
-#include "tool/permutation_text.hpp"
 
 namespace fsb {
 
@@ -24,7 +25,7 @@ std::optional<std::int64_t> decimal(std::string_view text) {
 // The instance a row is of: its instance_name, or the name of the
 // benchmark instance its id stands for.
 std::string row_instance_name(const results_line& row) {
-    if (row.has("instance_name")) return std::string(row["instance_name"]);
+    if (row.has("instance_name")) return utf8_text(row["instance_name"]);
     const std::optional<std::int64_t> id = decimal(row["instance"]);
     return id && *id >= 0 && *id < INSTANCE_COUNT ? benchmark_name(static_cast<std::int32_t>(*id)) : std::string();
 }

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "instances/utf8_text.hpp"
+
 namespace fsb {
 
 namespace {
@@ -101,10 +103,12 @@ std::string num(double v) {
     return s;
 }
 
+// Also text that is not UTF-8 (a path, a name from an older results file)
+// comes out as UTF-8, which an XML document must be.
 std::string escape_xml(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (const char ch : text) {
+    for (const char ch : utf8_text(text)) {
         switch (ch) {
             case '&':
                 out += "&amp;";

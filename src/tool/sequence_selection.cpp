@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "instances/permutation_text.hpp"
 #include "tool/best_recorded_sequence.hpp"
 #include "tool/command_failure.hpp"
-#include "tool/permutation_text.hpp"
 
 namespace fsb {
 

@@ -154,8 +154,8 @@ TEST_F(LoadedInstances, FaultsAreOneMessageAndNothingIsRead) {
          path("again/good.txt") + ": duplicate instance name good, already read from " + path("good.txt")},
         {{path("comma,name.txt")},
          "",
-         "--instance-file: the instance name \"comma,name\" holds a comma or a control character, which result "
-         "and trace rows cannot hold; rename its file"},
+         path("comma,name.txt") + ": the instance name \"comma,name\" holds a comma, a double quote or a control "
+                                  "character, which results and trace rows cannot hold; rename the file"},
         {{path("csv")},
          "",
          path("csv") + ": expected instance files in the directory, found only CSV files, those of --references, "

@@ -162,6 +162,22 @@ TEST(InstanceFile, DuplicateNamesNameBothFiles) {
     for (const duplicate_case& c : cases) EXPECT_EQ(message_of([&] { read_instance_files(c.paths); }), c.message);
 }
 
+// A name comes from the file system, where any bytes may stand.
+TEST(InstanceFile, NamesAreMadeUtf8AndRefusedWhereAFieldCannotHoldThem) {
+    const testing_support::scratch_directory scratch;
+    for (const char* name : {"bad\xff.txt", "caf\xc3\xa9.txt", "a\"b.txt", "a,b.txt"})
+        std::ofstream(scratch.path / name) << "1 1\n5\n";
+    EXPECT_EQ(read_instance_file(scratch.path / "bad\xff.txt").front().name(), "bad\\xff");
+    EXPECT_EQ(read_instance_file(scratch.path / "caf\xc3\xa9.txt").front().name(), "caf\xc3\xa9");
+    for (const char* name : {"a\"b", "a,b"}) {
+        const std::string path = (scratch.path / (std::string(name) + ".txt")).string();
+        EXPECT_EQ(message_of([&] { read_instance_file(path); }),
+                  path + ": the instance name \"" + name +
+                      "\" holds a comma, a double quote or a control character, which results and trace rows cannot "
+                      "hold; rename the file");
+    }
+}
+
 TEST(InstanceFile, MalformedFilesAreOneMessageAtTheFirstFault) {
     struct malformed_case {
         const char* file;

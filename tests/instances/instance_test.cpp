@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "instances/instance.hpp"
+#include "instances/utf8_text.hpp"
 
 namespace fsb {
 namespace {
@@ -85,6 +86,83 @@ TEST(Instance, RefusesDataItCannotEvaluateExactly) {
             EXPECT_EQ(std::string(e.what()), std::string("instance ") + c.message) << c.what;
         }
     }
+}
+
+// Names go unquoted into results and trace rows, JSON and SVG.
+TEST(Instance, NamesAreUtf8TextThatAFieldHolds) {
+    const std::string unquotable =
+        "holds a comma, a double quote or a control character, which results and trace rows cannot hold";
+    struct name_case {
+        std::string name;
+        std::string fault;  // empty: taken
+    };
+    const name_case cases[] = {
+        {"ta001", ""},
+        {"", ""},
+        {"VFR10_5_2 #3 (copy) \\ 'x' <y>", ""},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9a\x80", ""},  // two-, three- and four-byte forms
+        {"a,b", unquotable},
+        {"a\"b", unquotable},
+        {"tab\there", unquotable},
+        {"del\x7f", unquotable},
+        {"bad\xff", "is not UTF-8 text"},
+        {"cut\xe2\x82", "is not UTF-8 text"},
+        {"overlong\xc0\xaf", "is not UTF-8 text"},
+        {"surrogate\xed\xa0\x80", "is not UTF-8 text"},
+        {"beyond\xf4\x90\x80\x80", "is not UTF-8 text"},
+    };
+    for (const name_case& c : cases) {
+        EXPECT_EQ(instance_name_fault(c.name).value_or(""), c.fault) << c.name;
+        try {
+            const instance inst(c.name, 1, 1, {1});
+            EXPECT_EQ(c.fault, "") << c.name;
+        } catch (const instance_error& e) {
+            EXPECT_EQ(std::string(e.what()), "the instance name \"" + utf8_text(c.name) + "\" " + c.fault);
+        }
+    }
+}
+
+// The limits a size alone decides, for times of at least a bound, before
+// any time is allocated: one that passes is left to the constructor.
+TEST(Instance, SizesAreCheckedBeforeTheirTimes) {
+    struct size_case {
+        std::int64_t jobs;
+        std::int64_t machines;
+        proc_time_t smallest;
+        const char* message;  // after "instance g: "; empty: passes
+    };
+    const size_case cases[] = {
+        {20, 5, 1, ""},
+        {500, 20, 99, ""},
+        {32767, 1, 0, ""},
+        {0, 5, 1, "needs at least one job, has 0"},
+        {99999, 99999, 1, "99999 jobs, at most 32767 are supported"},
+        {5, 0, 1, "needs at least one machine, has 0"},
+        {5, 4294967296, 1, "4294967296 machines, at most 2147483647 are supported"},
+        {2, 4294967295, 0, "4294967295 machines, at most 2147483647 are supported"},
+        {20, 2147483647, 0, "20 jobs x 2147483647 machines are too many for the greedy's 32-bit position weights"},
+        {20, 40000, 1,
+         "20 jobs x 40000 machines with every time at least 1: a job's times are too large for the 16-bit ordering "
+         "key: its total 40000 plus its weighted front 40000 is more than 65535"},
+        {2, 70000, 1,
+         "2 jobs x 70000 machines with every time at least 1: a job's times are too large for the 16-bit ordering "
+         "key: their total 70000 is more than 65535"},
+        {32767, 5, 1,
+         "32767 jobs x 5 machines with every time at least 1: total flowtimes could exceed 2147483645, more than "
+         "32-bit flowtimes can hold"},
+    };
+    for (const size_case& c : cases) {
+        try {
+            check_instance_size("g", c.jobs, c.machines, c.smallest);
+            EXPECT_STREQ(c.message, "") << c.jobs << "x" << c.machines;
+        } catch (const instance_error& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("instance g: ") + c.message);
+        }
+    }
+    // What passes with the smallest times can still be refused for the
+    // times drawn: here all 99.
+    EXPECT_NO_THROW(check_instance_size("g", 2, 400, 1));
+    EXPECT_THROW(instance("g", 2, 400, all(2, 400, 99)), instance_error);
 }
 
 }  // namespace

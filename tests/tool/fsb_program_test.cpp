@@ -289,6 +289,16 @@ TEST_F(FsbProgram, EvaluateAgreesWithThePrograms) {
             EXPECT_EQ(recorded.out, row.at("flowtime") + "\n") << program << " instance " << id;
             EXPECT_EQ(recorded.err, "") << program << " instance " << id;
         }
+        // A line of "Permutation.txt" pasted as it is: "20, 5,   F,\t  2, 16, ..., 17,".
+        std::ifstream kept(scratch.path / program / "Permutation.txt");
+        std::string line;
+        while (std::getline(kept, line) && line.find('\t') == std::string::npos) {
+        }
+        const std::vector<std::string> sizes = split(line.substr(0, line.find('\t')), ',');
+        ASSERT_EQ(sizes.size(), 3u) << line;
+        const fsb_run pasted = fsb({"evaluate", "--instances", "0", "--permutation", line.substr(line.find('\t') + 1)});
+        EXPECT_EQ(pasted.status, 0) << pasted.err;
+        EXPECT_EQ(pasted.out, std::to_string(std::stoi(sizes[2])) + "\n") << program;
     }
 }
 
@@ -406,6 +416,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "--permutation: job 4294967313 is not a job of ta001 (jobs 0 to 19)"},
         refusal{"not_a_number", with(GANTT_0, {"--permutation", "2 16 8 14 13 15 0 1 12 11 10 7 18 5 4 9 6 19 3 -17"}),
                 "--permutation: '-17' is not a job number"},
+        // One syntax: blanks or one comma between numbers, a comma after the last.
+        refusal{"two_commas", with(EVALUATE_0, {"--permutation", "2, 16,,8, 14, 13, 15, 0, 1, 12, 11, 10, 7, 18, 5"}),
+                "--permutation: two commas with no job number between them"},
+        refusal{"leading_comma", with(EVALUATE_0, {"--permutation", ", 2 16 8 14 13 15 0 1 12 11 10 7 18 5 4"}),
+                "--permutation: a comma before the first job number"},
         refusal{"no_jobs", with(EVALUATE_0, {"--permutation", ""}),
                 "--permutation: job 0 is missing: 0 of the 20 jobs of ta001 given"},
         refusal{"instance_named_otherwise", with(EVALUATE_0, {"--instance", "ta002", "--results", "rows.csv"}),
@@ -494,6 +509,20 @@ INSTANTIATE_TEST_SUITE_P(
         refusal{"generate_count",
                 {"generate", "--size", "20x5", "--seed", "2147483646", "--count", "2", "--output-dir", "out"},
                 "--count: the seeds S to S + K - 1 must stay at most 2147483646"},
+        // Sizes are checked before times are allocated for them: each of
+        // these would take gigabytes.
+        refusal{"generate_too_many_jobs",
+                {"generate", "--size", "99999x99999", "--seed", "1", "--output-dir", "out"},
+                "--size 99999x99999: instance g99999x99999_1: 99999 jobs, at most 32767 are supported"},
+        refusal{"generate_too_many_machines",
+                {"generate", "--size", "32767x32767", "--seed", "1", "--output-dir", "out"},
+                "--size 32767x32767: instance g32767x32767_1: 32767 jobs x 32767 machines with every time at least "
+                "1: a job's times are too large for the 16-bit ordering key: its blended key of total 32767 and "
+                "weighted front 32767 is outside 0 to 65535"},
+        refusal{"generate_beyond_every_width",
+                {"generate", "--size", "20x2147483647", "--seed", "1", "--output-dir", "out"},
+                "--size 20x2147483647: instance g20x2147483647_1: 20 jobs x 2147483647 machines are too many for "
+                "the greedy's 32-bit position weights"},
         refusal{"no_command", {}, "A subcommand is required"}),
     [](const auto& test) { return std::string(test.param.name); });
 

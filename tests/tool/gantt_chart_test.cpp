@@ -14,6 +14,7 @@
 #include "evaluation/operation_schedule.hpp"
 #include "instances/instance.hpp"
 #include "instances/random_stream.hpp"
+#include "instances/utf8_text.hpp"
 #include "tool/gantt_chart.hpp"
 
 namespace fsb {
@@ -362,15 +363,20 @@ TEST(GanttChart, TimeAxisHasNiceTicks) {
 }
 
 TEST(GanttChart, TitleNamesTheScheduleAndTextIsEscaped) {
-    const instance inst = small_instance("a<b & \"c\"");
-    const std::string svg = gantt_svg(inst, schedule_of(inst, SMALL_SEQUENCE), "found by 'tosken' <seed 100>");
+    const instance inst = small_instance("a<b & 'c'");
+    // The subtitle names a results file, whose path may hold any bytes: the
+    // document stays UTF-8.
+    const std::string svg =
+        gantt_svg(inst, schedule_of(inst, SMALL_SEQUENCE), "found by \"tosken\" <seed 100> in rows\xff\xc3.csv");
     EXPECT_EQ(
         svg.rfind(
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"", 0),
         0u);
-    EXPECT_NE(svg.find(">a&lt;b &amp; &quot;c&quot;: 3 jobs x 3 machines, total flowtime 27</text>"),
+    EXPECT_NE(svg.find(">a&lt;b &amp; &apos;c&apos;: 3 jobs x 3 machines, total flowtime 27</text>"),
               std::string::npos);
-    EXPECT_NE(svg.find(">found by &apos;tosken&apos; &lt;seed 100&gt;</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">found by &quot;tosken&quot; &lt;seed 100&gt; in rows\\xff\\xc3.csv</text>"),
+              std::string::npos);
+    EXPECT_TRUE(is_utf8(svg));
     EXPECT_EQ(svg.find("a<b"), std::string::npos);
     EXPECT_EQ(svg.find("<seed"), std::string::npos);
     EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");

@@ -19,10 +19,15 @@ int main(int argc, char** argv) {
     try {
         const fsb::instance benchmark = fsb::instance::benchmark(0);
         const std::vector<fsb::proc_time_t> times(benchmark.all_times().begin(), benchmark.all_times().end());
-        const fsb::instance inst("ta001 <\"sample\" & 'copy'>", benchmark.jobs(), benchmark.machines(), times);
+        const fsb::instance inst("ta001 <sample> & 'copy'", benchmark.jobs(), benchmark.machines(), times);
         std::vector<fsb::job_t> seq(static_cast<std::size_t>(inst.jobs()));
         std::iota(seq.begin(), seq.end(), fsb::job_t{0});
-        fsb::write_svg_file(argv[1], fsb::gantt_svg(inst, fsb::schedule_of(inst, seq), "jobs in index order <0..19>"));
+        fsb::write_svg_file(
+            argv[1],
+            fsb::gantt_svg(
+                inst,
+                fsb::schedule_of(inst, seq),  // A subtitle names files, whose paths may hold bytes that are not UTF-8.
+                "jobs in index order <0..19> \"as given\" in rows\xff.csv"));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gantt_sample: %s\n", e.what());
         return 1;

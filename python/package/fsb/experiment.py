@@ -5,7 +5,6 @@ CSV into the same table."""
 from __future__ import annotations
 
 import concurrent.futures
-import csv
 import os
 import threading
 import warnings
@@ -278,11 +277,48 @@ def _parse(value: str, column: str, where: str):
             return None if value == "" else int(value)
         if column in _FLOATS or column == "rpd":
             return np.nan if value == "" else float(value)
-        if column == "permutation":
-            return np.array([int(job) for job in value.split()], dtype=np.int32)
     except ValueError:
         raise ValueError(f"{where}: {column} is not a number: '{value}'") from None
     return value
+
+
+def _fields(line: str, where: str) -> List[str]:
+    """The fields of one line as the programs' reader splits them: a field in
+    double quotes may hold commas and doubled quotes, and a quote never runs
+    on into the next line, so that one line is never merged with another."""
+    if '"' not in line:
+        return line.split(",")
+    fields = [""]
+    quoted = False
+    at = 0
+    while at < len(line):
+        c = line[at]
+        if quoted:
+            if c != '"':
+                fields[-1] += c
+            elif line[at + 1 : at + 2] == '"':
+                fields[-1] += c
+                at += 1
+            else:
+                quoted = False
+        elif c == '"':
+            quoted = True
+        elif c == ",":
+            fields.append("")
+        else:
+            fields[-1] += c
+        at += 1
+    if quoted:
+        raise ValueError(f"{where}: a quoted field is not closed")
+    return fields
+
+
+def _permutation(value: str, jobs: int, where: str):
+    # The one reader of permutation texts, the programs' own.
+    try:
+        return _fsb._job_numbers(value, jobs)
+    except ValueError as problem:
+        raise ValueError(f"{where}: permutation: {problem}") from None
 
 
 def read_results(path: Union[str, os.PathLike]):
@@ -325,28 +361,36 @@ def read_results(path: Union[str, os.PathLike]):
     >>> table.loc[0, "flowtime"], table.loc[0, "permutation"].tolist(), table.loc[0, "reference"]
     (25, [1, 0, 2], <NA>)
     """
-    with open(path, newline="", encoding="utf-8") as file:
-        text = file.read()
-    lines = text.splitlines(keepends=True)
-    if lines and not lines[-1].endswith(("\n", "\r")):
+    with open(path, "rb") as file:
+        data = file.read()
+    # Bytes that are not UTF-8 (a name of an older file) read as the programs
+    # now write them, \xNN.
+    lines = data.decode("utf-8", errors="backslashreplace").split("\n")
+    if lines[-1].strip():
         warnings.warn(
             f"{os.fspath(path)}:{len(lines)}: the last row has no line break (a write cut short); skipped", stacklevel=2
         )
-        lines.pop()
-    records = [line for line in csv.reader(lines)]
+    records = [
+        (number, _fields(line.removesuffix("\r"), f"{os.fspath(path)}:{number}"))
+        for number, line in enumerate(lines[:-1], start=1)
+        if line.strip()
+    ]
     if not records:
         raise ValueError(f"{os.fspath(path)}: no header line")
-    header = records[0]
+    header = records[0][1]
     unknown = [name for name in header if name not in COLUMNS]
     if unknown:
-        raise ValueError(f"{os.fspath(path)}:1: not a results header: unknown column {unknown[0]!r}")
+        raise ValueError(f"{os.fspath(path)}:{records[0][0]}: not a results header: unknown column {unknown[0]!r}")
+    if "permutation" in header and "jobs" not in header:
+        raise ValueError(f"{os.fspath(path)}:{records[0][0]}: a permutation column needs the jobs column")
     rows = []
-    for number, fields in enumerate(records[1:], start=2):
-        if not fields:
-            continue
+    for number, fields in records[1:]:
         where = f"{os.fspath(path)}:{number}"
         if len(fields) != len(header):
             raise ValueError(f"{where}: expected {len(header)} fields as in the header, found {len(fields)}")
-        rows.append({column: _parse(value, column, where) for column, value in zip(header, fields)})
+        row = {column: _parse(value, column, where) for column, value in zip(header, fields)}
+        if "permutation" in row:
+            row["permutation"] = _permutation(row["permutation"], row["jobs"], where)
+        rows.append(row)
     frame = _frame(rows) if rows else _frame([])
     return frame[[column for column in COLUMNS if column in header]]

@@ -98,12 +98,14 @@ def _axes(ax):
     return plt.gca()
 
 
-def _indices(values: Iterable[int], count: int, what: str, plural: str) -> List[int]:
+def _indices(values: Iterable[int], count: int, argument: str, what: str, plural: str) -> List[int]:
     chosen = []
     for value in values:
         index = operator.index(value)
         if not 0 <= index < count:
-            raise ValueError(f"{what} {index} is not one of the schedule's {count} {plural} (0 to {count - 1})")
+            raise ValueError(
+                f"{argument}: {what} {index} is not one of the schedule's {count} {plural} (0 to {count - 1})"
+            )
         chosen.append(index)
     return chosen
 
@@ -150,6 +152,13 @@ def gantt(
     machines : iterable of int, optional
         The machines shown, one lane each in this order; all by default.
 
+    Raises
+    ------
+    ValueError
+        For a highlighted job that is not one of the schedule's.
+    TypeError
+        For a highlighted job that is not an int.
+
     Returns
     -------
     matplotlib.axes.Axes
@@ -177,10 +186,14 @@ def gantt(
 
     ax = _axes(ax)
     jobs, machine_count = schedule.start.shape
-    lanes = list(range(machine_count)) if machines is None else _indices(machines, machine_count, "machine", "machines")
+    lanes = (
+        list(range(machine_count))
+        if machines is None
+        else _indices(machines, machine_count, "machines", "machine", "machines")
+    )
     if not lanes:
         raise ValueError("machines names no machine")
-    marked = set(_indices(highlight, jobs, "job", "jobs"))
+    marked = set(_indices(highlight, jobs, "highlight", "job", "jobs"))
     horizon = int(schedule.departure.max()) if jobs else 0
     start, end = _time_window(window, horizon)
 

@@ -27,14 +27,19 @@ files of these names:
   tables.tex   the same tables in LaTeX (needs booktabs).
 Deviation is (flowtime - reference) * 100 / reference; an instance without a reference is
 measured against the best flowtime found for it over all given rows, and its group is marked.
-Runs whose check failed are listed and left out of everything else. Zero paired differences are
+Runs whose check failed are listed and left out of everything else. The flowtime of every other
+row is recomputed from its permutation where the instance is known (a benchmark instance, or one of
+--instance-file), with the evaluation of the Python module fsb (PYTHONPATH=BUILD/python); the page
+counts the rows that could not be checked. Zero paired differences are
 dropped before the Wilcoxon test; when all are zero the p-value is shown as a dash.
 Groups: benchmark instances by id // 10 (ten per group), file instances by consecutive blocks of
 one size (jobs x machines). The same inputs give byte-identical files."""
 
 EPILOG = """\
 Rejected, with one line on stderr, exit status 2 and no file written: a missing or unreadable
-file, a malformed row (reported as FILE:LINE), a repeated (program, instance, replication) or
+file, a malformed row (reported as FILE:LINE), a row whose flowtime is not that of its
+permutation (or whose size or benchmark reference is not its instance's), a repeated (program,
+instance, replication) or
 trace, one instance id with different names, sizes or references, rows run under different
 budgets (clock, time factor, iterations; --allow-mixed-budgets warns instead), runs that lack
 replications (each program's instances in replications 0 to R-1; --allow-incomplete warns
@@ -58,6 +63,15 @@ def _parse(argv: Sequence[str], prog: str) -> argparse.Namespace:
         default=[],
         metavar="TRACE.csv",
         help="trace files of the same runs (give them after the results files)",
+    )
+    parser.add_argument(
+        "--instance-file",
+        nargs="+",
+        default=[],
+        metavar="PATH",
+        help="the files of the rows' instances that are not benchmark ones, as the programs' --instance-file "
+        "takes them (a directory stands for its files but CSV files), so that their rows' flowtimes are "
+        "recomputed too (needs the Python module fsb)",
     )
     parser.add_argument("--output-dir", required=True, metavar="DIR", help="where to write; created if missing")
     parser.add_argument(
@@ -86,6 +100,7 @@ def main(argv: Optional[Sequence[str]] = None, prog: str = "report.py") -> int:
     try:
         options = _parse(argv, prog)
         # Imported here so that --help and argument errors answer without loading matplotlib.
+        from .flowtime_check import read_instance_files
         from .html_page import render_page
         from .result_set import load_result_set
         from .summary_tables import all_tables
@@ -93,8 +108,14 @@ def main(argv: Optional[Sequence[str]] = None, prog: str = "report.py") -> int:
 
         warnings: List[str] = []
         try:
+            file_instances = read_instance_files(options.instance_file) if options.instance_file else {}
             result = load_result_set(
-                options.results, options.traces, warnings, options.allow_mixed_budgets, options.allow_incomplete
+                options.results,
+                options.traces,
+                warnings,
+                options.allow_mixed_budgets,
+                options.allow_incomplete,
+                file_instances,
             )
         finally:
             for warning in warnings:
@@ -103,7 +124,7 @@ def main(argv: Optional[Sequence[str]] = None, prog: str = "report.py") -> int:
         inputs = f"{result.row_count} results rows from {', '.join(options.results)}"
         if options.traces:
             inputs += f"; {result.trace_count} replication traces from {', '.join(options.traces)}"
-        page = render_page(TITLE, inputs + ".", tables, result)
+        page = render_page(TITLE, f"{inputs}; {result.flowtime_check.note()}.", tables, result)
         try:
             os.makedirs(options.output_dir, exist_ok=True)
             _write(options.output_dir, "report.html", page)

@@ -27,11 +27,9 @@ def read_csv_lines(path: str, warnings: List[str]) -> Tuple[str, str, List[Tuple
         raise ReportError(f"{path}: no such file") from None
     except OSError as error:
         raise ReportError(f"{path}: cannot read: {error.strerror or error}") from None
-    try:
-        text = data.decode("utf-8-sig")
-    except UnicodeDecodeError as error:
-        line = data[: error.start].count(b"\n") + 1
-        raise ReportError(f"{path}:{line}: not UTF-8 text") from None
+    # Bytes that are not UTF-8 (an instance name in a file written before the programs made names UTF-8
+    # text) read as the programs now write them, \xNN.
+    text = data.decode("utf-8-sig", errors="backslashreplace")
     lines = [(number, line.rstrip("\r")) for number, line in enumerate(text.split("\n"), start=1)]
     if text and not text.endswith("\n") and len([line for _, line in lines if line.strip()]) > 1:
         warnings.append(f"{path}:{len(lines)}: the last row has no line break (a write cut short); skipped")

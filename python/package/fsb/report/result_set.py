@@ -5,6 +5,7 @@ from __future__ import annotations
 from dataclasses import dataclass, replace
 from typing import Dict, List, Optional, Sequence, Set, Tuple, Union
 
+from .flowtime_check import FileInstances, FlowtimeCheck, check_flowtimes
 from .instance_groups import Group, Instance, group_instances
 from .report_error import ReportError
 from .results_rows import ResultRow, percent_deviation, read_results
@@ -31,6 +32,7 @@ class ResultSet:
     best_found: Dict[int, int]  # instance id -> lowest flowtime of a passed row, over all programs
     row_count: int
     trace_count: int
+    flowtime_check: FlowtimeCheck  # of the passed rows
 
     def baseline(self, instance: Instance) -> int:
         return instance.reference if instance.reference is not None else self.best_found[instance.id]
@@ -193,6 +195,7 @@ def load_result_set(
     warnings: List[str],
     allow_mixed: bool = False,
     allow_incomplete: bool = False,
+    file_instances: Optional[FileInstances] = None,
 ) -> ResultSet:
     rows = [row for path in result_paths for row in read_results(path, warnings)]
     traces = [trace for path in trace_paths for trace in read_traces(path, warnings)]
@@ -201,14 +204,18 @@ def load_result_set(
     _check_comparable(rows)
     _check_one_budget(rows, allow_mixed, warnings)
     _check_complete(rows, allow_incomplete, warnings)
-    return result_set_of(rows, _match_traces(traces, rows), len(traces))
+    return result_set_of(rows, _match_traces(traces, rows), len(traces), file_instances)
 
 
 def result_set_of(
-    rows: Sequence[ResultRow], trace_of: Dict[Tuple[str, int, int], Trace], trace_count: int
+    rows: Sequence[ResultRow],
+    trace_of: Dict[Tuple[str, int, int], Trace],
+    trace_count: int,
+    file_instances: Optional[FileInstances] = None,
 ) -> ResultSet:
     """The result set of rows that load_result_set (or the caller) has checked, with the traces by
-    (program, instance id, replication)."""
+    (program, instance id, replication); the flowtimes of the rows that passed their check are
+    recomputed where their instances are known (benchmark ones, or those of file_instances)."""
     labels = _labels(rows)
     settings: Dict[str, List] = {}  # label -> [program, parameters, row count]
     for row in rows:
@@ -229,6 +236,7 @@ def result_set_of(
     failed = tuple(sorted((row for row in rows if not row.check_passed), key=order))
     if not passed:
         raise ReportError("no row passed its result check; there is nothing to compare")
+    flowtime_check = check_flowtimes(passed, file_instances or {})
     best_found: Dict[int, int] = {}
     instances: Dict[int, Instance] = {}
     for row in passed:
@@ -245,6 +253,7 @@ def result_set_of(
         best_found,
         len(rows),
         trace_count,
+        flowtime_check,
     )
     for row in passed:
         baseline = result.baseline(row.instance)
