@@ -135,7 +135,7 @@ def test_parameters_are_the_programs_options(program, parameters, tmp_path):
         (
             {"largest-block": 10**400},
             ValueError,
-            r"^largest-block must be a whole number >= 1 up to 2147483647, not 1000",
+            r"^largest-block must be a number, not 1000",
         ),
         (
             {"population": 3},

@@ -176,14 +176,20 @@ class TestDeviations:
 
     def test_a_table_of_an_older_results_file(self, tmp_path):
         path = tmp_path / "old.csv"
+        sequence = list(range(20))
+        lines = []
+        for instance in (0, 1):
+            benchmark = fsb.Instance.benchmark(instance)
+            flowtime, reference = fsb.evaluate(benchmark, sequence), benchmark.reference
+            rpd = (flowtime - reference) * 100.0 / reference
+            lines += [
+                f"tosken,{instance},{r},{100 + r},20,5,10000,,{flowtime},{reference},{rpd!r},0,1,"
+                f"{' '.join(map(str, sequence))}\n"
+                for r in range(3)
+            ]
         path.write_text(
             "program,instance,replication,seed,jobs,machines,budget_ms,iterations,flowtime,reference,rpd,"
-            "time_to_best_s,total_time_s,permutation\n"
-            + "".join(
-                f"tosken,{instance},{r},{100 + r},20,5,10000,,{15000 + r},15000,0,0,1,{' '.join(map(str, range(20)))}\n"
-                for instance in (0, 1)
-                for r in range(3)
-            )
+            "time_to_best_s,total_time_s,permutation\n" + "".join(lines)
         )
         (panel,) = fsb.plot.deviations(fsb.read_results(path))
         assert [label.get_text() for label in panel.get_xticklabels()] == ["tosken (6)"]
