@@ -218,7 +218,7 @@ int run_with(int argc, char** argv, const program& prog, const search_maker& mak
                                               ": begun with the older header, whose rows hold only benchmark "
                                               "instances; give file instances a new results file");
     if (!options.results_file.empty() && options.parameters_text != options.default_parameters_text &&
-        appended_layout(options.results_file) != results_layout::current)
+        !records_parameters(appended_layout(options.results_file)))
         return reject_input(program_name, options.results_file +
                                               ": begun with a header without the parameters column, whose rows "
                                               "ran with the default parameters; give a run with other parameters "
