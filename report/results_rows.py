@@ -1,4 +1,4 @@
-"""Rows of a results file, one per replication, in the current and in the older layout."""
+"""Rows of a results file, one per replication, in the current layout and in the earlier ones."""
 
 from dataclasses import dataclass
 
@@ -9,17 +9,20 @@ from report_error import ReportError
 FIRST_SEED = 100
 
 HEADER = (
-    "program,instance,instance_name,replication,seed,jobs,machines,clock,budget_ms,iterations,"
+    "program,instance,instance_name,replication,seed,jobs,machines,clock,budget_ms,iterations,steps,"
     "flowtime,reference,rpd,check,time_to_best_s,total_time_s,permutation,parameters"
 )
+# Written before the rows recorded the steps their searches completed.
+STEPLESS_HEADER = HEADER.replace(",steps,", ",")
 # Written before the rows recorded their parameters: every row ran with its program's defaults.
-PARAMETERLESS_HEADER = HEADER[: -len(",parameters")]
+PARAMETERLESS_HEADER = STEPLESS_HEADER[: -len(",parameters")]
 # Written before the rows named their instance, clock and check: benchmark instances only, timed by
 # the wall clock, and only rows that passed their check could be summarized.
 OLD_HEADER = (
     "program,instance,replication,seed,jobs,machines,budget_ms,iterations,flowtime,reference,rpd,"
     "time_to_best_s,total_time_s,permutation"
 )
+RESULTS_HEADERS = (HEADER, STEPLESS_HEADER, PARAMETERLESS_HEADER, OLD_HEADER)
 TRACE_HEADER = "program,instance,instance_name,replication,elapsed_ms,step,flowtime,elapsed_us"
 # Written before the traces held the moments in microseconds: whole milliseconds only.
 OLDER_TRACE_HEADER = TRACE_HEADER[: -len(",elapsed_us")]
@@ -34,6 +37,7 @@ class ResultRow:
     clock: str
     budget_ms: float
     iterations: object  # int, or None under a time budget
+    steps: object  # the passes or iterations completed; None in files begun before the rows recorded them
     flowtime: int
     check_passed: bool
     time_to_best_s: float
@@ -59,7 +63,7 @@ def percent_deviation(difference, baseline):
 
 def read_results(path, warnings):
     header, where, lines = read_csv_lines(path, warnings)
-    if header in (HEADER, PARAMETERLESS_HEADER):
+    if header in (HEADER, STEPLESS_HEADER, PARAMETERLESS_HEADER):
         old = False
     elif header == OLD_HEADER:
         old = True
@@ -96,6 +100,7 @@ def _parse_row(fields, old):
         clock = fields.choice("clock", ("wall", "cpu"))
     budget_ms = fields.number("budget_ms", 0.0, strictly=True)
     iterations = fields.integer("iterations", 1, optional=True)
+    steps = fields.integer("steps", 0) if "steps" in fields.values else None
     flowtime = fields.integer("flowtime", 0)
     reference = fields.integer("reference", 0, optional=True)
     rpd = fields.number("rpd", -100.0, optional=True)
@@ -127,6 +132,7 @@ def _parse_row(fields, old):
         clock,
         budget_ms,
         iterations,
+        steps,
         flowtime,
         check_passed,
         time_to_best_s,

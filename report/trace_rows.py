@@ -4,7 +4,7 @@ from dataclasses import dataclass
 
 from csv_lines import FieldReader, read_csv_lines
 from report_error import ReportError
-from results_rows import HEADER, OLD_HEADER, OLDER_TRACE_HEADER, TRACE_HEADER
+from results_rows import OLDER_TRACE_HEADER, RESULTS_HEADERS, TRACE_HEADER
 
 
 @dataclass(frozen=True)
@@ -25,7 +25,7 @@ class Trace:
 
 def read_traces(path, warnings):
     header, where, lines = read_csv_lines(path, warnings)
-    if header in (HEADER, OLD_HEADER):
+    if header in RESULTS_HEADERS:
         raise ReportError("%s: a results file, not a trace file" % where)
     if header not in (TRACE_HEADER, OLDER_TRACE_HEADER):
         raise ReportError("%s: not a trace header (expected '%s')" % (where, TRACE_HEADER))

@@ -197,7 +197,7 @@ py::tuple solve_in_thread(const instance& inst, const std::string& program, std:
     py::list sequence;
     for (const job_t job : result.sequence) sequence.append(job);
     return py::make_tuple(sequence, result.flowtime, result.time_to_best_ms / 1000.0, result.total_time_ms / 1000.0,
-                          trace, result.cancelled);
+                          trace, result.cancelled, result.steps);
 }
 
 }  // namespace
@@ -213,7 +213,7 @@ void bind_solve(py::module_& module) {
                py::arg("iterations"), py::arg("time_limit_ms"), py::arg("cpu_clock"), py::arg("on_improvement"),
                py::arg("parameters"), py::arg("cancellation"),
                "One replication of a program's search; use fsb.solve. Returns (sequence, flowtime, time_to_best_s, "
-               "total_time_s, trace, cancelled).");
+               "total_time_s, trace, cancelled, steps).");
     module.def("_programs", &program_list, "The program table; use fsb.programs.");
     module.def("_parameters_text", &parameters_text, py::arg("program"), py::arg("parameters"),
                "The parameters as results rows record them; used by fsb.run.");

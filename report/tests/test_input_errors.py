@@ -61,7 +61,7 @@ CASES = [
         {"r.csv": results(line(), line(replication=1) + ",extra")},
         ["r.csv"],
         [],
-        "{d}/r.csv:3: expected 18 fields, found 19",
+        "{d}/r.csv:3: expected 19 fields, found 20",
     ),
     (
         "second header",

@@ -208,6 +208,20 @@ def test_older_layout_reads_as_the_current_one(tmp_path, run_report):
     )
     assert status == 0
     assert (tmp_path / "mixed" / "tables.md").read_bytes() == (tmp_path / "new" / "tables.md").read_bytes()
+    # With their parameters: the layout with the steps and the one before it, whole and mixed.
+    outputs = {}
+    for name, files in {
+        "steps": [write_results(tmp_path / "s.csv", rows)],
+        "stepless": [write_results(tmp_path / "sl.csv", rows, stepless=True)],
+        "both": [
+            write_results(tmp_path / "s1.csv", rows[:half], stepless=True),
+            write_results(tmp_path / "s2.csv", rows[half:]),
+        ],
+    }.items():
+        status, _, outputs[name] = run_report(*files, "--allow-incomplete", output_dir=tmp_path / name)
+        assert status == 0
+    for name in ("stepless", "both"):
+        assert (tmp_path / name / "tables.md").read_bytes() == (tmp_path / "steps" / "tables.md").read_bytes()
 
 
 def test_free_text_is_escaped_and_latex_is_booktabs(tmp_path, run_report):
