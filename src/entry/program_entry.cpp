@@ -26,6 +26,7 @@
 #include "experiment/replication_budget.hpp"
 #include "experiment/resume_command.hpp"
 #include "experiment/run_shares.hpp"
+#include "programs/program_table.hpp"
 #include "results/appended_table.hpp"
 #include "results/results_log.hpp"
 #include "results/results_owner.hpp"
@@ -165,7 +166,7 @@ using search_maker = std::function<replication_search(const experiment_options&)
 
 int run_with(int argc, char** argv, const program& prog, const search_maker& make_search) {
     experiment_options options;
-    const command_line_outcome outcome = parse_command_line(argc, argv, prog, options);
+    const command_line_outcome outcome = parse_command_line(argc, argv, prog, options, program_table());
     if (!outcome.run) return outcome.exit_status;
     const char* const program_name = options.program_name.c_str();
 

@@ -42,8 +42,8 @@ struct solve_result {
 // The result of a search that has just ended with best, timed by its clock.
 inline solve_result finished_search(solution&& best, const search_clock& clock) {
     const flowtime_t flowtime = best.flowtime();
-    return {std::move(best).release(), flowtime, clock.best_found_tick() - clock.start_tick(),
-            clock.now() - clock.start_tick(), clock.cancelled(),          clock.steps_done()};
+    return {std::move(best).release(),        flowtime,          clock.best_found_tick() - clock.start_tick(),
+            clock.now() - clock.start_tick(), clock.cancelled(), clock.steps_done()};
 }
 
 }  // namespace fsb

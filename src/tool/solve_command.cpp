@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "experiment/option_checks.hpp"
 #include "experiment/parameter_options.hpp"
 #include "experiment/text_format.hpp"
 #include "programs/program_table.hpp"
@@ -43,37 +44,38 @@ CLI::App* add_solve_command(CLI::App& fsb, solve_options& options) {
         "solve",
         "Runs one search of a program on one instance and prints the total flowtime it found, one line holding the "
         "number (with --sequence, then the sequence); 'fsb solve PROGRAM --help' lists the program's parameters");
-    command->require_subcommand(1);
+    // No program is required here: run_solve names them when none is
+    // given, and a word that is none is named with them.
     add_instance_options(*command, options.instance);
     command
         ->add_option("--seed", options.seed, "The seed of the search's random stream (default 100, as replication 0)")
-        ->check(CLI::Range(std::uint32_t{0}, std::numeric_limits<std::uint32_t>::max()))
+        ->check(whole_number_range(0, std::numeric_limits<std::uint32_t>::max()))
         ->type_name("S");
     CLI::Option* time_limit =
         command
             ->add_option("--time-limit", options.time_limit_s,
                          "Stop after the first iteration or pass that ends SECONDS or more after the start "
                          "(default: the programs' budget, machines x jobs x 100 ms)")
-            ->check(CLI::PositiveNumber)
+            ->check(positive_number())
             ->type_name("SECONDS");
     command
         ->add_option("--iterations", options.iterations,
                      "Stop after exactly N iterations or passes, never reading the clock to stop")
-        ->check(CLI::Range(1, std::numeric_limits<std::int32_t>::max()))
+        ->check(whole_number_range(1, std::numeric_limits<std::int32_t>::max()))
         ->excludes(time_limit)
         ->type_name("N");
     command
         ->add_option("--clock", options.clock,
                      "The clock of the time limit and the times: wall, or cpu for the CPU time of the search "
                      "(default wall)")
-        ->check(CLI::IsMember({"wall", "cpu"}))
+        ->check(one_of({"wall", "cpu"}))
         ->type_name("CLOCK");
     command->add_flag("--sequence", options.sequence, "After the flowtime, the sequence's jobs on a line of their own");
     command
         ->add_option("--output-format", options.output_format,
                      "text (the lines above) or json: one line holding program, instance, seed, flowtime, "
                      "sequence, time_to_best_s, total_time_s and parameters")
-        ->check(CLI::IsMember({"text", "json"}))
+        ->check(one_of({"text", "json"}))
         ->type_name("FORMAT");
     options.programs.clear();
     options.parameters.clear();

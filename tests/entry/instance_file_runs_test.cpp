@@ -144,8 +144,8 @@ TEST_F(InstanceFileRuns, RowsNameTheInstanceAndLeaveTheDeviationToTheReader) {
     std::string rpd;
     append_shortest(rpd, relative_percent_deviation(a, reference));
     // The harness's search completes no steps.
-    EXPECT_EQ(lines[1], "tosken,0,a,0,100,6,3,wall,1800,,0," + std::to_string(a) + "," + std::to_string(reference) + "," +
-                            rpd + ",pass,0.25,0.5,0 1 2 3 4 5," + TOSKEN_DEFAULTS);
+    EXPECT_EQ(lines[1], "tosken,0,a,0,100,6,3,wall,1800,,0," + std::to_string(a) + "," + std::to_string(reference) +
+                            "," + rpd + ",pass,0.25,0.5,0 1 2 3 4 5," + TOSKEN_DEFAULTS);
     EXPECT_EQ(lines[2], "tosken,1,b,0,100,6,3,wall,1800,,0," + std::to_string(b) + ",,,pass,0.25,0.5,0 1 2 3 4 5," +
                             TOSKEN_DEFAULTS);
 }

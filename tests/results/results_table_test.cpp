@@ -49,9 +49,9 @@ TEST(ResultsTable, RowFieldsInHeaderOrder) {
     record.best_sequence[1] = 0;
     record.best_sequence[2] = 1;
     record.steps = 7;
-    EXPECT_EQ(
-        results_row(record, "tosken", "wall", 7),
-        "tosken,0,ta001,2,102,3,5,wall,250,7,7,15001,30002,-50,pass,1.234,2,2 0 1,greedy-weight=0.55;largest-block=16\n");
+    EXPECT_EQ(results_row(record, "tosken", "wall", 7),
+              "tosken,0,ta001,2,102,3,5,wall,250,7,7,15001,30002,-50,pass,1.234,2,2 0 "
+              "1,greedy-weight=0.55;largest-block=16\n");
     // Under a time budget the steps are the only record of the work done.
     record.check_passed = false;
     record.steps = 4321;
@@ -63,13 +63,14 @@ TEST(ResultsTable, RowFieldsInHeaderOrder) {
     record.reference.reset();
     record.instance_id = 7;
     record.instance_name = "VFR10_5_1_Gap";
-    EXPECT_EQ(
-        results_row(record, "tosken", "wall", 0),
-        "tosken,7,VFR10_5_1_Gap,2,102,3,5,wall,250,,4321,15001,,,fail,1.234,2,2 0 1,greedy-weight=0.55;largest-block=16\n");
+    EXPECT_EQ(results_row(record, "tosken", "wall", 0),
+              "tosken,7,VFR10_5_1_Gap,2,102,3,5,wall,250,,4321,15001,,,fail,1.234,2,2 0 "
+              "1,greedy-weight=0.55;largest-block=16\n");
     // The earlier layouts, continued in files begun with them: no steps, and
     // then no parameters.
-    EXPECT_EQ(results_row(record, "tosken", "wall", 0, results_layout::stepless),
-              "tosken,7,VFR10_5_1_Gap,2,102,3,5,wall,250,,15001,,,fail,1.234,2,2 0 1,greedy-weight=0.55;largest-block=16\n");
+    EXPECT_EQ(
+        results_row(record, "tosken", "wall", 0, results_layout::stepless),
+        "tosken,7,VFR10_5_1_Gap,2,102,3,5,wall,250,,15001,,,fail,1.234,2,2 0 1,greedy-weight=0.55;largest-block=16\n");
     EXPECT_EQ(results_row(record, "tosken", "wall", 0, results_layout::parameterless),
               "tosken,7,VFR10_5_1_Gap,2,102,3,5,wall,250,,15001,,,fail,1.234,2,2 0 1\n");
     // The older layout, continued in a file begun with it: no name, clock or check.
@@ -90,10 +91,14 @@ struct read_back {
 
 std::string_view header_of(results_layout layout) {
     switch (layout) {
-        case results_layout::current: return RESULTS_HEADER;
-        case results_layout::stepless: return STEPLESS_RESULTS_HEADER;
-        case results_layout::parameterless: return PARAMETERLESS_RESULTS_HEADER;
-        case results_layout::older: return OLDER_RESULTS_HEADER;
+        case results_layout::current:
+            return RESULTS_HEADER;
+        case results_layout::stepless:
+            return STEPLESS_RESULTS_HEADER;
+        case results_layout::parameterless:
+            return PARAMETERLESS_RESULTS_HEADER;
+        case results_layout::older:
+            return OLDER_RESULTS_HEADER;
     }
     return {};
 }
@@ -282,14 +287,15 @@ TEST(ResultsTable, AFileIsContinuedInTheLayoutItBeganWith) {
     for (const results_layout layout : EVERY_LAYOUT) {
         const std::string name = "begun" + std::to_string(static_cast<int>(layout)) + ".csv";
         const std::string path = (scratch.path / name).string();
-        const std::string begun = std::string(header_of(layout)) + "\r\n" +
-                                  results_row(instance_zero_record(), "tosken", "wall", 0, layout);
+        const std::string begun =
+            std::string(header_of(layout)) + "\r\n" + results_row(instance_zero_record(), "tosken", "wall", 0, layout);
         { std::ofstream(path, std::ios::binary) << begun; }
         EXPECT_EQ(appended_layout(path), layout);
         output_files files(scratch.path.string(), "");
         { results_table(path, "tosken", "wall", 0, files).write_row(next); }
         EXPECT_FALSE(files.output_failed());
-        EXPECT_EQ(scratch.read(name.c_str()), begun + results_row(next, "tosken", "wall", 0, layout)) << header_of(layout);
+        EXPECT_EQ(scratch.read(name.c_str()), begun + results_row(next, "tosken", "wall", 0, layout))
+            << header_of(layout);
     }
     const std::string fresh = (scratch.path / "fresh.csv").string();
     EXPECT_EQ(appended_layout(fresh), results_layout::current);  // missing

@@ -229,9 +229,9 @@ TEST_F(ResumedRun, FilesOfEveryLayoutAndJoinedOnesAreResumedInTheirLastLayout) {
     const std::vector<std::string> lines = lines_of(read_file(csv("whole")));
     struct layout_case {
         const char* name;
-        std::string before;           // the file resumed: rows 1-4 of the whole run
+        std::string before;            // the file resumed: rows 1-4 of the whole run
         std::string_view last_header;  // the one the rows appended go under
-        int commas;                   // of every appended row
+        int commas;                    // of every appended row
     };
     const auto rows = [&lines](std::size_t from, std::size_t to, results_layout layout) {
         std::string text;
@@ -243,8 +243,9 @@ TEST_F(ResumedRun, FilesOfEveryLayoutAndJoinedOnesAreResumedInTheirLastLayout) {
          STEPLESS_RESULTS_HEADER, 17},
         {"parameterless", std::string(PARAMETERLESS_RESULTS_HEADER) + "\n" + rows(1, 5, results_layout::parameterless),
          PARAMETERLESS_RESULTS_HEADER, 16},
-        {"joined", std::string(PARAMETERLESS_RESULTS_HEADER) + "\n" + rows(1, 3, results_layout::parameterless) +
-                       std::string(RESULTS_HEADER) + "\n" + rows(3, 5, results_layout::current),
+        {"joined",
+         std::string(PARAMETERLESS_RESULTS_HEADER) + "\n" + rows(1, 3, results_layout::parameterless) +
+             std::string(RESULTS_HEADER) + "\n" + rows(3, 5, results_layout::current),
          RESULTS_HEADER, 18},
     };
     for (const layout_case& c : cases) {
