@@ -74,7 +74,7 @@ CLI::App* add_solve_command(CLI::App& fsb, solve_options& options) {
     command
         ->add_option("--output-format", options.output_format,
                      "text (the lines above) or json: one line holding program, instance, seed, flowtime, "
-                     "sequence, time_to_best_s, total_time_s and parameters")
+                     "sequence, time_to_best_s, total_time_s, steps (the iterations or passes done) and parameters")
         ->check(one_of({"text", "json"}))
         ->type_name("FORMAT");
     options.programs.clear();
@@ -117,7 +117,8 @@ int run_solve(const solve_options& options) {
         for (std::size_t i = 0; i < result.sequence.size(); ++i)
             out += (i == 0 ? "" : ",") + std::to_string(result.sequence[i]);
         out += "],\"time_to_best_s\":" + shortest_text(result.time_to_best_ms / 1000.0) +
-               ",\"total_time_s\":" + shortest_text(result.total_time_ms / 1000.0) + ",\"parameters\":{";
+               ",\"total_time_s\":" + shortest_text(result.total_time_ms / 1000.0) +
+               ",\"steps\":" + std::to_string(result.steps) + ",\"parameters\":{";
         for (std::size_t k = 0; k < prog.parameters.size(); ++k)
             out += (k == 0 ? "" : ",") + json_string(std::string(prog.parameters[k].name)) + ":" +
                    shortest_text(values[k]);

@@ -17,6 +17,7 @@
 #include "evaluation/operation_schedule.hpp"
 #include "instances/instance.hpp"
 #include "instances/instance_file.hpp"
+#include "results/results_table.hpp"
 #include "support/program_binary.hpp"
 #include "support/scratch_directory.hpp"
 
@@ -160,7 +161,7 @@ TEST_F(FsbProgram, SolveGivesTheProgramsReplication) {
     ASSERT_EQ(json.status, 0) << json.err;
     EXPECT_EQ(json.out.rfind("{\"program\":\"tosken\",\"instance\":\"ta001\",\"seed\":100,\"flowtime\":", 0), 0u)
         << json.out;
-    EXPECT_NE(json.out.find(",\"parameters\":{\"greedy-weight\":0.55,\"temperature-factor\":0.2,\"largest-block\":5,"
+    EXPECT_NE(json.out.find(",\"steps\":2,\"parameters\":{\"greedy-weight\":0.55,\"temperature-factor\":0.2,\"largest-block\":5,"
                             "\"trial-fraction\":0.3}}\n"),
               std::string::npos)
         << json.out;
@@ -597,6 +598,31 @@ TEST_F(FsbProgram, GanttOfAProgramRunOnAnExportedInstance) {
     const operation_schedule schedule = schedule_of(instance::benchmark(4), best);
     EXPECT_EQ(schedule.flowtime, best_flowtime);
     EXPECT_EQ(charted, scheduled_operations(schedule));
+}
+
+// Files of every layout joined with their headers: a row of the older
+// layout, which names its instance by id only, is found and can be the
+// best. The tool reads the rows' instance, flowtime and permutation only.
+TEST_F(FsbProgram, EvaluateReadsRowsOfEveryLayoutJoined) {
+    const instance inst = instance::benchmark(0);
+    const std::string good = SEQUENCE_0;
+    const std::string poor = words(reversed_jobs(20));
+    const std::string good_flowtime = std::to_string(schedule_of(inst, sequence_of(SEQUENCE_0)).flowtime);
+    const std::string poor_flowtime = std::to_string(schedule_of(inst, reversed_jobs(20)).flowtime);
+    const std::string reference = std::to_string(*inst.reference());
+    std::ofstream(scratch.path / "rows.csv")
+        << RESULTS_HEADER << "\n"
+        << "tosken,0,ta001,0,100,20,5,wall,10000,3,3," << poor_flowtime << "," << reference << ",0,pass,0.1,0.2,"
+        << poor << ",p=1\n"
+        << OLDER_RESULTS_HEADER << "\n"
+        << "tosken,0,1,101,20,5,10000,3," << good_flowtime << "," << reference << ",0,0.1,0.2," << good << "\n"
+        << STEPLESS_RESULTS_HEADER << "\n"
+        << "tosken,0,ta001,2,102,20,5,wall,10000,3," << poor_flowtime << "," << reference << ",0,pass,0.1,0.2," << poor
+        << ",p=1\n";
+    const fsb_run run = fsb({"evaluate", "--instances", "ta001", "--results", "rows.csv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, good_flowtime + "\n");
+    EXPECT_EQ(run.err, "");
 }
 
 // A last row without its line break is a write cut short: skipped, with a
