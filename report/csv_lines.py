@@ -13,10 +13,11 @@ _PROGRAM = re.compile(r"[a-z][a-z0-9_]*")
 _DECIMAL = re.compile(r"[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?")
 
 
-def read_csv_lines(path, warnings):
-    """Returns (header, FILE:LINE of the header, [(line_number, fields)]); blank lines are skipped. A last
-    line without its line break was cut short while it was written (a crash, a full disk): it is skipped,
-    with a warning appended to warnings, as the programs skip it."""
+def read_csv_lines(path, warnings, headers=()):
+    """Returns (header, FILE:LINE of the header, [(line_number, header of the row, fields)]); blank lines are
+    skipped. A later line that is one of headers (files joined with their headers) names the columns of the
+    rows after it. A last line without its line break was cut short while it was written (a crash, a full
+    disk): it is skipped, with a warning appended to warnings, as the programs skip it."""
     try:
         with open(path, "rb") as stream:
             data = stream.read()
@@ -38,10 +39,12 @@ def read_csv_lines(path, warnings):
         raise ReportError("%s:1: empty file, expected a header line" % path)
     header_number, header = lines[0]
     rows = []
+    names = header
     for number, line in lines[1:]:
-        if line == header:
-            raise ReportError("%s:%d: a second header line (files joined with their headers?)" % (path, number))
-        rows.append((number, line.split(",")))
+        if line in headers:
+            names = line
+        else:
+            rows.append((number, names, line.split(",")))
     return header, "%s:%d" % (path, header_number), rows
 
 

@@ -62,17 +62,15 @@ def percent_deviation(difference, baseline):
 
 
 def read_results(path, warnings):
-    header, where, lines = read_csv_lines(path, warnings)
-    if header in (HEADER, STEPLESS_HEADER, PARAMETERLESS_HEADER):
-        old = False
-    elif header == OLD_HEADER:
-        old = True
-    elif header in (TRACE_HEADER, OLDER_TRACE_HEADER):
+    header, where, lines = read_csv_lines(path, warnings, RESULTS_HEADERS)
+    if header in (TRACE_HEADER, OLDER_TRACE_HEADER):
         raise ReportError("%s: a trace file, not a results file (give traces after --traces)" % where)
-    else:
+    if header not in RESULTS_HEADERS:
         raise ReportError("%s: not a results header (expected '%s')" % (where, HEADER))
-    names = header.split(",")
-    return [_parse_row(FieldReader(path, number, names, fields), old) for number, fields in lines]
+    return [
+        _parse_row(FieldReader(path, number, names.split(","), fields), names == OLD_HEADER)
+        for number, names, fields in lines
+    ]
 
 
 def _parse_row(fields, old):

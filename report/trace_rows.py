@@ -24,16 +24,15 @@ class Trace:
 
 
 def read_traces(path, warnings):
-    header, where, lines = read_csv_lines(path, warnings)
+    header, where, lines = read_csv_lines(path, warnings, (TRACE_HEADER, OLDER_TRACE_HEADER))
     if header in RESULTS_HEADERS:
         raise ReportError("%s: a results file, not a trace file" % where)
     if header not in (TRACE_HEADER, OLDER_TRACE_HEADER):
         raise ReportError("%s: not a trace header (expected '%s')" % (where, TRACE_HEADER))
-    names = header.split(",")
-    microseconds = header == TRACE_HEADER
     building = {}
-    for number, values in lines:
-        fields = FieldReader(path, number, names, values)
+    for number, names, values in lines:
+        fields = FieldReader(path, number, names.split(","), values)
+        microseconds = names == TRACE_HEADER
         key = (fields.program("program"), fields.integer("instance", 0), fields.integer("replication", 0))
         name = fields.text("instance_name")
         elapsed = fields.number("elapsed_ms", 0.0)

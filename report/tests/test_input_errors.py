@@ -64,11 +64,11 @@ CASES = [
         "{d}/r.csv:3: expected 19 fields, found 20",
     ),
     (
-        "second header",
-        {"r.csv": results(line(), HEADER)},
+        "a row under a later header of another layout",
+        {"r.csv": results(line(), OLD_HEADER, line(replication=1))},
         ["r.csv"],
         [],
-        "{d}/r.csv:3: a second header line (files joined with their headers?)",
+        "{d}/r.csv:4: expected 14 fields, found 19",
     ),
     (
         "program",
