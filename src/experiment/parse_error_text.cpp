@@ -88,20 +88,22 @@ std::string unknown_option_text(const std::string& option, const std::vector<con
 std::string parse_error_text(const CLI::App& app, const CLI::ParseError& error,
                              std::span<const program* const> programs) {
     const std::vector<const CLI::App*> chain = parsed_chain(app);
-    // A word that is no option makes whatever CLI11 reports next (a value
-    // missing, an option required): it is the fault to name.
+    // An option that is none leads to whatever CLI11 reports after it (a
+    // value missing, an option required): it is the fault to name.
     const std::vector<std::string> left = app.remaining(true);
     for (const std::string& word : left)
         if (word.size() > 1 && word[0] == '-' && (word[1] < '0' || word[1] > '9'))
             return unknown_option_text(word.substr(0, word.find('=')), chain, programs);
-    const CLI::App& last = *chain.back();
-    const std::vector<const CLI::App*> commands = last.get_subcommands([](const CLI::App*) { return true; });
-    if (!left.empty() && !commands.empty() && std::all_of(commands.begin(), commands.end(), [&](const CLI::App* sub) {
-            return program_named(programs, sub->get_name()) != nullptr;
-        })) {
+    // A command of programs (fsb solve) whose program is missing, or is a
+    // word that names none.
+    const std::vector<const CLI::App*> commands = chain.back()->get_subcommands([](const CLI::App*) { return true; });
+    const auto is_program = [&](const CLI::App* sub) { return program_named(programs, sub->get_name()) != nullptr; };
+    if (!commands.empty() && std::all_of(commands.begin(), commands.end(), is_program)) {
         std::vector<std::string> names;
         for (const program* entry : programs) names.emplace_back(entry->name);
-        return "unknown program '" + left.front() + "'; the programs are " + joined(names, ", ");
+        if (!left.empty()) return "unknown program '" + left.front() + "'; the programs are " + joined(names, ", ");
+        if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr)
+            return "give the program to run; the programs are " + joined(names, ", ");
     }
     // "--jobs: must be from 1 to ..." reads as "--jobs must be from 1 to ...".
     std::string text = error.what();

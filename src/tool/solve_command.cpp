@@ -44,8 +44,7 @@ CLI::App* add_solve_command(CLI::App& fsb, solve_options& options) {
         "solve",
         "Runs one search of a program on one instance and prints the total flowtime it found, one line holding the "
         "number (with --sequence, then the sequence); 'fsb solve PROGRAM --help' lists the program's parameters");
-    // No program is required here: run_solve names them when none is
-    // given, and a word that is none is named with them.
+    command->require_subcommand(1);
     add_instance_options(*command, options.instance);
     command
         ->add_option("--seed", options.seed, "The seed of the search's random stream (default 100, as replication 0)")

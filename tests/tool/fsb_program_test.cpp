@@ -161,8 +161,9 @@ TEST_F(FsbProgram, SolveGivesTheProgramsReplication) {
     ASSERT_EQ(json.status, 0) << json.err;
     EXPECT_EQ(json.out.rfind("{\"program\":\"tosken\",\"instance\":\"ta001\",\"seed\":100,\"flowtime\":", 0), 0u)
         << json.out;
-    EXPECT_NE(json.out.find(",\"steps\":2,\"parameters\":{\"greedy-weight\":0.55,\"temperature-factor\":0.2,\"largest-block\":5,"
-                            "\"trial-fraction\":0.3}}\n"),
+    EXPECT_NE(json.out.find(
+                  ",\"steps\":2,\"parameters\":{\"greedy-weight\":0.55,\"temperature-factor\":0.2,\"largest-block\":5,"
+                  "\"trial-fraction\":0.3}}\n"),
               std::string::npos)
         << json.out;
     EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 1);
@@ -450,7 +451,7 @@ INSTANTIATE_TEST_SUITE_P(
         refusal{"unknown_command", {"draw"}, "'draw' is not a command: export, evaluate, gantt, generate or solve"},
         refusal{"solve_without_program",
                 {"solve", "--instances", "0"},
-                "give the program to run: 'varnel', 'tosken' and 'ig'"},
+                "give the program to run; the programs are varnel, tosken, ig"},
         refusal{"solve_unknown_program",
                 {"solve", "tosen", "--instances", "0"},
                 "unknown program 'tosen'; the programs are varnel, tosken, ig"},
