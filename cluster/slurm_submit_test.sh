@@ -122,7 +122,7 @@ array_job() { sed -n 's/.*array job \([0-9]*\) .*/\1/p' "$1"; }
 # The rows of a results file without the measured times, in (instance,
 # replication) order.
 rows_without_times() {
-    tail -q -n +2 "$@" | cut -d, -f1-14,17- | sort -t, -k2,2n -k4,4n
+    tail -q -n +2 "$@" | cut -d, -f1-15,18- | sort -t, -k2,2n -k4,4n
 }
 
 # Checks the merged files of submission DIR against the one-process run ONE.

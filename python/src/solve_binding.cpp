@@ -235,7 +235,7 @@ py::tuple solve_in_thread(const instance& inst, const std::string& program, std:
     py::list sequence;
     for (const job_t job : result.sequence) sequence.append(job);
     return py::make_tuple(sequence, result.flowtime, seconds_of(best_us), seconds_of(total_us), trace,
-                          result.cancelled);
+                          result.cancelled, result.steps);
 }
 
 }  // namespace
@@ -251,7 +251,7 @@ void bind_solve(py::module_& module) {
                py::arg("iterations"), py::arg("time_limit_ms"), py::arg("cpu_clock"), py::arg("on_improvement"),
                py::arg("parameters"), py::arg("cancellation"),
                "One replication of a program's search; use fsb.solve. Returns (sequence, flowtime, time_to_best_s, "
-               "total_time_s, trace, cancelled).");
+               "total_time_s, trace, cancelled, steps).");
     module.def("_programs", &program_list, "The program table; use fsb.programs.");
     module.def("_default_budget_ms", &default_budget_ms, py::arg("instance"),
                "The programs' own time budget of a replication on instance, in milliseconds; used by fsb.solve and "

@@ -351,8 +351,30 @@ class TestReadResults:
             "tosken,0,0,100,3,2,600,,25,25,0,0,0.5,1 0 2\n"
         )
         table = fsb.read_results(path)
-        assert "check" not in table and table.loc[0, "permutation"].tolist() == [1, 0, 2]
+        assert "check" not in table and "steps" not in table and table.loc[0, "permutation"].tolist() == [1, 0, 2]
         assert pd.isna(table.loc[0, "iterations"]) and table.loc[0, "reference"] == 25
+
+    def test_files_joined_with_their_headers_of_every_layout_read_as_one_table(self, tmp_path):
+        # A file of the current layout joined after files of the three before it.
+        current = program_rows("tosken", tmp_path, "--instances", "0", "--replications", "1", "--iterations", "2")
+        lines = (tmp_path / "tosken.csv").read_text().splitlines()
+        header, row = lines[0].split(","), lines[1].split(",")
+        layouts = [
+            [name for name in header if name != "steps"],
+            [name for name in header if name not in ("steps", "parameters")],
+            "program,instance,replication,seed,jobs,machines,budget_ms,iterations,flowtime,reference,rpd,"
+            "time_to_best_s,total_time_s,permutation".split(","),
+        ]
+        text = "".join(
+            ",".join(names) + "\n" + ",".join(row[header.index(name)] for name in names) + "\n" for names in layouts
+        )
+        joined = tmp_path / "joined.csv"
+        joined.write_text(text + "\n".join(lines) + "\n")
+        table = fsb.read_results(joined)
+        assert table.columns.tolist() == list(fsb.experiment.COLUMNS)
+        assert table.steps.tolist()[:3] == [pd.NA] * 3 and table.loc[3, "steps"] == 2
+        assert table.parameters.isna().tolist() == [False, True, True, False]
+        assert (table.flowtime == current.loc[0, "flowtime"]).all() and (table.seed == 100).all()
 
 
 class TestPlots:

@@ -366,6 +366,15 @@ class TestSolve:
         wall = fsb.solve(instance, program, seed=102, iterations=4)
         cpu = fsb.solve(instance, program, seed=102, iterations=4, clock="cpu")
         assert (wall.sequence.tolist(), wall.flowtime) == (cpu.sequence.tolist(), cpu.flowtime)
+        assert wall.steps == cpu.steps == 4
+
+    @pytest.mark.parametrize("program", PROGRAMS)
+    def test_the_steps_of_a_time_limit_rerun_it_as_an_iteration_budget(self, program):
+        instance = fsb.Instance.benchmark(3)
+        timed = fsb.solve(instance, program, seed=102, time_limit=0.02)
+        assert timed.steps >= 1
+        counted = fsb.solve(instance, program, seed=102, iterations=timed.steps)
+        assert (counted.sequence.tolist(), counted.steps) == (timed.sequence.tolist(), timed.steps)
 
     def test_seeds_give_different_searches(self):
         instance = fsb.Instance.benchmark(40)

@@ -14,6 +14,7 @@ from fsb.report.results_rows import (  # noqa: E402
     OLD_HEADER,
     OLDER_TRACE_HEADER,
     PARAMETERLESS_HEADER,
+    STEPLESS_HEADER,
     TRACE_HEADER,
 )  # noqa: E402
 
@@ -34,6 +35,7 @@ def result_row(
     clock="wall",
     budget_ms=None,
     iterations="",
+    steps=7,
     permutation=None,
     seed=None,
     parameters="p=1",
@@ -53,6 +55,7 @@ def result_row(
         "clock": clock,
         "budget_ms": budget_ms if budget_ms is not None else jobs * machines * 100.0,
         "iterations": iterations,
+        "steps": steps,
         "flowtime": flowtime,
         "reference": "" if reference is None else reference,
         "rpd": "" if reference is None else repr((flowtime - reference) * 100.0 / reference),
@@ -64,8 +67,8 @@ def result_row(
     }
 
 
-def write_results(path, rows, old=False, parameterless=False):
-    header = OLD_HEADER if old else PARAMETERLESS_HEADER if parameterless else HEADER
+def write_results(path, rows, old=False, parameterless=False, stepless=False):
+    header = OLD_HEADER if old else PARAMETERLESS_HEADER if parameterless else STEPLESS_HEADER if stepless else HEADER
     names = header.split(",")
     lines = [header] + [",".join(str(row[name]) for name in names) for row in rows]
     path.write_text("\n".join(lines) + "\n")

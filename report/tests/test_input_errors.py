@@ -60,14 +60,14 @@ CASES = [
         {"r.csv": results(line(), line(replication=1) + ",extra")},
         ["r.csv"],
         [],
-        "{d}/r.csv:3: expected 18 fields, found 19",
+        "{d}/r.csv:3: expected 19 fields, found 20",
     ),
     (
-        "second header",
-        {"r.csv": results(line(), HEADER)},
+        "a row under a later header of another layout",
+        {"r.csv": results(line(), OLD_HEADER, line(replication=1))},
         ["r.csv"],
         [],
-        "{d}/r.csv:3: a second header line (files joined with their headers?)",
+        "{d}/r.csv:4: expected 14 fields, found 19",
     ),
     (
         "program",

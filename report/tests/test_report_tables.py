@@ -186,6 +186,11 @@ def test_instances_without_reference_against_best_found(tmp_path, run_report):
     assert "deviation from best found (%)" in page and '<sup class="mark" title="vs best found">' in page
 
 
+def joined(path, *parts):
+    path.write_text("".join(part.read_text() for part in parts))
+    return str(path)
+
+
 def test_older_layout_reads_as_the_current_one(tmp_path, run_report):
     rows = experiment()[:-1]  # the older layout has no check column: only passed rows
     # Both layouts without the parameters column: rows of the programs' defaults.
@@ -208,6 +213,22 @@ def test_older_layout_reads_as_the_current_one(tmp_path, run_report):
     )
     assert status == 0
     assert (tmp_path / "mixed" / "tables.md").read_bytes() == (tmp_path / "new" / "tables.md").read_bytes()
+    # With their parameters: the layout with the steps and the one before it, whole and mixed.
+    outputs = {}
+    for name, files in {
+        "steps": [write_results(tmp_path / "s.csv", rows)],
+        "stepless": [write_results(tmp_path / "sl.csv", rows, stepless=True)],
+        "both": [
+            write_results(tmp_path / "s1.csv", rows[:half], stepless=True),
+            write_results(tmp_path / "s2.csv", rows[half:]),
+        ],
+        # Files joined with their headers read as the files they were.
+        "joined": [joined(tmp_path / "j.csv", tmp_path / "s1.csv", tmp_path / "s2.csv")],
+    }.items():
+        status, _, outputs[name] = run_report(*files, "--allow-incomplete", output_dir=tmp_path / name)
+        assert status == 0
+    for name in ("stepless", "both", "joined"):
+        assert (tmp_path / name / "tables.md").read_bytes() == (tmp_path / "steps" / "tables.md").read_bytes()
 
 
 def test_free_text_is_escaped_and_latex_is_booktabs(tmp_path, run_report):

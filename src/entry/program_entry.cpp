@@ -28,6 +28,7 @@
 #include "experiment/replication_budget.hpp"
 #include "experiment/resume_command.hpp"
 #include "experiment/run_shares.hpp"
+#include "programs/program_table.hpp"
 #include "results/appended_table.hpp"
 #include "results/results_log.hpp"
 #include "results/results_owner.hpp"
@@ -168,7 +169,7 @@ using search_maker = std::function<replication_search(const experiment_options&)
 
 int run_with(int argc, char** argv, const program& prog, const search_maker& make_search) {
     experiment_options options;
-    const command_line_outcome outcome = parse_command_line(argc, argv, prog, options);
+    const command_line_outcome outcome = parse_command_line(argc, argv, prog, options, program_table());
     if (!outcome.run) return outcome.exit_status;
     const char* const program_name = options.program_name.c_str();
 
@@ -221,7 +222,7 @@ int run_with(int argc, char** argv, const program& prog, const search_maker& mak
                                               ": begun with the older header, whose rows hold only benchmark "
                                               "instances; give file instances a new results file");
     if (!options.results_file.empty() && options.parameters_text != options.default_parameters_text &&
-        appended_layout(options.results_file) != results_layout::current)
+        !records_parameters(appended_layout(options.results_file)))
         return reject_input(program_name, options.results_file +
                                               ": begun with a header without the parameters column, whose rows "
                                               "ran with the default parameters; give a run with other parameters "

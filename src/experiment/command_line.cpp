@@ -11,8 +11,10 @@
 #include <string_view>
 
 #include "experiment/instance_list.hpp"
+#include "experiment/option_checks.hpp"
 #include "experiment/parameter_options.hpp"
 #include "experiment/run_shares.hpp"
+#include "experiment/parse_error_text.hpp"
 #include "instances/instance_file.hpp"
 #include "search/time_budget.hpp"
 #include "text/shortest_decimal.hpp"
@@ -52,7 +54,8 @@ int reject_input(const std::string& program_name, std::string message) {
     return 2;
 }
 
-command_line_outcome parse_command_line(int argc, char** argv, const program& prog, experiment_options& options) {
+command_line_outcome parse_command_line(int argc, char** argv, const program& prog, experiment_options& options,
+                                        std::span<const program* const> programs) {
     options = default_options();
     options.program_name = prog.name;
     options.parameters = prog.defaults();
@@ -63,8 +66,8 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
     CLI::App app{DESCRIPTION, program_name};
     app.set_version_flag("--version", std::string(program_name) + " " + FSB_VERSION, "Print the version and exit");
     app.add_option("--instances", instance_list,
-                   "Instances to run, 0-based ids and ranges such as 0-9,30,140-149; each runs once, in increasing "
-                   "order (default 0-149)")
+                   "Instances to run, 0-based ids or names (ta001 to ta120, tb121 to tb150) and ranges such as "
+                   "0-9,30,140-149 or ta001-ta010; each runs once, in increasing order (default 0-149)")
         ->type_name("LIST");
     CLI::Option* instance_files =
         app.add_option("--instance-file", options.instance_files,
@@ -80,7 +83,7 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
            "--format",
            [&options](const std::string& name) { options.instance_format = instance_file_format_named(name); },
            "The format of every --instance-file (taillard or vrf) instead of telling it from the content")
-        ->check(CLI::IsMember({"taillard", "vrf"}))
+        ->check(one_of({"taillard", "vrf"}))
         ->needs(instance_files)
         ->type_name("FORMAT");
     app.add_option("--references", options.references_file,
@@ -91,12 +94,12 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
     app.add_option("--replications", options.replications,
                    "Replications per instance, seeded S, S + 1, ... from the first seed S (default 5)")
         ->transform(DECIMAL_COUNT)
-        ->check(CLI::Range(1, MAX_REPLICATIONS))
+        ->check(whole_number_range(1, MAX_REPLICATIONS))
         ->type_name("R");
     app.add_option("--first-seed", options.first_seed,
                    "The seed of replication 0; replication r is seeded S + r (default 100)")
         ->transform(DECIMAL_COUNT)
-        ->check(CLI::Range(std::uint32_t{0}, std::numeric_limits<std::uint32_t>::max()))
+        ->check(whole_number_range(0, std::numeric_limits<std::uint32_t>::max()))
         ->type_name("S");
     std::string share;
     app.add_option("--share", share,
@@ -110,20 +113,13 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
     app.add_option("--time-factor", options.time_factor,
                    "Time budget per replication: machines x jobs x F milliseconds (default " +
                        shortest_decimal(DEFAULT_TIME_FACTOR) + ")")
-        ->check(CLI::Validator(
-            [](std::string& text) {
-                double value = 0.0;
-                return CLI::detail::lexical_cast(text, value) && std::isfinite(value) && value > 0.0
-                           ? std::string()
-                           : "must be a positive number, not " + text;
-            },
-            "POSITIVE"))
+        ->check(positive_number())
         ->type_name("F");
     app.add_option("--iterations", options.iterations,
                    "Deterministic budget: every search stops after exactly N passes or iterations instead of "
                    "reading the clock")
         ->transform(DECIMAL_COUNT)
-        ->check(CLI::Range(1, std::numeric_limits<std::int32_t>::max()))
+        ->check(whole_number_range(1, std::numeric_limits<std::int32_t>::max()))
         ->type_name("N");
     app.add_option_function<std::string>(
            "--clock",
@@ -132,7 +128,7 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
            },
            "The clock of every budget and measured time: wall, or cpu for the CPU time of the thread running the "
            "replication, the same for every replication however many run side by side (default wall)")
-        ->check(CLI::IsMember({"wall", "cpu"}))
+        ->check(one_of({"wall", "cpu"}))
         ->type_name("CLOCK");
     app.add_flag_callback(
         "--plain-evaluation", [&options] { options.form = evaluation_form::plain; },
@@ -144,7 +140,7 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
     app.add_option("--jobs", options.jobs,
                    "Worker threads running replications side by side; the output is that of one worker (default 1)")
         ->transform(DECIMAL_COUNT)
-        ->check(CLI::Range(1, std::numeric_limits<int>::max()))
+        ->check(whole_number_range(1, std::numeric_limits<int>::max()))
         ->type_name("N");
     CLI::Option* results =
         app.add_option("--results", options.results_file,
@@ -183,7 +179,7 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
         std::printf("%s %s\n", program_name, FSB_VERSION);
         return {false, 0};
     } catch (const CLI::ParseError& e) {
-        return {false, reject_input(program_name, e.what())};
+        return {false, reject_input(program_name, parse_error_text(app, e, programs))};
     }
 
     // "--summarize --output-dir o rows.csv": the option's first value is taken

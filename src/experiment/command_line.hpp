@@ -2,6 +2,7 @@
 // The command line of every program of the table. With no arguments it yields the fixed
 // experiment; every option narrows or redirects it.
 
+#include <span>
 #include <string>
 
 #include "experiment/experiment_options.hpp"
@@ -23,7 +24,9 @@ int reject_input(const std::string& program_name, std::string message);
 // argument prints one line naming the problem on stderr. Nothing is created
 // or written to any file here.
 // The program's parameters are options named after them (--greedy-weight),
-// each checked against its range.
-command_line_outcome parse_command_line(int argc, char** argv, const program& prog, experiment_options& options);
+// each checked against its range; programs (the program table) are the
+// ones an option given by mistake may be a parameter of.
+command_line_outcome parse_command_line(int argc, char** argv, const program& prog, experiment_options& options,
+                                        std::span<const program* const> programs = {});
 
 }  // namespace fsb

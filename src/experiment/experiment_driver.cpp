@@ -303,6 +303,7 @@ bool run_planned_replication(const experiment_run& run, const numbered_instance&
     record.check_passed = check_best_solution(inst, result.sequence, result.flowtime);
     record.time_to_best = result.time_to_best_ms / 1000.0;
     record.total_time = result.total_time_ms / 1000.0;
+    record.steps = result.steps;
     record.instance_id = entry.number;
     record.instance_name = inst.name();
     record.replication = replication;

@@ -22,6 +22,18 @@ bool parse_id(std::string_view digits, long long& id) {
     return true;
 }
 
+// An end of a range: an id, or a benchmark instance's name (ta001 is id 0,
+// the derived ones tb121 to tb150), as Python's Instance.benchmark takes it.
+bool parse_end(std::string_view text, long long& id) {
+    if (parse_id(text, id)) return true;
+    for (std::int32_t k = 0; k < INSTANCE_COUNT; ++k)
+        if (benchmark_name(k) == text) {
+            id = k;
+            return true;
+        }
+    return false;
+}
+
 }  // namespace
 
 bool parse_instance_list(std::string_view text, bool (&selected)[INSTANCE_COUNT], std::string& problem) {
@@ -39,10 +51,11 @@ bool parse_instance_list(std::string_view text, bool (&selected)[INSTANCE_COUNT]
         long long first = 0;
         long long last = 0;
         const bool well_formed = dash == std::string_view::npos
-                                     ? parse_id(item, first) && (last = first, true)
-                                     : parse_id(item.substr(0, dash), first) && parse_id(item.substr(dash + 1), last);
+                                     ? parse_end(item, first) && (last = first, true)
+                                     : parse_end(item.substr(0, dash), first) && parse_end(item.substr(dash + 1), last);
         if (!well_formed) {
-            problem = "'" + std::string(item) + "' is not an instance id or range";
+            problem = "'" + std::string(item) + "' is not an instance id (0-" + std::to_string(INSTANCE_COUNT - 1) +
+                      "), name (" + benchmark_name(0) + " to " + benchmark_name(INSTANCE_COUNT - 1) + ") or range";
             return false;
         }
         if (first >= INSTANCE_COUNT || last >= INSTANCE_COUNT) {

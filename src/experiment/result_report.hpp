@@ -41,6 +41,7 @@ struct replication_record {
     bool check_passed;
     double time_to_best;               // seconds
     double total_time;                 // seconds
+    std::int64_t steps;                // passes or iterations completed
     std::vector<job_t> best_sequence;  // job_count entries
 };
 

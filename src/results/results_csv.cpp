@@ -85,6 +85,7 @@ results_file results_of_text(const std::string& path, std::string_view text) {
     // The layouts rows before any header fall back on, by their count of
     // fields.
     const results_columns* current = nullptr;
+    const results_columns* stepless = nullptr;
     const results_columns* parameterless = nullptr;
     const results_columns* older = nullptr;
     int number = 0;
@@ -125,14 +126,16 @@ results_file results_of_text(const std::string& path, std::string_view text) {
         if (of_row == nullptr) {
             if (current == nullptr) {
                 current = &file.headers.emplace_back(names_of(RESULTS_HEADER), 0);
+                stepless = &file.headers.emplace_back(names_of(STEPLESS_RESULTS_HEADER), 0);
                 parameterless = &file.headers.emplace_back(names_of(PARAMETERLESS_RESULTS_HEADER), 0);
                 older = &file.headers.emplace_back(names_of(OLDER_RESULTS_HEADER), 0);
             }
-            for (const results_columns* layout : {current, parameterless, older})
+            for (const results_columns* layout : {current, stepless, parameterless, older})
                 if (fields->size() == layout->names().size()) of_row = layout;
             if (of_row == nullptr)
                 throw results_error(path, number,
                                     "expected " + std::to_string(current->names().size()) + " fields (or the " +
+                                        std::to_string(stepless->names().size()) + ", " +
                                         std::to_string(parameterless->names().size()) + " or " +
                                         std::to_string(older->names().size()) + " of older headers), found " +
                                         std::to_string(fields->size()));

@@ -8,7 +8,7 @@
 // name, and so is any later line that repeats a header met before or is one
 // of the programs' headers: it names the columns of the rows after it, so
 // that files joined with their headers read as they were written. Rows before any header take the columns of the
-// current layout or of the older one by their count of fields. A field in
+// layout of their count of fields. A field in
 // double quotes may hold commas and doubled quotes. A last line without its
 // line break was cut short while it was written (a crash, a full disk): it
 // is skipped with a warning.

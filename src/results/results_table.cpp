@@ -30,13 +30,27 @@ bool parse_finite(std::string_view field, double& value) { return parse_number(f
 
 std::optional<results_layout> header_layout(std::string_view line) {
     if (line == RESULTS_HEADER) return results_layout::current;
+    if (line == STEPLESS_RESULTS_HEADER) return results_layout::stepless;
     if (line == PARAMETERLESS_RESULTS_HEADER) return results_layout::parameterless;
     if (line == OLDER_RESULTS_HEADER) return results_layout::older;
     return std::nullopt;
 }
 
+bool records_parameters(results_layout layout) {
+    return layout == results_layout::current || layout == results_layout::stepless;
+}
+
 results_layout appended_layout(const std::string& path) {
-    return header_layout(header_line_of(path)).value_or(results_layout::current);
+    // The last header decides: rows appended to files joined with their
+    // headers go under the columns of the last one.
+    std::optional<results_layout> last = header_layout(header_line_of(path));
+    if (!last) return results_layout::current;
+    std::ifstream in(path, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (const std::optional<results_layout> layout = header_layout(line)) last = layout;
+    }
+    return *last;
 }
 
 std::string results_row(const replication_record& record, std::string_view program, std::string_view clock,
@@ -50,6 +64,7 @@ std::string results_row(const replication_record& record, std::string_view progr
     append_shortest(row, record.budget_ms);
     row += ',';
     if (iterations > 0) append_format(row, "%d", iterations);
+    if (layout == results_layout::current) append_format(row, ",%lld", static_cast<long long>(record.steps));
     append_format(row, ",%d,", record.best_flowtime);
     if (record.reference) {
         append_format(row, "%d,", *record.reference);
@@ -65,16 +80,17 @@ std::string results_row(const replication_record& record, std::string_view progr
     row += ',';
     for (position_t i = 0; i < record.job_count; ++i)
         append_format(row, i == 0 ? "%d" : " %d", record.best_sequence[i]);
-    if (layout == results_layout::current) row += "," + record.parameters;
+    if (records_parameters(layout)) row += "," + record.parameters;
     row += '\n';
     return row;
 }
 
 namespace {
 
-// The layout a row's columns hold: every column of the current layout, or
-// else every one of the older layout (other columns are not read). Throws,
-// at the header, naming a column of the current layout it lacks.
+// The layout a row's columns hold: every column of a layout, the latest
+// first (other columns are not read). Throws, at the header, naming a
+// column of the parameterless layout it lacks (the older layout's columns
+// are all among them).
 results_layout layout_of(const results_file& file, const results_line& line) {
     const auto first_missing = [&line](std::string_view header) -> std::string {
         for (std::size_t start = 0;;) {
@@ -87,6 +103,7 @@ results_layout layout_of(const results_file& file, const results_line& line) {
         }
     };
     if (first_missing(RESULTS_HEADER).empty()) return results_layout::current;
+    if (first_missing(STEPLESS_RESULTS_HEADER).empty()) return results_layout::stepless;
     const std::string missing = first_missing(PARAMETERLESS_RESULTS_HEADER);
     if (missing.empty()) return results_layout::parameterless;
     if (first_missing(OLDER_RESULTS_HEADER).empty()) return results_layout::older;
@@ -123,7 +140,7 @@ results_row_values parse_results_row(const results_file& file, const results_lin
     if (!parse_number(line["seed"], record.seed) || record.seed < static_cast<std::uint32_t>(record.replication))
         throw fail("seed is not a first seed + replication");
     row.first_seed = record.seed - static_cast<std::uint32_t>(record.replication);
-    record.parameters = layout == results_layout::current ? line["parameters"] : default_parameters;
+    record.parameters = records_parameters(layout) ? line["parameters"] : default_parameters;
     if (record.parameters.empty()) throw fail("parameters is empty");
     if (!parse_number(line["jobs"], record.job_count) || record.job_count < 1 || record.job_count > MAX_INSTANCE_JOBS ||
         !parse_number(line["machines"], record.machine_count) || record.machine_count < 1)
@@ -135,6 +152,10 @@ results_row_values parse_results_row(const results_file& file, const results_lin
     row.iterations = 0;
     if (!line["iterations"].empty() && (!parse_number(line["iterations"], row.iterations) || row.iterations < 1))
         throw fail("iterations is neither empty nor a positive count");
+    row.steps_given = layout == results_layout::current;
+    record.steps = 0;
+    if (row.steps_given && (!parse_number(line["steps"], record.steps) || record.steps < 0))
+        throw fail("steps is not a count 0 or above");
     if (!parse_number(line["flowtime"], record.best_flowtime)) throw fail("flowtime is not a number");
     record.reference.reset();
     if (!line["reference"].empty()) {

@@ -5,10 +5,10 @@
 // with a header when the file is new or empty. A row is one write call, so
 // it is never written in part.
 //
-// Files begun before the rows named their instance, clock and check hold
-// the older layout (benchmark instances under the wall clock only). They
-// are read as they are, and a run appending to one continues it in that
-// layout, so that every file holds rows of one layout under its header.
+// Files begun in an earlier layout (before the rows recorded their steps,
+// their parameters, or their instance's name, clock and check) are read as
+// they are, and a run appending to one continues it in that layout, so
+// that every file holds rows of one layout under its header.
 
 #include <cstdint>
 #include <mutex>
@@ -24,6 +24,10 @@
 namespace fsb {
 
 inline constexpr std::string_view RESULTS_HEADER =
+    "program,instance,instance_name,replication,seed,jobs,machines,clock,budget_ms,iterations,steps,flowtime,"
+    "reference,rpd,check,time_to_best_s,total_time_s,permutation,parameters";
+// Written before the rows recorded the steps their searches completed.
+inline constexpr std::string_view STEPLESS_RESULTS_HEADER =
     "program,instance,instance_name,replication,seed,jobs,machines,clock,budget_ms,iterations,flowtime,reference,rpd,"
     "check,time_to_best_s,total_time_s,permutation,parameters";
 // Written before the rows recorded their parameters: they all ran with the
@@ -35,13 +39,18 @@ inline constexpr std::string_view OLDER_RESULTS_HEADER =
     "program,instance,replication,seed,jobs,machines,budget_ms,iterations,flowtime,reference,rpd,time_to_best_s,"
     "total_time_s,permutation";
 
-enum class results_layout { current, parameterless, older };
+enum class results_layout { current, stepless, parameterless, older };
+
+// Whether rows of a layout record the parameters they ran with (the rows of
+// the others all ran with the program's defaults).
+bool records_parameters(results_layout layout);
 
 // The layout of a results file's header line, none for any other line.
 std::optional<results_layout> header_layout(std::string_view line);
-// The layout rows appended to path continue: the one of the header the
-// file begins with, the current one otherwise (also when the file is
-// missing, empty or unreadable).
+// The layout rows appended to path continue: the one of the file's last
+// header when it begins with one (files joined with their headers), the
+// current one otherwise (also when the file is missing, empty or
+// unreadable).
 results_layout appended_layout(const std::string& path);
 
 // The row of a record, with its line break. Doubles are written in their
@@ -49,8 +58,9 @@ results_layout appended_layout(const std::string& path);
 // the rows computes exactly the statistics of the run; the deviation is
 // computed from the flowtime and the reference, and left empty with the
 // reference when the instance has none. iterations 0 leaves its field
-// empty. The parameterless layout drops the parameters; the older one also
-// the name, the clock and the check, and needs a reference.
+// empty. The stepless layout drops the steps, the parameterless one also
+// the parameters; the older one also the name, the clock and the check,
+// and needs a reference.
 std::string results_row(const replication_record& record, std::string_view program, std::string_view clock,
                         std::int32_t iterations, results_layout layout = results_layout::current);
 
@@ -62,6 +72,8 @@ struct results_row_values {
     // False for the older layout, which kept no check: record.check_passed
     // is then true and the reader recomputes it.
     bool check_given = true;
+    // False for the layouts before the steps: record.steps is then 0.
+    bool steps_given = true;
     // The seed of replication 0 of the run the row came from: its seed less
     // its replication.
     std::uint32_t first_seed = FIRST_SEED;

@@ -57,7 +57,8 @@ double search_clock::now() const { return static_cast<double>(source_()); }
 
 bool search_clock::cancelled() const { return cancel_ != nullptr && cancel_->load(std::memory_order_relaxed); }
 
-bool search_clock::allows_another_pass(std::int64_t completed_passes) const {
+bool search_clock::allows_another_pass(std::int64_t completed_passes) {
+    steps_done_ = completed_passes;
     if (cancelled()) return false;
     if (budget_.iterations > 0) return completed_passes < budget_.iterations;
     return budget_.time_limit_ms > now() - start_tick_;

@@ -58,8 +58,13 @@ public:
 
     // The end-of-pass test: true when another pass may start after
     // completed_passes have run. Reads the clock once without an iteration
-    // budget; false once the run is cancelled.
-    bool allows_another_pass(std::int64_t completed_passes) const;
+    // budget; false once the run is cancelled. Keeps completed_passes as
+    // the steps done: the searches count their steps only here.
+    bool allows_another_pass(std::int64_t completed_passes);
+    // The passes or iterations completed, as the last end-of-pass test was
+    // told (0 before any): with an iteration budget, that budget unless
+    // the run was cancelled.
+    std::int64_t steps_done() const { return steps_done_; }
     bool cancelled() const;
 
     // Stamps the reported best as found now and tells the observer.
@@ -74,6 +79,7 @@ private:
     double start_tick_;
     double best_found_tick_;
     std::uint64_t start_fine_tick_ = 0;
+    std::int64_t steps_done_ = 0;
 };
 
 }  // namespace fsb

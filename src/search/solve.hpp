@@ -36,13 +36,16 @@ struct solve_result {
     double time_to_best_ms = 0.0;  // from the start to the last record_best
     double total_time_ms = 0.0;    // from the start to the end of the search
     bool cancelled = false;        // the cancellation token ended the search
+    // The passes (tosken) or iterations (varnel, ig) completed: with an
+    // iteration budget, that budget unless cancelled.
+    std::int64_t steps = 0;
 };
 
 // The result of a search that has just ended with best, timed by its clock.
 inline solve_result finished_search(solution&& best, const search_clock& clock) {
     const flowtime_t flowtime = best.flowtime();
-    return {std::move(best).release(), flowtime, clock.best_found_tick() - clock.start_tick(),
-            clock.now() - clock.start_tick(), clock.cancelled()};
+    return {std::move(best).release(),        flowtime,          clock.best_found_tick() - clock.start_tick(),
+            clock.now() - clock.start_tick(), clock.cancelled(), clock.steps_done()};
 }
 
 }  // namespace fsb

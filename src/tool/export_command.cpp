@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "experiment/instance_list.hpp"
+#include "experiment/option_checks.hpp"
 #include "instances/benchmark_tables.hpp"
 #include "instances/instance.hpp"
 #include "instances/instance_file.hpp"
@@ -28,7 +29,7 @@ CLI::App* add_export_command(CLI::App& fsb, export_options& options) {
                      "taillard: Taillard's as distributed, one row per machine (the seed and bounds written as "
                      "0); vrf: one row per job of machine-time pairs (default taillard)")
         ->type_name("FORMAT")
-        ->check(CLI::IsMember({"taillard", "vrf"}));
+        ->check(one_of({"taillard", "vrf"}));
     command->add_option("--output-dir", options.output_dir, "Directory of the files, made if missing")
         ->type_name("DIR")
         ->required();

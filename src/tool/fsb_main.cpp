@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "experiment/command_line.hpp"
+#include "experiment/parse_error_text.hpp"
+#include "programs/program_table.hpp"
 #include "results/results_csv.hpp"
 #include "tool/command_failure.hpp"
 #include "tool/evaluate_command.hpp"
@@ -65,7 +67,7 @@ int run(int argc, char** argv) {
         std::printf("%s %s\n", PROGRAM, FSB_VERSION);
         return 0;
     } catch (const CLI::ParseError& e) {
-        return fsb::reject_input(PROGRAM, e.what());
+        return fsb::reject_input(PROGRAM, fsb::parse_error_text(app, e, fsb::program_table()));
     }
 
     try {

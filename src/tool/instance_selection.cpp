@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "experiment/instance_list.hpp"
+#include "experiment/option_checks.hpp"
 #include "instances/benchmark_tables.hpp"
 #include "instances/instance_file.hpp"
 #include "tool/command_failure.hpp"
@@ -62,7 +63,9 @@ instance file_instance(const instance_selection& selection) {
 
 void add_instance_options(CLI::App& command, instance_selection& selection) {
     CLI::Option* benchmark =
-        command.add_option("--instances", selection.benchmark, "The benchmark instance of this 0-based id (0 to 149)")
+        command
+            .add_option("--instances", selection.benchmark,
+                        "The benchmark instance of this 0-based id (0 to 149) or name (ta001 to tb150)")
             ->type_name("ID");
     CLI::Option* file = command
                             .add_option("--instance-file", selection.file,
@@ -73,7 +76,7 @@ void add_instance_options(CLI::App& command, instance_selection& selection) {
         .add_option("--format", selection.format,
                     "The format of --instance-file, when it is not to be told from the content")
         ->type_name("FORMAT")
-        ->check(CLI::IsMember({"taillard", "vrf"}))
+        ->check(one_of({"taillard", "vrf"}))
         ->needs(file);
     command
         .add_option("--instance", selection.name,

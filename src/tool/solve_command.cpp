@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "experiment/option_checks.hpp"
 #include "experiment/parameter_options.hpp"
 #include "experiment/text_format.hpp"
 #include "programs/program_table.hpp"
@@ -43,7 +44,7 @@ CLI::App* add_solve_command(CLI::App& fsb, solve_options& options) {
     add_instance_options(*command, options.instance);
     command
         ->add_option("--seed", options.seed, "The seed of the search's random stream (default 100, as replication 0)")
-        ->check(CLI::Range(std::uint32_t{0}, std::numeric_limits<std::uint32_t>::max()))
+        ->check(whole_number_range(0, std::numeric_limits<std::uint32_t>::max()))
         ->type_name("S");
     CLI::Option* time_limit =
         command
@@ -51,26 +52,26 @@ CLI::App* add_solve_command(CLI::App& fsb, solve_options& options) {
                          "Stop after the first iteration or pass that ends SECONDS or more after the start "
                          "(default: the programs' budget, machines x jobs x " +
                              shortest_decimal(DEFAULT_TIME_FACTOR) + " ms)")
-            ->check(CLI::PositiveNumber)
+            ->check(positive_number())
             ->type_name("SECONDS");
     command
         ->add_option("--iterations", options.iterations,
                      "Stop after exactly N iterations or passes, never reading the clock to stop")
-        ->check(CLI::Range(1, std::numeric_limits<std::int32_t>::max()))
+        ->check(whole_number_range(1, std::numeric_limits<std::int32_t>::max()))
         ->excludes(time_limit)
         ->type_name("N");
     command
         ->add_option("--clock", options.clock,
                      "The clock of the time limit and the times: wall, or cpu for the CPU time of the search "
                      "(default wall)")
-        ->check(CLI::IsMember({"wall", "cpu"}))
+        ->check(one_of({"wall", "cpu"}))
         ->type_name("CLOCK");
     command->add_flag("--sequence", options.sequence, "After the flowtime, the sequence's jobs on a line of their own");
     command
         ->add_option("--output-format", options.output_format,
                      "text (the lines above) or json: one line holding program, instance, seed, flowtime, "
-                     "sequence, time_to_best_s, total_time_s and parameters")
-        ->check(CLI::IsMember({"text", "json"}))
+                     "sequence, time_to_best_s, total_time_s, steps (the iterations or passes done) and parameters")
+        ->check(one_of({"text", "json"}))
         ->type_name("FORMAT");
     options.programs.clear();
     options.parameters.clear();
@@ -111,7 +112,8 @@ int run_solve(const solve_options& options) {
         for (std::size_t i = 0; i < result.sequence.size(); ++i)
             out += (i == 0 ? "" : ",") + std::to_string(result.sequence[i]);
         out += "],\"time_to_best_s\":" + shortest_decimal(result.time_to_best_ms / 1000.0) +
-               ",\"total_time_s\":" + shortest_decimal(result.total_time_ms / 1000.0) + ",\"parameters\":{";
+               ",\"total_time_s\":" + shortest_decimal(result.total_time_ms / 1000.0) +
+               ",\"steps\":" + std::to_string(result.steps) + ",\"parameters\":{";
         for (std::size_t k = 0; k < prog.parameters.size(); ++k)
             out += (k == 0 ? "" : ",") + json_string(std::string(prog.parameters[k].name)) + ":" +
                    shortest_decimal(values[k]);

@@ -143,9 +143,10 @@ TEST_F(InstanceFileRuns, RowsNameTheInstanceAndLeaveTheDeviationToTheReader) {
     const flowtime_t b = flowtime_of(made[1], {0, 1, 2, 3, 4, 5});
     std::string rpd;
     append_shortest(rpd, relative_percent_deviation(a, reference));
-    EXPECT_EQ(lines[1], "tosken,0,a,0,100,6,3,wall,1800,," + std::to_string(a) + "," + std::to_string(reference) + "," +
-                            rpd + ",pass,0.25,0.5,0 1 2 3 4 5," + TOSKEN_DEFAULTS);
-    EXPECT_EQ(lines[2], "tosken,1,b,0,100,6,3,wall,1800,," + std::to_string(b) + ",,,pass,0.25,0.5,0 1 2 3 4 5," +
+    // The harness's search completes no steps.
+    EXPECT_EQ(lines[1], "tosken,0,a,0,100,6,3,wall,1800,,0," + std::to_string(a) + "," + std::to_string(reference) +
+                            "," + rpd + ",pass,0.25,0.5,0 1 2 3 4 5," + TOSKEN_DEFAULTS);
+    EXPECT_EQ(lines[2], "tosken,1,b,0,100,6,3,wall,1800,,0," + std::to_string(b) + ",,,pass,0.25,0.5,0 1 2 3 4 5," +
                             TOSKEN_DEFAULTS);
 }
 
@@ -212,9 +213,9 @@ TEST_F(InstanceFileRuns, SummariesRecomputeEveryFlowtimeAndNameTheRowAtFault) {
         return text;
     };
     const flowtime_t b0 = flowtime_of(made[1], {0, 1, 2, 3, 4, 5});
-    write("flowtime.csv", edited(3, 10, std::to_string(b0 - 1)));  // b, replication 0
-    write("check.csv", edited(3, 13, "fail"));
-    write("order.csv", edited(3, 16, "0 0 2 3 4 5"));
+    write("flowtime.csv", edited(3, 11, std::to_string(b0 - 1)));  // b, replication 0
+    write("check.csv", edited(3, 14, "fail"));
+    write("order.csv", edited(3, 17, "0 0 2 3 4 5"));
     write("unknown.csv", edited(3, 2, "q"));
     write("resized.csv", edited(5, 6, "4"));  // z as 4 x 4
 

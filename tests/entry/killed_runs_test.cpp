@@ -111,7 +111,7 @@ TEST_P(KilledRuns, ResumedAgainAndAgainTheyGiveTheFilesOfAWholeRun) {
     // The times of sta_prd.txt (columns 5 to 12) and of the rows are measured.
     EXPECT_EQ(without_fields(cut.read("sta_prd.txt"), {4, 5, 6, 7, 8, 9, 10, 11}),
               without_fields(whole.read("sta_prd.txt"), {4, 5, 6, 7, 8, 9, 10, 11}));
-    EXPECT_EQ(without_fields(cut.read("rows.csv"), {14, 15}), without_fields(whole.read("rows.csv"), {14, 15}));
+    EXPECT_EQ(without_fields(cut.read("rows.csv"), {15, 16}), without_fields(whole.read("rows.csv"), {15, 16}));
     // The trace too, but its elapsed times: every replication's rows once, whole.
     EXPECT_EQ(without_fields(cut.read("trace.csv"), {4, 7}), without_fields(whole.read("trace.csv"), {4, 7}));
 }

@@ -82,7 +82,7 @@ TEST_F(CommandLine, DefaultsAreTheFixedExperiment) {
 }
 
 TEST_F(CommandLine, OptionsFillTheStruct) {
-    argument_list arguments({"--instances", "3-4,140", "--replications", "20", "--time-factor", "0.5", "--iterations",
+    argument_list arguments({"--instances", "3-4,tb141", "--replications", "20", "--time-factor", "0.5", "--iterations",
                              "7", "--output-dir", "some/where", "--jobs", "3", "--results", "r.csv", "--progress"});
     experiment_options options;
     ASSERT_TRUE(parse_command_line(arguments.count(), arguments.values(), table_program("tosken"), options).run);
@@ -175,14 +175,14 @@ TEST_F(CommandLine, BadArgumentsExitTwoWithOneLineAndTouchNothing) {
         {{"--results", scratch.path.string()}, "cannot append to it: Is a directory"},
         {{"--results", (scratch.path / "missing" / "rows.csv").string()}, "No such file or directory"},
         // The program's parameters, each against its range.
-        {{"--greedy-weight", "1.5"}, "--greedy-weight: must be in [0, 1], not 1.5"},
-        {{"--greedy-weight", "-0.1"}, "--greedy-weight: must be in [0, 1]"},
-        {{"--greedy-weight", "nan"}, "--greedy-weight: must be a number, not nan"},
+        {{"--greedy-weight", "1.5"}, "--greedy-weight must be in [0, 1], not 1.5"},
+        {{"--greedy-weight", "-0.1"}, "--greedy-weight must be in [0, 1]"},
+        {{"--greedy-weight", "nan"}, "--greedy-weight must be a number, not nan"},
         {{"--temperature-factor", "-1"}, "--temperature-factor"},
-        {{"--largest-block", "0"}, "--largest-block: must be >= 1, not 0"},
-        {{"--largest-block", "2.5"}, "--largest-block: must be a whole number >= 1 up to 2147483647, not 2.5"},
-        {{"--largest-block", "3e9"}, "--largest-block: must be a whole number"},
-        {{"--trial-fraction", "0"}, "--trial-fraction: must be in (0, 1], not 0"},
+        {{"--largest-block", "0"}, "--largest-block must be >= 1, not 0"},
+        {{"--largest-block", "2.5"}, "--largest-block must be a whole number >= 1 up to 2147483647, not 2.5"},
+        {{"--largest-block", "3e9"}, "--largest-block must be a whole number"},
+        {{"--trial-fraction", "0"}, "--trial-fraction must be in (0, 1], not 0"},
         {{"--trial-fraction", "1.01"}, "--trial-fraction"},
         {{"--population", "6"}, "--population"},  // varnel's, not tosken's
         {{"--summarize", "rows.csv", "--largest-block", "3"}, "--largest-block"},
@@ -212,6 +212,26 @@ TEST_F(CommandLine, BadArgumentsExitTwoWithOneLineAndTouchNothing) {
         {{"--time-factor", "1e308"}, "--time-factor"},
         {{"--time-factor", "3153600"}, "--time-factor"},
         {{"--instances", "0", "--time-factor", "315360000"}, "--time-factor"},
+        // What was meant, named: the nearest option, whose parameter it is,
+        // a range as a range.
+        {{"--instance", "0"}, "tosken: unknown option --instance; did you mean --instances?\n"},
+        {{"--jbos", "2"}, "tosken: unknown option --jbos; did you mean --jobs?\n"},
+        {{"--largest-blok=3"}, "tosken: unknown option --largest-blok; did you mean --largest-block?\n"},
+        // Named before the requirement it breaks.
+        {{"--resume", "--result", "r.csv"}, "tosken: unknown option --result; did you mean --results?\n"},
+        {{"--colour", "red"}, "tosken: unknown option --colour (see --help)\n"},
+        {{"--population", "4"},
+         "tosken: --population is a parameter of varnel; tosken's parameters are --greedy-weight, "
+         "--temperature-factor, --largest-block, --trial-fraction\n"},
+        {{"--destruction-size", "4"}, "tosken: --destruction-size is a parameter of ig; tosken's parameters are"},
+        {{"--replications", "21"}, "tosken: --replications must be from 1 to 20, not 21\n"},
+        {{"--first-seed", "-1"}, "tosken: --first-seed must be from 0 to 4294967295, not -1\n"},
+        {{"--jobs", "0"}, "tosken: --jobs must be from 1 to 2147483647, not 0\n"},
+        {{"--time-factor", "0"}, "tosken: --time-factor must be > 0, not 0\n"},
+        {{"--time-factor", "inf"}, "tosken: --time-factor must be a finite number > 0, not inf\n"},
+        {{"--clock", "sundial"}, "tosken: --clock must be wall or cpu, not sundial\n"},
+        {{"--instances", "ta121"},
+         "tosken: --instances: 'ta121' is not an instance id (0-149), name (ta001 to tb150) or range\n"},
     };
     for (const bad_case& c : cases) {
         std::vector<std::string> words = c.words;

@@ -32,6 +32,11 @@ TEST(InstanceList, AcceptedLists) {
         {"0000001", {1}},  // leading zeros never make an id overlong
         {"00000000000000000000149", {149}},
         {"0000000-0000002", {0, 1, 2}},
+        // Benchmark names, as Python's Instance.benchmark takes them: ta001 is id 0.
+        {"ta001", {0}},
+        {"ta120,tb121,tb150", {119, 120, 149}},
+        {"ta009-ta011,tb150", {8, 9, 10, 149}},
+        {"ta002-3", {1, 2, 3}},
     };
     for (const accepted_case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -57,14 +62,20 @@ TEST(InstanceList, RejectedListsNameTheFaultAndChangeNothing) {
         {"140-150", "'140-150' names an instance outside 0-149"},
         {"99999999999999999999", "'99999999999999999999' names an instance outside 0-149"},
         {"00001000000", "'00001000000' names an instance outside 0-149"},
-        {"-5", "'-5' is not an instance id or range"},
-        {"5-", "'5-' is not an instance id or range"},
-        {"1,,2", "'' is not an instance id or range"},
-        {"1,", "'' is not an instance id or range"},
-        {"1-2-3", "'1-2-3' is not an instance id or range"},
-        {" 1", "' 1' is not an instance id or range"},
-        {"+1", "'+1' is not an instance id or range"},
-        {"a", "'a' is not an instance id or range"},
+        {"-5", "'-5' is not an instance id (0-149), name (ta001 to tb150) or range"},
+        {"5-", "'5-' is not an instance id (0-149), name (ta001 to tb150) or range"},
+        {"1,,2", "'' is not an instance id (0-149), name (ta001 to tb150) or range"},
+        {"1,", "'' is not an instance id (0-149), name (ta001 to tb150) or range"},
+        {"1-2-3", "'1-2-3' is not an instance id (0-149), name (ta001 to tb150) or range"},
+        {" 1", "' 1' is not an instance id (0-149), name (ta001 to tb150) or range"},
+        {"+1", "'+1' is not an instance id (0-149), name (ta001 to tb150) or range"},
+        {"a", "'a' is not an instance id (0-149), name (ta001 to tb150) or range"},
+        // Only the names the instances have: three digits, lower case, ta up to 120.
+        {"ta121", "'ta121' is not an instance id (0-149), name (ta001 to tb150) or range"},
+        {"tb001", "'tb001' is not an instance id (0-149), name (ta001 to tb150) or range"},
+        {"ta1", "'ta1' is not an instance id (0-149), name (ta001 to tb150) or range"},
+        {"TA001", "'TA001' is not an instance id (0-149), name (ta001 to tb150) or range"},
+        {"ta010-ta002", "the range 'ta010-ta002' runs backwards"},
         {"9-0", "the range '9-0' runs backwards"},
     };
     for (const rejected_case& c : cases) {

@@ -200,7 +200,7 @@ TEST_F(ResultsSummary, BadInputIsRejectedWithFileAndLineAndNothingWritten) {
          file("duplicate.csv") + ":5: instance 0 replication 1 again, first at " + file("duplicate.csv") + ":3"},
         {{file("good.csv"), file("good.csv")},
          file("good.csv") + ":2: instance 0 replication 0 again, first at " + file("good.csv") + ":2"},
-        {{file("garbage.csv")}, file("garbage.csv") + ":4: expected 18 fields as in the header, found 3"},
+        {{file("garbage.csv")}, file("garbage.csv") + ":4: expected 19 fields as in the header, found 3"},
         // A run stopped before its end: what is missing, and how to finish it.
         {{file("fewer.csv")},
          "incomplete: 1 replication missing (of 0-2 per instance): instance 1: 2; the rows of these instances are in " +

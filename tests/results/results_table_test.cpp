@@ -32,6 +32,7 @@ replication_record instance_zero_record() {
     record.check_passed = true;
     record.time_to_best = 1.234;
     record.total_time = 10.001;
+    record.steps = 5;
     record.best_sequence.resize(20);
     std::iota(record.best_sequence.begin(), record.best_sequence.end(), job_t{0});
     std::reverse(record.best_sequence.begin(), record.best_sequence.end());
@@ -47,20 +48,28 @@ TEST(ResultsTable, RowFieldsInHeaderOrder) {
     record.best_sequence[0] = 2;
     record.best_sequence[1] = 0;
     record.best_sequence[2] = 1;
-    EXPECT_EQ(
-        results_row(record, "tosken", "wall", 7),
-        "tosken,0,ta001,2,102,3,5,wall,250,7,15001,30002,-50,pass,1.234,2,2 0 1,greedy-weight=0.55;largest-block=16\n");
+    record.steps = 7;
+    EXPECT_EQ(results_row(record, "tosken", "wall", 7),
+              "tosken,0,ta001,2,102,3,5,wall,250,7,7,15001,30002,-50,pass,1.234,2,2 0 "
+              "1,greedy-weight=0.55;largest-block=16\n");
+    // Under a time budget the steps are the only record of the work done.
     record.check_passed = false;
-    EXPECT_EQ(
-        results_row(record, "varnel", "cpu", 0),
-        "varnel,0,ta001,2,102,3,5,cpu,250,,15001,30002,-50,fail,1.234,2,2 0 1,greedy-weight=0.55;largest-block=16\n");
+    record.steps = 4321;
+    EXPECT_EQ(results_row(record, "varnel", "cpu", 0),
+              "varnel,0,ta001,2,102,3,5,cpu,250,,4321,15001,30002,-50,fail,1.234,2,2 0 1,greedy-weight=0.55;largest-"
+              "block=16\n");
     // Without a reference the deviation is left to the reader, who knows
     // the best of all the instance's rows.
     record.reference.reset();
     record.instance_id = 7;
     record.instance_name = "VFR10_5_1_Gap";
+    EXPECT_EQ(results_row(record, "tosken", "wall", 0),
+              "tosken,7,VFR10_5_1_Gap,2,102,3,5,wall,250,,4321,15001,,,fail,1.234,2,2 0 "
+              "1,greedy-weight=0.55;largest-block=16\n");
+    // The earlier layouts, continued in files begun with them: no steps, and
+    // then no parameters.
     EXPECT_EQ(
-        results_row(record, "tosken", "wall", 0),
+        results_row(record, "tosken", "wall", 0, results_layout::stepless),
         "tosken,7,VFR10_5_1_Gap,2,102,3,5,wall,250,,15001,,,fail,1.234,2,2 0 1,greedy-weight=0.55;largest-block=16\n");
     EXPECT_EQ(results_row(record, "tosken", "wall", 0, results_layout::parameterless),
               "tosken,7,VFR10_5_1_Gap,2,102,3,5,wall,250,,15001,,,fail,1.234,2,2 0 1\n");
@@ -80,13 +89,26 @@ struct read_back {
     std::string problem;
 };
 
+std::string_view header_of(results_layout layout) {
+    switch (layout) {
+        case results_layout::current:
+            return RESULTS_HEADER;
+        case results_layout::stepless:
+            return STEPLESS_RESULTS_HEADER;
+        case results_layout::parameterless:
+            return PARAMETERLESS_RESULTS_HEADER;
+        case results_layout::older:
+            return OLDER_RESULTS_HEADER;
+    }
+    return {};
+}
+
+constexpr results_layout EVERY_LAYOUT[] = {results_layout::current, results_layout::stepless,
+                                           results_layout::parameterless, results_layout::older};
+
 read_back read_row(const std::string& row, std::optional<results_layout> layout) {
     std::string text;
-    if (layout)
-        text = std::string(*layout == results_layout::older           ? OLDER_RESULTS_HEADER
-                           : *layout == results_layout::parameterless ? PARAMETERLESS_RESULTS_HEADER
-                                                                      : RESULTS_HEADER) +
-               "\n";
+    if (layout) text = std::string(header_of(*layout)) + "\n";
     text += row + "\n";
     try {
         const results_file file = results_of_text("rows.csv", text);
@@ -102,8 +124,7 @@ TEST(ResultsTable, RowsReadBackToTheSameRecord) {
     without_reference.reference.reset();
     without_reference.check_passed = false;
     for (const replication_record& record : {instance_zero_record(), without_reference}) {
-        for (const results_layout layout :
-             {results_layout::current, results_layout::parameterless, results_layout::older}) {
+        for (const results_layout layout : EVERY_LAYOUT) {
             if (layout == results_layout::older && !record.reference) continue;
             std::string row = results_row(record, "tosken", "wall", 0, layout);
             row.pop_back();
@@ -120,7 +141,10 @@ TEST(ResultsTable, RowsReadBackToTheSameRecord) {
                 EXPECT_EQ(back.record.seed, 102u);
                 // A row without the column ran with the defaults it is read with.
                 EXPECT_EQ(back.record.parameters,
-                          layout == results_layout::current ? record.parameters : "greedy-weight=0.55");
+                          records_parameters(layout) ? record.parameters : "greedy-weight=0.55");
+                // A row of the earlier layouts kept no steps.
+                EXPECT_EQ(back.steps_given, layout == results_layout::current);
+                EXPECT_EQ(back.record.steps, layout == results_layout::current ? record.steps : 0);
                 EXPECT_EQ(back.record.instance_id, record.instance_id);
                 EXPECT_EQ(back.record.instance_name, record.instance_name);
                 EXPECT_EQ(back.record.replication, record.replication);
@@ -161,10 +185,11 @@ TEST(ResultsTable, MalformedRowsAreNamed) {
     };
     const std::optional<results_layout> current = results_layout::current;
     const malformed_case cases[] = {
-        {",", current, "expected 18 fields as in the header, found 2"},
-        {valid + ",", current, "expected 18 fields as in the header, found 19"},
-        {"not,1,row", std::nullopt, "expected 18 fields (or the 17 or 14 of older headers), found 3"},
-        {valid, results_layout::older, "expected 14 fields as in the header, found 18"},
+        {",", current, "expected 19 fields as in the header, found 2"},
+        {valid + ",", current, "expected 19 fields as in the header, found 20"},
+        {"not,1,row", std::nullopt, "expected 19 fields (or the 18, 17 or 14 of older headers), found 3"},
+        {valid, results_layout::older, "expected 14 fields as in the header, found 19"},
+        {valid, results_layout::stepless, "expected 18 fields as in the header, found 19"},
         {with_field(valid, 0, "varnel"), current, "a row of 'varnel', not of tosken"},
         {with_field(valid, 1, "-1"), current, "instance is not a number 0 or above"},
         {with_field(valid, 1, "x"), current, "instance is not a number 0 or above"},
@@ -177,27 +202,30 @@ TEST(ResultsTable, MalformedRowsAreNamed) {
         {with_field(valid, 7, "gpu"), current, "clock is neither wall nor cpu"},
         {with_field(valid, 8, "0"), current, "budget_ms is not positive"},
         {with_field(valid, 9, "0"), current, "iterations is neither empty nor a positive count"},
-        {with_field(valid, 10, "1.5"), current, "flowtime is not a number"},
-        {with_field(valid, 11, "-3"), current, "reference is neither empty nor a flowtime"},
+        {with_field(valid, 10, ""), current, "steps is not a count 0 or above"},
+        {with_field(valid, 10, "-1"), current, "steps is not a count 0 or above"},
+        {with_field(valid, 10, "2.5"), current, "steps is not a count 0 or above"},
+        {with_field(valid, 11, "1.5"), current, "flowtime is not a number"},
+        {with_field(valid, 12, "-3"), current, "reference is neither empty nor a flowtime"},
         // The deviation must be the one of the flowtime and the reference,
         // so that a hand-edited flowtime or reference does not go unseen.
-        {with_field(valid, 11, "14954"), current, "rpd is not the deviation of flowtime from reference"},
-        {with_field(valid, 12, "nan"), current, "rpd is not the deviation of flowtime from reference"},
-        {with_field(with_field(valid, 11, ""), 12, "0.3"), current, "rpd is given without a reference"},
-        {with_field(valid, 13, "ok"), current, "check is neither pass nor fail"},
-        {with_field(valid, 15, ""), current, "time_to_best_s or total_time_s is not a number"},
-        {with_field(valid, 14, "-0.5"), current, "time_to_best_s or total_time_s is negative"},
-        {with_field(with_field(valid, 14, "-2"), 15, "-1"), current, "time_to_best_s or total_time_s is negative"},
-        {with_field(valid, 14, "10.5"), current, "time_to_best_s is above total_time_s"},
+        {with_field(valid, 12, "14954"), current, "rpd is not the deviation of flowtime from reference"},
+        {with_field(valid, 13, "nan"), current, "rpd is not the deviation of flowtime from reference"},
+        {with_field(with_field(valid, 12, ""), 13, "0.3"), current, "rpd is given without a reference"},
+        {with_field(valid, 14, "ok"), current, "check is neither pass nor fail"},
+        {with_field(valid, 16, ""), current, "time_to_best_s or total_time_s is not a number"},
+        {with_field(valid, 15, "-0.5"), current, "time_to_best_s or total_time_s is negative"},
+        {with_field(with_field(valid, 15, "-2"), 16, "-1"), current, "time_to_best_s or total_time_s is negative"},
+        {with_field(valid, 15, "10.5"), current, "time_to_best_s is above total_time_s"},
         // The syntax of every reader of permutations (permutation_text.hpp).
-        {with_field(valid, 16, "1 2 3"), current, "permutation: 3 job numbers for 20 jobs"},
-        {with_field(valid, 16, permutation + " 4"), current, "permutation: 21 job numbers for 20 jobs"},
-        {with_field(valid, 16, "\"" + permutation + ",,\""), current,
+        {with_field(valid, 17, "1 2 3"), current, "permutation: 3 job numbers for 20 jobs"},
+        {with_field(valid, 17, permutation + " 4"), current, "permutation: 21 job numbers for 20 jobs"},
+        {with_field(valid, 17, "\"" + permutation + ",,\""), current,
          "permutation: two commas with no job number between them"},
-        {with_field(valid, 16, "x" + permutation.substr(1)), current, "permutation: 'x9' is not a job number"},
-        {with_field(valid, 16, "65536" + permutation.substr(permutation.find(' '))), current,
+        {with_field(valid, 17, "x" + permutation.substr(1)), current, "permutation: 'x9' is not a job number"},
+        {with_field(valid, 17, "65536" + permutation.substr(permutation.find(' '))), current,
          "permutation: job 65536 is above every job index (at most 65535)"},
-        {with_field(valid, 17, ""), current, "parameters is empty"},
+        {with_field(valid, 18, ""), current, "parameters is empty"},
         // The older layout holds benchmark instances only.
         {with_field(older, 1, "150"), std::nullopt, "instance is not an id 0-149"},
         {with_field(older, 10, "0.5"), results_layout::older, "rpd is not the deviation of flowtime from reference"},
@@ -210,6 +238,7 @@ TEST(ResultsTable, MalformedRowsAreNamed) {
     }
     EXPECT_EQ(read_row(valid, current).values->iterations, 5);
     EXPECT_EQ(read_row(with_field(valid, 9, ""), current).values->iterations, 0);
+    EXPECT_EQ(read_row(with_field(valid, 10, "0"), current).values->record.steps, 0);
     EXPECT_EQ(read_row(with_field(valid, 7, "cpu"), current).values->clock, "cpu");
 }
 
@@ -250,26 +279,34 @@ TEST(ResultsFile, ReadsRowsByTheColumnsOfTheirHeader) {
     }
 }
 
-TEST(ResultsTable, AFileBegunWithTheOlderHeaderIsContinuedInItsLayout) {
+// A file begun in an earlier layout, even with a CR line end, is continued
+// in that layout, so its rows stay under their header; a new one, or one
+// begun with no known header, takes the current layout with the steps.
+TEST(ResultsTable, AFileIsContinuedInTheLayoutItBeganWith) {
     const scratch_directory scratch;
-    const std::string older = (scratch.path / "older.csv").string();
+    replication_record next = instance_zero_record();
+    next.replication = 3;
+    next.seed = 103;
+    for (const results_layout layout : EVERY_LAYOUT) {
+        const std::string name = "begun" + std::to_string(static_cast<int>(layout)) + ".csv";
+        const std::string path = (scratch.path / name).string();
+        const std::string begun =
+            std::string(header_of(layout)) + "\r\n" + results_row(instance_zero_record(), "tosken", "wall", 0, layout);
+        { std::ofstream(path, std::ios::binary) << begun; }
+        EXPECT_EQ(appended_layout(path), layout);
+        output_files files(scratch.path.string(), "");
+        { results_table(path, "tosken", "wall", 0, files).write_row(next); }
+        EXPECT_FALSE(files.output_failed());
+        EXPECT_EQ(scratch.read(name.c_str()), begun + results_row(next, "tosken", "wall", 0, layout))
+            << header_of(layout);
+    }
     const std::string fresh = (scratch.path / "fresh.csv").string();
-    { std::ofstream(older, std::ios::binary) << OLDER_RESULTS_HEADER << "\r\n"; }
-    EXPECT_EQ(appended_layout(older), results_layout::older);
     EXPECT_EQ(appended_layout(fresh), results_layout::current);  // missing
     output_files files(scratch.path.string(), "");
-    {
-        results_table table(older, "tosken", "wall", 0, files);
-        results_table new_table(fresh, "tosken", "wall", 0, files);
-        table.write_row(instance_zero_record());
-        new_table.write_row(instance_zero_record());
-    }
-    EXPECT_FALSE(files.output_failed());
-    EXPECT_EQ(scratch.read("older.csv"),
-              std::string(OLDER_RESULTS_HEADER) + "\r\n" +
-                  results_row(instance_zero_record(), "tosken", "wall", 0, results_layout::older));
+    { results_table(fresh, "tosken", "wall", 0, files).write_row(instance_zero_record()); }
     EXPECT_EQ(scratch.read("fresh.csv"),
               std::string(RESULTS_HEADER) + "\n" + results_row(instance_zero_record(), "tosken", "wall", 0));
+    EXPECT_NE(scratch.read("fresh.csv").find(",5,15001,"), std::string::npos);  // the steps before the flowtime
 }
 
 }  // namespace

@@ -185,7 +185,7 @@ TEST_F(ResumedRun, AFileOfAnotherRunIsRefusedBeforeAnythingIsWritten) {
          ":2: replication 0 of instance 0 is share 4's of 35, not one of this run's, --share 2/35: resume each "
          "share with its own results file"},
         // Rows whose values are not those of their instance or permutation.
-        {header + with_field(1, 11, "14954") + "\n", {}, ":2: rpd is not the deviation of flowtime from reference"},
+        {header + with_field(1, 12, "14954") + "\n", {}, ":2: rpd is not the deviation of flowtime from reference"},
         {header + with_field(1, 6, "10") + "\n", {}, ":2: jobs and machines are not those of the instance"},
         {header + with_field(1, 8, "20000") + "\n",
          {},
@@ -198,7 +198,7 @@ TEST_F(ResumedRun, AFileOfAnotherRunIsRefusedBeforeAnythingIsWritten) {
          {"--largest-block", "3"},
          ":2: run with the parameters greedy-weight=0.55;temperature-factor=0.2;largest-block=16;trial-fraction=0.3, "
          "but this run has greedy-weight=0.55;temperature-factor=0.2;largest-block=3;trial-fraction=0.3"},
-        {header + with_field(1, 17, "greedy-weight=0.5") + "\n",
+        {header + with_field(1, 18, "greedy-weight=0.5") + "\n",
          {},
          ":2: run with the parameters greedy-weight=0.5, but this run has "
          "greedy-weight=0.55;temperature-factor=0.2;largest-block=16;trial-fraction=0.3"},
@@ -220,22 +220,63 @@ TEST_F(ResumedRun, AFileOfAnotherRunIsRefusedBeforeAnythingIsWritten) {
     }
 }
 
-// A file begun before the rows recorded their parameters holds rows of the
-// defaults: a run with the defaults resumes it and goes on in its layout; a
-// run with other parameters is refused before anything runs.
-TEST_F(ResumedRun, AFileWithoutTheParametersColumnIsOfTheDefaults) {
-    std::vector<std::string> lines = lines_of(read_file(csv("whole")));
-    std::string before = std::string(PARAMETERLESS_RESULTS_HEADER) + "\n";
-    for (std::size_t n = 1; n < 5; ++n) before += lines[n].substr(0, lines[n].rfind(',')) + "\n";
-    std::ofstream(csv("other"), std::ios::binary) << before;
-    const program_run resumed = run_program_with("tosken", words("other", {"--resume"}), timed_search);
-    ASSERT_EQ(resumed.status, 0) << resumed.err;
-    const std::vector<std::string> after = lines_of(read_file(csv("other")));
-    ASSERT_EQ(after.size(), lines.size());
-    EXPECT_EQ(after[0], PARAMETERLESS_RESULTS_HEADER);
-    for (std::size_t n = 5; n < after.size(); ++n) EXPECT_EQ(std::count(after[n].begin(), after[n].end(), ','), 16);
+// Row line of "whole" in an earlier layout: without the steps (field 10),
+// and without the parameters too.
+std::string in_layout(const std::string& line, results_layout layout) {
+    if (layout == results_layout::current) return line;
+    std::size_t start = 0;
+    for (int f = 0; f < 10; ++f) start = line.find(',', start) + 1;
+    std::string row = line.substr(0, start) + line.substr(line.find(',', start) + 1);
+    return layout == results_layout::stepless ? row : row.substr(0, row.rfind(','));
+}
+
+// A file begun in an earlier layout is resumed and goes on in its layout;
+// one joined from files of several layouts, each with its header, is read
+// whole and goes on in the layout of its last header. A file without the
+// parameters column holds rows of the defaults: a run with other
+// parameters is refused before anything runs.
+TEST_F(ResumedRun, FilesOfEveryLayoutAndJoinedOnesAreResumedInTheirLastLayout) {
+    const std::vector<std::string> lines = lines_of(read_file(csv("whole")));
+    struct layout_case {
+        const char* name;
+        std::string before;            // the file resumed: rows 1-4 of the whole run
+        std::string_view last_header;  // the one the rows appended go under
+        int commas;                    // of every appended row
+    };
+    const auto rows = [&lines](std::size_t from, std::size_t to, results_layout layout) {
+        std::string text;
+        for (std::size_t n = from; n < to; ++n) text += in_layout(lines[n], layout) + "\n";
+        return text;
+    };
+    const layout_case cases[] = {
+        {"stepless", std::string(STEPLESS_RESULTS_HEADER) + "\n" + rows(1, 5, results_layout::stepless),
+         STEPLESS_RESULTS_HEADER, 17},
+        {"parameterless", std::string(PARAMETERLESS_RESULTS_HEADER) + "\n" + rows(1, 5, results_layout::parameterless),
+         PARAMETERLESS_RESULTS_HEADER, 16},
+        {"joined",
+         std::string(PARAMETERLESS_RESULTS_HEADER) + "\n" + rows(1, 3, results_layout::parameterless) +
+             std::string(RESULTS_HEADER) + "\n" + rows(3, 5, results_layout::current),
+         RESULTS_HEADER, 18},
+    };
+    for (const layout_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        { std::ofstream(csv(c.name), std::ios::binary) << c.before; }
+        searches = 0;
+        const program_run resumed = run_program_with("tosken", words(c.name, {"--resume"}), counted(timed_search));
+        ASSERT_EQ(resumed.status, 0) << resumed.err;
+        EXPECT_EQ(searches, static_cast<int>(lines.size()) - 5);  // the four rows kept
+        EXPECT_EQ(resumed.out, whole_console);
+        for (const char* name : RESULT_FILES) EXPECT_EQ(read(c.name, name), read("whole", name)) << name;
+        const std::string after = read_file(csv(c.name));
+        ASSERT_EQ(after.rfind(c.before, 0), 0u);  // kept byte for byte
+        const std::vector<std::string> appended = lines_of(after.substr(c.before.size()));
+        ASSERT_EQ(appended.size(), lines.size() - 5);
+        for (std::size_t n = 0; n < appended.size(); ++n)
+            EXPECT_EQ(appended[n], in_layout(lines[n + 5], header_layout(c.last_header).value()));
+        for (const std::string& row : appended) EXPECT_EQ(std::count(row.begin(), row.end(), ','), c.commas);
+    }
     const program_run refused =
-        run_program_with("tosken", words("other", {"--resume", "--trial-fraction", "0.5"}), timed_search);
+        run_program_with("tosken", words("parameterless", {"--resume", "--trial-fraction", "0.5"}), timed_search);
     EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.err.find("begun with a header without the parameters column"), std::string::npos) << refused.err;
 }

@@ -296,7 +296,8 @@ TEST_P(TracedPrograms, RowsButTheirTimesDoNotDependOnTheWorkers) {
         const std::vector<std::string> result_lines = lines_of(read_file(rows));
         for (std::size_t i = 1; i < result_lines.size(); ++i) {
             const std::vector<std::string> f = fields_of(result_lines[i]);
-            results[k][{f[1], f[3]}] = f[10];
+            results[k][{f[1], f[3]}] = f[11];
+            EXPECT_EQ(f[10], "4");  // the steps: the iteration budget
         }
         EXPECT_EQ(results[k].size(), 9u);
         EXPECT_EQ(last_rows[k], results[k]);

@@ -40,20 +40,23 @@ TEST(SearchClock, ThreadCpuTicksCountOnlyTheCallingThreadsWork) {
 TEST(SearchClock, IterationBudgetCountsPassesAndNeverReadsTheClock) {
     auto ticks = std::make_shared<manual_ticks>();
     ticks->now = 5000;
-    const search_clock clock(ticks_of(ticks), {3, 1.0});
+    search_clock clock(ticks_of(ticks), {3, 1.0});
     EXPECT_EQ(clock.start_tick(), 5000.0);
     ticks->now = 1000000;  // far past the time limit
     const int readings = ticks->readings;
+    EXPECT_EQ(clock.steps_done(), 0);
     EXPECT_TRUE(clock.allows_another_pass(0));
     EXPECT_TRUE(clock.allows_another_pass(2));
+    EXPECT_EQ(clock.steps_done(), 2);  // the steps are what the last test was told
     EXPECT_FALSE(clock.allows_another_pass(3));
+    EXPECT_EQ(clock.steps_done(), 3);
     EXPECT_EQ(ticks->readings, readings);
 }
 
 TEST(SearchClock, TimeBudgetAllowsAPassWhileTheLimitExceedsTheElapsedTime) {
     auto ticks = std::make_shared<manual_ticks>();
     ticks->now = 100;
-    const search_clock clock(ticks_of(ticks), {0, 250.0});
+    search_clock clock(ticks_of(ticks), {0, 250.0});
     struct tick_case {
         std::uint64_t now;
         bool allowed;
@@ -69,8 +72,8 @@ TEST(SearchClock, TimeBudgetAllowsAPassWhileTheLimitExceedsTheElapsedTime) {
 
 TEST(SearchClock, CancellationEndsEitherBudget) {
     std::atomic<bool> cancel{false};
-    const search_clock counted(ticks_of(std::make_shared<manual_ticks>()), {10, 0.0}, &cancel);
-    const search_clock timed(ticks_of(std::make_shared<manual_ticks>()), {0, 1000.0}, &cancel);
+    search_clock counted(ticks_of(std::make_shared<manual_ticks>()), {10, 0.0}, &cancel);
+    search_clock timed(ticks_of(std::make_shared<manual_ticks>()), {0, 1000.0}, &cancel);
     EXPECT_TRUE(counted.allows_another_pass(0));
     EXPECT_TRUE(timed.allows_another_pass(0));
     EXPECT_FALSE(counted.cancelled());
@@ -106,7 +109,7 @@ TEST(SearchClock, RecordBestStampsTheTickAndTellsTheObserver) {
 }
 
 TEST(SearchClock, AnEmptyTickSourceIsTheSteadyClock) {
-    const search_clock clock(tick_source{}, {0, 1.0e9});
+    search_clock clock(tick_source{}, {0, 1.0e9});
     EXPECT_GT(clock.now(), 0.0);
     EXPECT_TRUE(clock.allows_another_pass(0));
 }

@@ -18,6 +18,7 @@
 #include "instances/instance.hpp"
 #include "instances/instance_file.hpp"
 #include "programs/program_table.hpp"
+#include "results/results_table.hpp"
 #include "support/program_binary.hpp"
 #include "support/program_table_names.hpp"
 #include "support/scratch_directory.hpp"
@@ -181,8 +182,9 @@ TEST_F(FsbProgram, SolveGivesTheProgramsReplication) {
     ASSERT_EQ(json.status, 0) << json.err;
     EXPECT_EQ(json.out.rfind("{\"program\":\"tosken\",\"instance\":\"ta001\",\"seed\":100,\"flowtime\":", 0), 0u)
         << json.out;
-    EXPECT_NE(json.out.find(",\"parameters\":{\"greedy-weight\":0.55,\"temperature-factor\":0.2,\"largest-block\":5,"
-                            "\"trial-fraction\":0.3}}\n"),
+    EXPECT_NE(json.out.find(
+                  ",\"steps\":2,\"parameters\":{\"greedy-weight\":0.55,\"temperature-factor\":0.2,\"largest-block\":5,"
+                  "\"trial-fraction\":0.3}}\n"),
               std::string::npos)
         << json.out;
     EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 1);
@@ -469,7 +471,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "--instances: '140-150' names an instance outside 0-149"},
         refusal{"export_format",
                 {"export", "--format", "csv", "--output-dir", "out"},
-                "--format: csv not in {taillard,vrf}"},
+                "--format must be taillard or vrf, not csv"},
         refusal{"export_without_directory", {"export"}, "--output-dir is required"},
         refusal{"gantt_without_svg", {"gantt", "--instances", "0", "--permutation", SEQUENCE_0}, "--svg is required"},
         refusal{"gantt_machine_outside", with(GANTT_0, {"--permutation", SEQUENCE_0, "--machines", "3-5"}),
@@ -485,13 +487,43 @@ INSTANTIATE_TEST_SUITE_P(
         refusal{"unknown_command",
                 {"draw"},
                 "'draw' is not a command: export, evaluate, gantt, generate, solve or parameters"},
-        refusal{"solve_without_program", {"solve", "--instances", "0"}, "A subcommand is required"},
+        refusal{"solve_without_program",
+                {"solve", "--instances", "0"},
+                "give the program to run; the programs are varnel, tosken, ig"},
+        refusal{"solve_unknown_program",
+                {"solve", "tosen", "--instances", "0"},
+                "unknown program 'tosen'; the programs are varnel, tosken, ig"},
+        refusal{"solve_misspelt_option",
+                {"solve", "tosken", "--instances", "0", "--iteration", "2"},
+                "unknown option --iteration; did you mean --iterations?"},
+        refusal{"evaluate_misspelt_option",
+                {"evaluate", "--instancs", "0", "--permutation", "0"},
+                "unknown option --instancs; did you mean --instances?"},
+        refusal{"solve_time_limit",
+                {"solve", "tosken", "--instances", "0", "--time-limit", "0"},
+                "--time-limit must be > 0, not 0"},
+        refusal{"solve_time_limit_nan",
+                {"solve", "tosken", "--instances", "0", "--time-limit", "nan"},
+                "--time-limit must be a finite number > 0, not nan"},
+        refusal{"solve_seed",
+                {"solve", "tosken", "--instances", "0", "--seed", "x"},
+                "--seed must be a whole number from 0 to 4294967295, not x"},
+        refusal{"solve_output_format",
+                {"solve", "tosken", "--instances", "0", "--output-format", "xml"},
+                "--output-format must be text or json, not xml"},
+        refusal{"solve_parameter_before_the_program",
+                {"solve", "--population", "4", "varnel", "--instances", "0"},
+                "--population is a parameter of varnel: give it after the program's name"},
+        refusal{"evaluate_name_of_no_instance",
+                {"evaluate", "--instances", "ta151", "--permutation", "0"},
+                "--instances: 'ta151' is not an instance id (0-149), name (ta001 to tb150) or range"},
         refusal{"solve_bad_parameter",
                 {"solve", "tosken", "--instances", "0", "--trial-fraction", "0"},
-                "--trial-fraction: must be in (0, 1], not 0"},
+                "--trial-fraction must be in (0, 1], not 0"},
         refusal{"solve_parameter_of_another",
                 {"solve", "varnel", "--instances", "0", "--largest-block", "3"},
-                "The following arguments were not expected: 3 --largest-block"},
+                "--largest-block is a parameter of tosken; varnel's parameters are --greedy-weight, --population, "
+                "--trials"},
         refusal{"solve_both_budgets",
                 {"solve", "tosken", "--instances", "0", "--iterations", "2", "--time-limit", "1"},
                 "--time-limit excludes --iterations"},
@@ -624,6 +656,31 @@ TEST_F(FsbProgram, GanttOfAProgramRunOnAnExportedInstance) {
     const operation_schedule schedule = schedule_of(instance::benchmark(4), best);
     EXPECT_EQ(schedule.flowtime, best_flowtime);
     EXPECT_EQ(charted, scheduled_operations(schedule));
+}
+
+// Files of every layout joined with their headers: a row of the older
+// layout, which names its instance by id only, is found and can be the
+// best. The tool reads the rows' instance, flowtime and permutation only.
+TEST_F(FsbProgram, EvaluateReadsRowsOfEveryLayoutJoined) {
+    const instance inst = instance::benchmark(0);
+    const std::string good = SEQUENCE_0;
+    const std::string poor = words(reversed_jobs(20));
+    const std::string good_flowtime = std::to_string(schedule_of(inst, sequence_of(SEQUENCE_0)).flowtime);
+    const std::string poor_flowtime = std::to_string(schedule_of(inst, reversed_jobs(20)).flowtime);
+    const std::string reference = std::to_string(*inst.reference());
+    std::ofstream(scratch.path / "rows.csv")
+        << RESULTS_HEADER << "\n"
+        << "tosken,0,ta001,0,100,20,5,wall,10000,3,3," << poor_flowtime << "," << reference << ",0,pass,0.1,0.2,"
+        << poor << ",p=1\n"
+        << OLDER_RESULTS_HEADER << "\n"
+        << "tosken,0,1,101,20,5,10000,3," << good_flowtime << "," << reference << ",0,0.1,0.2," << good << "\n"
+        << STEPLESS_RESULTS_HEADER << "\n"
+        << "tosken,0,ta001,2,102,20,5,wall,10000,3," << poor_flowtime << "," << reference << ",0,pass,0.1,0.2," << poor
+        << ",p=1\n";
+    const fsb_run run = fsb({"evaluate", "--instances", "ta001", "--results", "rows.csv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, good_flowtime + "\n");
+    EXPECT_EQ(run.err, "");
 }
 
 // A last row without its line break is a write cut short: skipped, with a

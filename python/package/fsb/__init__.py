@@ -225,6 +225,11 @@ class Result(NamedTuple):
     trace : list of Improvement
         Every improvement of the best, in order; the first is the start
         solution, the last has the result's flowtime.
+    steps : int
+        The iterations (varnel, ig) or passes (tosken) the search
+        completed: the iterations given, or what the time limit allowed,
+        so that ``iterations=steps`` with the same seed gives the same
+        result.
     """
 
     sequence: npt.NDArray[np.int32]
@@ -232,6 +237,7 @@ class Result(NamedTuple):
     time_to_best: float
     total_time: float
     trace: List[Improvement]
+    steps: int
 
 
 def solve(
@@ -316,7 +322,7 @@ def solve(
     count, limit_ms = _budget(instance, time_limit, iterations)
     cancellation = RUNNING.start()
     try:
-        sequence, flowtime, time_to_best, total_time, trace, _ = _fsb._solve(
+        sequence, flowtime, time_to_best, total_time, trace, _, steps = _fsb._solve(
             instance, program, seed_value, count, limit_ms, clock == "cpu", on_improvement, parameters, cancellation
         )
     finally:
@@ -329,4 +335,5 @@ def solve(
         time_to_best,
         total_time,
         [Improvement(*entry) for entry in trace],
+        steps,
     )

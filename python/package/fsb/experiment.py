@@ -30,6 +30,7 @@ COLUMNS = (
     "clock",
     "budget_ms",
     "iterations",
+    "steps",
     "flowtime",
     "reference",
     "rpd",
@@ -40,7 +41,8 @@ COLUMNS = (
     "parameters",
 )
 _INTEGERS = ("instance", "replication", "seed", "jobs", "machines", "flowtime")
-_OPTIONAL_INTEGERS = ("iterations", "reference")
+# steps: NA for the rows of files begun before the rows recorded them.
+_OPTIONAL_INTEGERS = ("iterations", "steps", "reference")
 _FLOATS = ("budget_ms", "time_to_best_s", "total_time_s")
 
 
@@ -108,6 +110,7 @@ def _row(
         "clock": clock,
         "budget_ms": budget_ms,
         "iterations": iterations,
+        "steps": result.steps,
         "flowtime": result.flowtime,
         "reference": reference,
         "rpd": np.nan if reference is None else _relative_percent_deviation(result.flowtime, reference),
@@ -325,9 +328,11 @@ def read_results(path: Union[str, os.PathLike]):
     r"""Reads a results CSV (the programs' --results) into the table fsb.run
     returns.
 
-    Columns are read by name: a file of an earlier layout (without
-    instance_name, clock, check or parameters) gives a table of its own
-    columns. A torn last row (no line break: a write cut short) is skipped
+    Columns are read by name: a file of an earlier layout (without steps,
+    parameters, or instance_name, clock and check) gives a table of its own
+    columns; one joined from files of several layouts with their headers
+    has the columns of all, empty (None, NA or NaN) in the rows of a layout
+    without them. A torn last row (no line break: a write cut short) is skipped
     with a warning, as the programs skip it.
 
     Parameters
@@ -338,8 +343,8 @@ def read_results(path: Union[str, os.PathLike]):
     -------
     pandas.DataFrame
         program, instance_name, clock, check and parameters as str; instance,
-        replication, seed, jobs, machines and flowtime as int64; iterations
-        and reference as Int64 (NA where the file has no value); budget_ms,
+        replication, seed, jobs, machines and flowtime as int64; iterations,
+        steps and reference as Int64 (NA where the file has no value); budget_ms,
         rpd (NaN without a reference), time_to_best_s and total_time_s as
         float64; permutation as numpy int32 arrays.
 
@@ -354,7 +359,7 @@ def read_results(path: Union[str, os.PathLike]):
     --------
     >>> import os, tempfile, fsb
     >>> path = os.path.join(tempfile.mkdtemp(), "rows.csv")
-    >>> row = ("tosken,2,shop.txt,0,100,3,2,cpu,600,5,25,,,pass,0,0.001,1 0 2,"
+    >>> row = ("tosken,2,shop.txt,0,100,3,2,cpu,600,5,5,25,,,pass,0,0.001,1 0 2,"
     ...        "greedy-weight=0.55;temperature-factor=0.2;largest-block=16;trial-fraction=0.3")
     >>> _ = open(path, "w").write(",".join(fsb.experiment.COLUMNS) + "\n" + row + "\n")
     >>> table = fsb.read_results(path)
@@ -381,16 +386,27 @@ def read_results(path: Union[str, os.PathLike]):
     unknown = [name for name in header if name not in COLUMNS]
     if unknown:
         raise ValueError(f"{os.fspath(path)}:{records[0][0]}: not a results header: unknown column {unknown[0]!r}")
-    if "permutation" in header and "jobs" not in header:
-        raise ValueError(f"{os.fspath(path)}:{records[0][0]}: a permutation column needs the jobs column")
+    seen = set(header)
     rows = []
-    for number, fields in records[1:]:
+    for number, fields in records:
         where = f"{os.fspath(path)}:{number}"
+        # The first line is the header; a later header (files joined with
+        # theirs, of any layout) names the columns of the rows after it; a
+        # row's instance is never a name.
+        if number == records[0][0] or all(name in COLUMNS for name in fields):
+            header = fields
+            seen.update(header)
+            if "permutation" in header and "jobs" not in header:
+                raise ValueError(f"{where}: a permutation column needs the jobs column")
+            continue
         if len(fields) != len(header):
             raise ValueError(f"{where}: expected {len(header)} fields as in the header, found {len(fields)}")
         row = {column: _parse(value, column, where) for column, value in zip(header, fields)}
         if "permutation" in row:
             row["permutation"] = _permutation(row["permutation"], row["jobs"], where)
         rows.append(row)
+    for row in rows:
+        for column in seen.difference(row):
+            row[column] = None
     frame = _frame(rows) if rows else _frame([])
-    return frame[[column for column in COLUMNS if column in header]]
+    return frame[[column for column in COLUMNS if column in seen]]

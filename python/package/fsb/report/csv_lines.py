@@ -16,10 +16,13 @@ _PROGRAM = re.compile(r"[a-z][a-z0-9_]*")
 _DECIMAL = re.compile(r"[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?")
 
 
-def read_csv_lines(path: str, warnings: List[str]) -> Tuple[str, str, List[Tuple[int, List[str]]]]:
-    """Returns (header, FILE:LINE of the header, [(line_number, fields)]); blank lines are skipped. A last
-    line without its line break was cut short while it was written (a crash, a full disk): it is skipped,
-    with a warning appended to warnings, as the programs skip it."""
+def read_csv_lines(
+    path: str, warnings: List[str], headers: Sequence[str] = ()
+) -> Tuple[str, str, List[Tuple[int, str, List[str]]]]:
+    """Returns (header, FILE:LINE of the header, [(line_number, header of the row, fields)]); blank lines are
+    skipped. A later line that is one of headers (files joined with their headers) names the columns of the
+    rows after it. A last line without its line break was cut short while it was written (a crash, a full
+    disk): it is skipped, with a warning appended to warnings, as the programs skip it."""
     try:
         with open(path, "rb") as stream:
             data = stream.read()
@@ -38,11 +41,13 @@ def read_csv_lines(path: str, warnings: List[str]) -> Tuple[str, str, List[Tuple
     if not lines:
         raise ReportError(f"{path}:1: empty file, expected a header line")
     header_number, header = lines[0]
-    rows: List[Tuple[int, List[str]]] = []
+    rows: List[Tuple[int, str, List[str]]] = []
+    names = header
     for number, line in lines[1:]:
-        if line == header:
-            raise ReportError(f"{path}:{number}: a second header line (files joined with their headers?)")
-        rows.append((number, line.split(",")))
+        if line in headers:
+            names = line
+        else:
+            rows.append((number, names, line.split(",")))
     return header, f"{path}:{header_number}", rows
 
 

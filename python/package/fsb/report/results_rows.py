@@ -1,4 +1,4 @@
-"""Rows of a results file, one per replication, in the current and in the older layout."""
+"""Rows of a results file, one per replication, in the current layout and in the earlier ones."""
 
 from __future__ import annotations
 
@@ -18,17 +18,20 @@ Difference = TypeVar("Difference", float, "numpy.ndarray")
 FIRST_SEED = 100
 
 HEADER = (
-    "program,instance,instance_name,replication,seed,jobs,machines,clock,budget_ms,iterations,"
+    "program,instance,instance_name,replication,seed,jobs,machines,clock,budget_ms,iterations,steps,"
     "flowtime,reference,rpd,check,time_to_best_s,total_time_s,permutation,parameters"
 )
+# Written before the rows recorded the steps their searches completed.
+STEPLESS_HEADER = HEADER.replace(",steps,", ",")
 # Written before the rows recorded their parameters: every row ran with its program's defaults.
-PARAMETERLESS_HEADER = HEADER[: -len(",parameters")]
+PARAMETERLESS_HEADER = STEPLESS_HEADER[: -len(",parameters")]
 # Written before the rows named their instance, clock and check: benchmark instances only, timed by
 # the wall clock, and only rows that passed their check could be summarized.
 OLD_HEADER = (
     "program,instance,replication,seed,jobs,machines,budget_ms,iterations,flowtime,reference,rpd,"
     "time_to_best_s,total_time_s,permutation"
 )
+RESULTS_HEADERS = (HEADER, STEPLESS_HEADER, PARAMETERLESS_HEADER, OLD_HEADER)
 TRACE_HEADER = "program,instance,instance_name,replication,elapsed_ms,step,flowtime,elapsed_us"
 # Written before the traces held the moments in microseconds: whole milliseconds only.
 OLDER_TRACE_HEADER = TRACE_HEADER[: -len(",elapsed_us")]
@@ -43,6 +46,7 @@ class ResultRow:
     clock: str
     budget_ms: float
     iterations: Optional[int]  # None under a time budget
+    steps: Optional[int]  # the passes or iterations completed; None in files begun before the rows recorded them
     flowtime: int
     check_passed: bool
     time_to_best_s: float
@@ -67,17 +71,15 @@ def percent_deviation(difference: Difference, baseline: int) -> Difference:
 
 
 def read_results(path: str, warnings: List[str]) -> List[ResultRow]:
-    header, where, lines = read_csv_lines(path, warnings)
-    if header in (HEADER, PARAMETERLESS_HEADER):
-        old = False
-    elif header == OLD_HEADER:
-        old = True
-    elif header in (TRACE_HEADER, OLDER_TRACE_HEADER):
+    header, where, lines = read_csv_lines(path, warnings, RESULTS_HEADERS)
+    if header in (TRACE_HEADER, OLDER_TRACE_HEADER):
         raise ReportError(f"{where}: a trace file, not a results file (give traces after --traces)")
-    else:
+    if header not in RESULTS_HEADERS:
         raise ReportError(f"{where}: not a results header (expected '{HEADER}')")
-    names = header.split(",")
-    return [_parse_row(FieldReader(path, number, names, fields), old) for number, fields in lines]
+    return [
+        _parse_row(FieldReader(path, number, names.split(","), fields), names == OLD_HEADER)
+        for number, names, fields in lines
+    ]
 
 
 def _parse_row(fields: FieldReader, old: bool) -> ResultRow:
@@ -105,6 +107,7 @@ def _parse_row(fields: FieldReader, old: bool) -> ResultRow:
         clock = fields.choice("clock", ("wall", "cpu"))
     budget_ms = fields.number("budget_ms", 0.0, strictly=True)
     iterations = fields.integer("iterations", 1, optional=True)
+    steps = fields.integer("steps", 0) if "steps" in fields.values else None
     flowtime = fields.integer("flowtime", 0)
     reference = fields.integer("reference", 0, optional=True)
     rpd = fields.number("rpd", -100.0, optional=True)
@@ -133,6 +136,7 @@ def _parse_row(fields: FieldReader, old: bool) -> ResultRow:
         clock,
         budget_ms,
         iterations,
+        steps,
         flowtime,
         check_passed,
         time_to_best_s,

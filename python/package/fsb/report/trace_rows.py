@@ -7,7 +7,7 @@ from typing import Dict, List, Tuple
 
 from .csv_lines import FieldReader, read_csv_lines
 from .report_error import ReportError
-from .results_rows import HEADER, OLD_HEADER, OLDER_TRACE_HEADER, TRACE_HEADER
+from .results_rows import OLDER_TRACE_HEADER, RESULTS_HEADERS, TRACE_HEADER
 
 
 @dataclass(frozen=True)
@@ -27,16 +27,15 @@ class Trace:
 
 
 def read_traces(path: str, warnings: List[str]) -> List[Trace]:
-    header, where, lines = read_csv_lines(path, warnings)
-    if header in (HEADER, OLD_HEADER):
+    header, where, lines = read_csv_lines(path, warnings, (TRACE_HEADER, OLDER_TRACE_HEADER))
+    if header in RESULTS_HEADERS:
         raise ReportError(f"{where}: a results file, not a trace file")
     if header not in (TRACE_HEADER, OLDER_TRACE_HEADER):
         raise ReportError(f"{where}: not a trace header (expected '{TRACE_HEADER}')")
-    names = header.split(",")
-    microseconds = header == TRACE_HEADER
     building: Dict[Tuple[str, int, int], dict] = {}
-    for number, values in lines:
-        fields = FieldReader(path, number, names, values)
+    for number, names, values in lines:
+        fields = FieldReader(path, number, names.split(","), values)
+        microseconds = names == TRACE_HEADER
         key = (fields.program("program"), fields.integer("instance", 0), fields.integer("replication", 0))
         name = fields.text("instance_name")
         elapsed = fields.number("elapsed_ms", 0.0)
