@@ -234,8 +234,8 @@ py::tuple solve_in_thread(const instance& inst, const std::string& program, std:
 
     py::list sequence;
     for (const job_t job : result.sequence) sequence.append(job);
-    return py::make_tuple(sequence, result.flowtime, seconds_of(best_us), seconds_of(total_us), trace,
-                          result.cancelled, result.steps);
+    return py::make_tuple(sequence, result.flowtime, seconds_of(best_us), seconds_of(total_us), trace, result.cancelled,
+                          result.steps);
 }
 
 }  // namespace

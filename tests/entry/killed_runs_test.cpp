@@ -164,7 +164,7 @@ TEST(KilledRewrite, AResumeKilledWhileItRewritesTheTraceLosesNoTrace) {
             ASSERT_EQ(resumed.wait(), 0) << cut.read(errors.c_str());
         }
         EXPECT_EQ(without_fields(cut.read("trace.csv"), {4, 7}), without_fields(whole.read("trace.csv"), {4, 7}));
-        EXPECT_EQ(without_fields(cut.read("rows.csv"), {14, 15}), without_fields(whole.read("rows.csv"), {14, 15}));
+        EXPECT_EQ(without_fields(cut.read("rows.csv"), {15, 16}), without_fields(whole.read("rows.csv"), {15, 16}));
     }
 }
 

@@ -31,7 +31,7 @@ def frame_rows(frame: Any) -> List[ResultRow]:
         values = {name: _given(value) for name, value in record.items()}
         instance_id, replication = int(values["instance"]), int(values["replication"])
         reference = values.get("reference")
-        iterations, seed = values.get("iterations"), values.get("seed")
+        iterations, steps, seed = values.get("iterations"), values.get("steps"), values.get("seed")
         rows.append(
             ResultRow(
                 f"row {label}",
@@ -47,6 +47,7 @@ def frame_rows(frame: Any) -> List[ResultRow]:
                 values.get("clock") or "wall",
                 float(values.get("budget_ms") or 0.0),
                 None if iterations is None else int(iterations),
+                None if steps is None else int(steps),
                 int(values["flowtime"]),
                 values.get("check", "pass") == "pass",
                 float(values.get("time_to_best_s") or 0.0),
