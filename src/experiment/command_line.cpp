@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string>
 #include <string_view>
 
+#include "experiment/decimal_number.hpp"
 #include "experiment/instance_list.hpp"
 #include "experiment/parameter_options.hpp"
 #include "instances/instance_file.hpp"
@@ -23,7 +23,8 @@ const char* const DESCRIPTION =
     "each in independent seeded replications under a time budget, with results on the console and in\n"
     "Permutation.txt, error.txt, Deviation.txt and sta_prd.txt (appended, never truncated). A deviation\n"
     "followed by * is measured against the best flowtime of the instance's replications in this run,\n"
-    "not against a reference.";
+    "not against a reference. Every number is written in decimal, with an optional sign, point and\n"
+    "exponent (2, 0.5, 1e-3), nothing around it; a dry run shows budgets below a second in milliseconds.";
 
 // Counts are read in decimal only. CLI11 converts integers with base 0, so
 // "010" would silently run 8 replications and "0x10" 16; here the digits
@@ -106,14 +107,7 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
                  "--share I/K, of all K shares, then the replications of share I)");
     app.add_option("--time-factor", options.time_factor,
                    "Time budget per replication: machines x jobs x F milliseconds (default 100)")
-        ->check(CLI::Validator(
-            [](std::string& text) {
-                double value = 0.0;
-                return CLI::detail::lexical_cast(text, value) && std::isfinite(value) && value > 0.0
-                           ? std::string()
-                           : "must be a positive number, not " + text;
-            },
-            "POSITIVE"))
+        ->check(positive_decimal())
         ->type_name("F");
     app.add_option("--iterations", options.iterations,
                    "Deterministic budget: every search stops after exactly N passes or iterations instead of "

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "experiment/decimal_number.hpp"
 #include "experiment/parameter_options.hpp"
 #include "experiment/text_format.hpp"
 #include "programs/program_table.hpp"
@@ -54,7 +55,7 @@ CLI::App* add_solve_command(CLI::App& fsb, solve_options& options) {
             ->add_option("--time-limit", options.time_limit_s,
                          "Stop after the first iteration or pass that ends SECONDS or more after the start "
                          "(default: the programs' budget, machines x jobs x 100 ms)")
-            ->check(CLI::PositiveNumber)
+            ->check(positive_decimal())
             ->type_name("SECONDS");
     command
         ->add_option("--iterations", options.iterations,
