@@ -22,6 +22,7 @@
 #include "experiment/experiment_options.hpp"
 #include "experiment/experiment_run.hpp"
 #include "experiment/interruption_watch.hpp"
+#include "experiment/memory_check.hpp"
 #include "experiment/output_files.hpp"
 #include "experiment/replication_budget.hpp"
 #include "experiment/resume_command.hpp"
@@ -163,6 +164,16 @@ namespace {
 // command line, or a substitute that ignores them.
 using search_maker = std::function<replication_search(const experiment_options&)>;
 
+// The largest instance's search in every worker that can run side by side.
+std::string run_memory_problem(const program& prog, const experiment_options& options,
+                               const experiment_instances& instances) {
+    position_t jobs = 0;
+    for (const numbered_instance& entry : instances.entries()) jobs = std::max(jobs, entry.inst.jobs());
+    const std::size_t replications = instances.entries().size() * static_cast<std::size_t>(options.replications);
+    const int workers = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(options.jobs), replications));
+    return memory_problem(prog, options.parameters, jobs, workers, machine_memory_bytes());
+}
+
 int run_with(int argc, char** argv, const program& prog, const search_maker& make_search) {
     experiment_options options;
     const command_line_outcome outcome = parse_command_line(argc, argv, prog, options);
@@ -184,6 +195,9 @@ int run_with(int argc, char** argv, const program& prog, const search_maker& mak
             const std::string problem = budget_problem(entry.inst.jobs(), entry.inst.machines(), options.time_factor);
             if (!problem.empty()) return reject_input(program_name, "--time-factor: " + problem);
         }
+    if (options.summarize_files.empty())
+        if (const std::string problem = run_memory_problem(prog, options, *instances); !problem.empty())
+            return reject_input(program_name, problem);
 
     if (options.dry_run) {
         std::fputs(share_plan(plan_of(*instances, options.replications), options).c_str(), stdout);

@@ -16,6 +16,11 @@ solve_result solve_values(const instance& inst, const parameter_values& values, 
     return solve(inst, params, settings);
 }
 
+// The population: each member a sequence and its flowtime.
+double population_bytes(position_t jobs, const parameter_values& values) {
+    return values[1] * (static_cast<double>(jobs) * sizeof(job_t) + sizeof(flowtime_t));
+}
+
 }  // namespace
 
 const program& varnel_program() {
@@ -33,7 +38,8 @@ const program& varnel_program() {
             {"trials", static_cast<double>(defaults.trials_per_phase), true, 1.0, false, UNBOUNDED,
              "perturbed trials of the best-based and of the member-based phase"},
         },
-        solve_values};
+        solve_values,
+        {"population", population_bytes}};
     return entry;
 }
 

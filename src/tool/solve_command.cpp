@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "experiment/decimal_number.hpp"
+#include "experiment/memory_check.hpp"
 #include "experiment/parameter_options.hpp"
 #include "experiment/text_format.hpp"
 #include "programs/program_table.hpp"
@@ -96,6 +97,9 @@ int run_solve(const solve_options& options) {
     const program& prog = *program_table()[chosen];
     const parameter_values& values = options.parameters[chosen];
     const instance inst = selected_instance(options.instance);
+    if (const std::string problem = memory_problem(prog, values, inst.jobs(), 1, machine_memory_bytes());
+        !problem.empty())
+        throw bad_input(problem);
 
     solve_settings settings;
     settings.seed = options.seed;
