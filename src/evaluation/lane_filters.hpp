@@ -251,17 +251,7 @@ template <bool forward, bool narrow>
 __attribute__((target("avx2"), always_inline)) inline lane_bound<narrow> fixed_part(const exchange_lanes<forward>& at,
                                                                                     unsigned candidates,
                                                                                     flowtime_t bound) {
-    const lane_table times_table = at.times_table;
-    const lane_table rows_table = at.rows_table;
-    const flowtime_t* const lane_sums = at.sums;
-    __m256i* const row = at.row;
-    const int m = at.m;
-    const int n = at.n;
-    const int p = at.p;
-    const int i0 = at.i0;
-    const int at_a = at.at_a;
-    const int at_b = at.at_b;
-    const __m256i lane_index = at.lane_index;
+    const auto& [times_table, rows_table, lane_sums, row, m, counters, p, i0, n, at_a, at_b, lane_index] = at;
     const lane_column<forward> rows_b{rows_table, at_b};
     const lanes_of_row in_place{row};
     __m256i lo, last_difference;
@@ -270,7 +260,7 @@ __attribute__((target("avx2"), always_inline)) inline lane_bound<narrow> fixed_p
              last_difference);
     // z, the rows ahead of it and row a, for every candidate lane.
     if constexpr (COUNTING_FILTERS)
-        for (int j = 0; j < TAIL_ROWS_AHEAD + 2; ++j) at.counters->row(LANES, candidates, m);
+        for (int j = 0; j < TAIL_ROWS_AHEAD + 2; ++j) counters->row(LANES, candidates, m);
     // The rows behind z are computed TAIL_ROWS_AHEAD rows ahead where they
     // exist (row b + j exists in the lanes where b + j < n), which tightens
     // lo_z to the smallest difference of the last of them.
@@ -327,16 +317,7 @@ __attribute__((target("avx2"), always_inline)) inline unsigned rows_behind_a(con
                                                                              lane_bound<narrow> c, __m256i excess,
                                                                              unsigned alive, flowtime_t bound,
                                                                              lane_handover& handover) {
-    const lane_table times_table = at.times_table;
-    const lane_table rows_table = at.rows_table;
-    const flowtime_t* const lane_sums = at.sums;
-    __m256i* const row = at.row;
-    const int m = at.m;
-    const int n = at.n;
-    const int p = at.p;
-    const int i0 = at.i0;
-    const int at_a = at.at_a;
-    const __m256i lane_index = at.lane_index;
+    const auto& [times_table, rows_table, lane_sums, row, m, counters, p, i0, n, at_a, at_b, lane_index] = at;
     const lanes_of_row in_place{row};
     __m256i lo, last_difference;
     // The lanes whose rows reach the last row computed, and its step (kept
@@ -382,7 +363,7 @@ __attribute__((target("avx2"), always_inline)) inline unsigned rows_behind_a(con
         alive &= ~(active & c.not_below(excess, lo, rows_after_r));
         handed = active & alive;
         step = s;
-        if constexpr (COUNTING_FILTERS) at.counters->row(LANES, active, m);
+        if constexpr (COUNTING_FILTERS) counters->row(LANES, active, m);
     }
     handover.lanes = handed;
     handover.step = step;
