@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -27,6 +28,8 @@ struct early_signal {
     const char* name;
     int exit_status;
 };
+
+void PrintTo(const early_signal& sent, std::ostream* out) { *out << sent.name; }
 
 class EarlySignals : public ::testing::TestWithParam<std::tuple<std::string, early_signal>> {};
 
