@@ -372,9 +372,10 @@ __attribute__((target("avx2"), always_inline)) inline unsigned rows_behind_a(con
 }
 
 // The candidates exchanging p with i0 + l, lane l < 8, all on one side of p
-// (forward: i0 > p), of the lanes set in candidates. The filters run in
-// AVX2: a scan calls them only where the cache says its lanes are usable. Returns those (as bits)
+// (forward: i0 > p), of the lanes set in candidates. Returns those (as bits)
 // the filter cannot reject against bound, with the handover of their rows.
+// The filters run in AVX2: a scan calls them only where the cache says its
+// lanes are usable.
 //
 // The fixed part of every lane's bound, then row a (base[b] behind
 // reference row a - 1, against reference row a) and the first test, then
@@ -411,11 +412,13 @@ __attribute__((target("avx2"))) unsigned surviving_exchanges(const lane_layout l
 // l < count, into the partial sequence of length jobs. Returns the lanes (as
 // bits) the filter cannot reject against bound.
 //
-// The bound of an insertion (the partial sequence is the reference, n rows). The block's last row is at least reference
-// row i - 1 (a row is at least the row above it), so the candidate row of partial[i] is at least reference row i. Let d
-// be the candidate row of partial[r] (r >= i) minus reference row r and lo its smallest entry: the rows behind it
-// process the reference's own jobs, so each of them is at least its
-// reference row plus lo, and the candidate's flowtime is at least
+// The bound of an insertion (the partial sequence is the reference, n
+// rows). The block's last row is at least reference row i - 1 (a row is at
+// least the row above it), so the candidate row of partial[i] is at least
+// reference row i. Let d be the candidate row of partial[r] (r >= i) minus
+// reference row r and lo its smallest entry: the rows behind it process the
+// reference's own jobs, so each of them is at least its reference row plus
+// lo, and the candidate's flowtime is at least
 //   sums[i] + (the block's rows) + (its rows of partial[i..r])
 //   + (reference rows r + 1..n - 1) + lo * (n - 1 - r)
 // = (the block's rows) + sums[n] + excess + lo * (n - 1 - r),
