@@ -26,20 +26,6 @@ const char* const DESCRIPTION =
     "not against a reference. Every number is written in decimal, with an optional sign, point and\n"
     "exponent (2, 0.5, 1e-3), nothing around it; a dry run shows budgets below a second in milliseconds.";
 
-// Counts are read in decimal only. CLI11 converts integers with base 0, so
-// "010" would silently run 8 replications and "0x10" 16; here the digits
-// are checked and leading zeros dropped before that conversion sees them.
-const CLI::Validator DECIMAL_COUNT(
-    [](std::string& text) {
-        const std::size_t digits = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
-        if (text.size() == digits || text.find_first_not_of("0123456789", digits) != std::string::npos)
-            return "must be a whole number in decimal digits, not " + text;
-        const std::size_t significant = std::min(text.find_first_not_of('0', digits), text.size() - 1);
-        text.erase(digits, significant - digits);
-        return std::string();
-    },
-    "");
-
 }  // namespace
 
 // CLI11 messages may span lines, and scripts read one.
@@ -85,12 +71,12 @@ void add_instance_options(CLI::App& app, experiment_options& options, std::strin
 void add_replication_options(CLI::App& app, experiment_options& options) {
     app.add_option("--replications", options.replications,
                    "Replications per instance, seeded S, S + 1, ... from the first seed S (default 5)")
-        ->transform(DECIMAL_COUNT)
+        ->transform(decimal_count())
         ->check(CLI::Range(1, MAX_REPLICATIONS))
         ->type_name("R");
     app.add_option("--first-seed", options.first_seed,
                    "The seed of replication 0; replication r is seeded S + r (default 100)")
-        ->transform(DECIMAL_COUNT)
+        ->transform(decimal_count())
         ->check(CLI::Range(std::uint32_t{0}, std::numeric_limits<std::uint32_t>::max()))
         ->type_name("S");
 }
@@ -115,7 +101,7 @@ void add_budget_options(CLI::App& app, experiment_options& options) {
     app.add_option("--iterations", options.iterations,
                    "Deterministic budget: every search stops after exactly N passes or iterations instead of "
                    "reading the clock")
-        ->transform(DECIMAL_COUNT)
+        ->transform(decimal_count())
         ->check(CLI::Range(1, std::numeric_limits<std::int32_t>::max()))
         ->type_name("N");
     app.add_option_function<std::string>(
@@ -139,7 +125,7 @@ void add_output_options(CLI::App& app, experiment_options& options) {
         ->type_name("DIR");
     app.add_option("--jobs", options.jobs,
                    "Worker threads running replications side by side; the output is that of one worker (default 1)")
-        ->transform(DECIMAL_COUNT)
+        ->transform(decimal_count())
         ->check(CLI::Range(1, std::numeric_limits<int>::max()))
         ->type_name("N");
     CLI::Option* results =

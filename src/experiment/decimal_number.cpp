@@ -1,5 +1,6 @@
 #include "experiment/decimal_number.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -44,6 +45,25 @@ std::optional<double> decimal_number(std::string_view text) {
     const auto [stop, error] = std::from_chars(first, text.data() + text.size(), value);
     if (error != std::errc() || stop != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
     return value;
+}
+
+CLI::Validator decimal_count() {
+    return CLI::Validator(
+        [](std::string& text) {
+            const std::size_t digits = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+            if (text.size() == digits || text.find_first_not_of("0123456789", digits) != std::string::npos)
+                return "must be a whole number in decimal digits, not " + text;
+            const std::size_t significant = std::min(text.find_first_not_of('0', digits), text.size() - 1);
+            text.erase(digits, significant - digits);
+            return std::string();
+        },
+        "");
+}
+
+CLI::Validator decimal() {
+    return CLI::Validator(
+        [](std::string& text) { return decimal_number(text) ? std::string() : "must be a number, not " + text; },
+        "");
 }
 
 CLI::Validator positive_decimal() {

@@ -16,6 +16,16 @@ namespace fsb {
 // The value of text, or nothing when text is not such a number.
 std::optional<double> decimal_number(std::string_view text);
 
+// The check of an option that takes a whole number: decimal digits with an
+// optional sign. CLI11 converts integers with base 0, so "010" would
+// silently be 8 and "0x10" 16; this transform checks the digits and drops
+// leading zeros before that conversion sees them.
+CLI::Validator decimal_count();
+
+// The check of an option that takes a number in decimal_number's syntax:
+// "must be a number, not TEXT" otherwise.
+CLI::Validator decimal();
+
 // The check of an option that takes a positive number in that syntax:
 // "must be a positive number, not TEXT" otherwise.
 CLI::Validator positive_decimal();

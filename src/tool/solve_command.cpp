@@ -49,6 +49,7 @@ CLI::App* add_solve_command(CLI::App& fsb, solve_options& options) {
     add_instance_options(*command, options.instance);
     command
         ->add_option("--seed", options.seed, "The seed of the search's random stream (default 100, as replication 0)")
+        ->transform(decimal_count())
         ->check(CLI::Range(std::uint32_t{0}, std::numeric_limits<std::uint32_t>::max()))
         ->type_name("S");
     CLI::Option* time_limit =
@@ -61,6 +62,7 @@ CLI::App* add_solve_command(CLI::App& fsb, solve_options& options) {
     command
         ->add_option("--iterations", options.iterations,
                      "Stop after exactly N iterations or passes, never reading the clock to stop")
+        ->transform(decimal_count())
         ->check(CLI::Range(1, std::numeric_limits<std::int32_t>::max()))
         ->excludes(time_limit)
         ->type_name("N");
