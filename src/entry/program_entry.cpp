@@ -24,6 +24,7 @@
 #include "experiment/experiment_run.hpp"
 #include "experiment/files_beside_outputs.hpp"
 #include "experiment/interruption_watch.hpp"
+#include "experiment/memory_check.hpp"
 #include "experiment/output_files.hpp"
 #include "experiment/replication_budget.hpp"
 #include "experiment/resume_command.hpp"
@@ -167,6 +168,70 @@ namespace {
 // command line, or a substitute that ignores them.
 using search_maker = std::function<replication_search(const experiment_options&)>;
 
+// The largest instance's search in every worker that can run side by side.
+std::string run_memory_problem(const program& prog, const experiment_options& options,
+                               const experiment_instances& instances) {
+    position_t jobs = 0;
+    for (const numbered_instance& entry : instances.entries()) jobs = std::max(jobs, entry.inst.jobs());
+    const std::size_t replications = instances.entries().size() * static_cast<std::size_t>(options.replications);
+    const int workers = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(options.jobs), replications));
+    return memory_problem(prog, options.parameters, jobs, workers, machine_memory_bytes());
+}
+
+// What a run asks of its instances: each one's budget below a year, and
+// the memory of its parameters.
+std::string run_problem(const program& prog, const experiment_options& options, const experiment_instances& instances) {
+    for (const numbered_instance& entry : instances.entries()) {
+        const std::string problem = budget_problem(entry.inst.jobs(), entry.inst.machines(), options.time_factor);
+        if (!problem.empty()) return "--time-factor: " + problem;
+    }
+    return run_memory_problem(prog, options, instances);
+}
+
+// The outputs are checked before anything runs, so that one that cannot
+// be written is a bad argument, not a failure found at the end.
+std::string outputs_problem_of(const experiment_options& options) {
+    if (const std::string problem = output_directory_problem(options.output_dir); !problem.empty())
+        return "--output-dir " + options.output_dir + ": " + problem;
+    return outputs_problem(options);
+}
+
+// The results file and the trace are checked before anything runs, so
+// that one that cannot take its rows is a bad argument, not a failure found
+// once the first replication has finished; so is a results file begun in a
+// layout that cannot hold this run's rows.
+std::string appended_files_problem(const experiment_options& options, const experiment_instances& instances) {
+    if (!options.results_file.empty())
+        if (const std::string problem = appended_table::open_problem(options.results_file); !problem.empty())
+            return "--results " + options.results_file + ": cannot append to it: " + problem;
+    if (!options.trace_file.empty())
+        if (const std::string problem = appended_table::open_problem(options.trace_file); !problem.empty())
+            return "--trace " + options.trace_file + ": cannot append to it: " + problem;
+    if (!options.results_file.empty() && instances.from_files() &&
+        appended_layout(options.results_file) == results_layout::older)
+        return options.results_file +
+               ": begun with the older header, whose rows hold only benchmark instances; give file instances a new "
+               "results file";
+    if (!options.results_file.empty() && options.parameters_text != options.default_parameters_text &&
+        !records_parameters(appended_layout(options.results_file)))
+        return options.results_file +
+               ": begun with a header without the parameters column, whose rows ran with the default parameters; "
+               "give a run with other parameters a new results file";
+    return {};
+}
+
+// The rows a resumed run keeps, and its trace cut to them.
+std::string resume_problem(const experiment_options& options, const experiment_instances& instances,
+                           std::vector<replication_record>& kept) {
+    // A torn last row is reported once, when the table cuts it off.
+    std::vector<std::string> torn;
+    if (const std::string fault = read_resumed_rows(options, instances, kept, torn); !fault.empty()) return fault;
+    if (!options.trace_file.empty())
+        if (const std::string problem = keep_trace_of(options.trace_file, options.program_name, kept); !problem.empty())
+            return "--trace: " + problem;
+    return {};
+}
+
 int run_with(int argc, char** argv, const program& prog, const search_maker& make_search) {
     experiment_options options;
     const command_line_outcome outcome = parse_command_line(argc, argv, prog, options, program_table());
@@ -184,21 +249,13 @@ int run_with(int argc, char** argv, const program& prog, const search_maker& mak
     for (const std::string& warning : warnings)
         std::fprintf(stderr, "%s: warning: %s\n", program_name, warning.c_str());
     if (options.summarize_files.empty())
-        for (const numbered_instance& entry : instances->entries()) {
-            const std::string problem = budget_problem(entry.inst.jobs(), entry.inst.machines(), options.time_factor);
-            if (!problem.empty()) return reject_input(program_name, "--time-factor: " + problem);
-        }
-
+        if (const std::string problem = run_problem(prog, options, *instances); !problem.empty())
+            return reject_input(program_name, problem);
     if (options.dry_run) {
         std::fputs(share_plan(plan_of(*instances, options.replications), options).c_str(), stdout);
         return 0;
     }
-
-    // The outputs are checked before anything runs, so that one that cannot
-    // be written is a bad argument, not a failure found at the end.
-    if (const std::string problem = output_directory_problem(options.output_dir); !problem.empty())
-        return reject_input(program_name, "--output-dir " + options.output_dir + ": " + problem);
-    if (const std::string problem = outputs_problem(options); !problem.empty())
+    if (const std::string problem = outputs_problem_of(options); !problem.empty())
         return reject_input(program_name, problem);
     if (!options.summarize_files.empty()) {
         output_files files(options.output_dir, options.program_name);
@@ -206,27 +263,8 @@ int run_with(int argc, char** argv, const program& prog, const search_maker& mak
         return summarize_results(options.summarize_files, options, *instances, files,
                                  [&options, &files] { make_output_directory(options.output_dir, files); });
     }
-    // The results file is checked before anything runs, so that one that
-    // cannot take its rows is a bad argument, not a failure found once the
-    // first replication has finished.
-    if (!options.results_file.empty())
-        if (const std::string problem = appended_table::open_problem(options.results_file); !problem.empty())
-            return reject_input(program_name,
-                                "--results " + options.results_file + ": cannot append to it: " + problem);
-    if (!options.trace_file.empty())
-        if (const std::string problem = appended_table::open_problem(options.trace_file); !problem.empty())
-            return reject_input(program_name, "--trace " + options.trace_file + ": cannot append to it: " + problem);
-    if (!options.results_file.empty() && instances->from_files() &&
-        appended_layout(options.results_file) == results_layout::older)
-        return reject_input(program_name, options.results_file +
-                                              ": begun with the older header, whose rows hold only benchmark "
-                                              "instances; give file instances a new results file");
-    if (!options.results_file.empty() && options.parameters_text != options.default_parameters_text &&
-        !records_parameters(appended_layout(options.results_file)))
-        return reject_input(program_name, options.results_file +
-                                              ": begun with a header without the parameters column, whose rows "
-                                              "ran with the default parameters; give a run with other parameters "
-                                              "a new results file");
+    if (const std::string problem = appended_files_problem(options, *instances); !problem.empty())
+        return reject_input(program_name, problem);
 
     // Owned from before its rows are read until the run has ended.
     std::optional<results_owner> owner;
@@ -236,16 +274,9 @@ int run_with(int argc, char** argv, const program& prog, const search_maker& mak
         if (!problem.empty()) return reject_input(program_name, "--results " + options.results_file + ": " + problem);
     }
     std::vector<replication_record> kept;
-    if (options.resume) {
-        // A torn last row is reported once, when the table cuts it off.
-        std::vector<std::string> torn;
-        if (const std::string fault = read_resumed_rows(options, *instances, kept, torn); !fault.empty())
-            return reject_input(program_name, fault);
-        if (!options.trace_file.empty())
-            if (const std::string problem = keep_trace_of(options.trace_file, options.program_name, kept);
-                !problem.empty())
-                return reject_input(program_name, "--trace: " + problem);
-    }
+    if (options.resume)
+        if (const std::string problem = resume_problem(options, *instances, kept); !problem.empty())
+            return reject_input(program_name, problem);
 
     experiment_run run(options, std::move(*instances), make_search(options),
                        options.progress || ::isatty(STDERR_FILENO) == 1);

@@ -206,18 +206,16 @@ std::vector<std::thread> start_workers(run_board& board, experiment_run& run, st
     return workers;
 }
 
-run_outcome run_plan(experiment_run& run, const experiment_plan& plan, bool whole_run) {
-    run_board board;
+// The board of a plan before any worker starts: every record allocated and
+// the instance tables generated, so that no replication's budget pays for
+// them; a kept row settles its task, a task of another share is left to it,
+// and the others are queued.
+void prepare_board(run_board& board, const experiment_run& run, const experiment_plan& plan) {
     board.plan = &plan;
     board.tasks = plan_tasks(plan);
-    // Every record is allocated, and the instance tables generated, before
-    // the first replication starts, so that no replication's budget pays
-    // for them.
     board.records.resize(board.tasks.size());
     generate_benchmark_tables();
     board.state.assign(board.tasks.size(), task_state::pending);
-    // A kept row settles its task before any worker starts; the others
-    // are queued.
     std::map<std::pair<std::string, int>, const replication_record*> kept;
     for (const replication_record& record : run.kept) kept[{record.instance_name, record.replication}] = &record;
     const bool shared = run.options.shares > 0;
@@ -237,16 +235,13 @@ run_outcome run_plan(experiment_run& run, const experiment_plan& plan, bool whol
         board.state[i] = task_state::kept;
         ++board.done_count;
     }
-    const std::size_t worker_count =
-        std::min<std::size_t>(static_cast<std::size_t>(run.options.jobs), board.queue.size());
-    warn_of_oversubscription(run.options, worker_count);
-    board.running.assign(worker_count, IDLE);
-    board.started_at.assign(worker_count, board.start);
+}
 
-    std::vector<std::thread> workers = start_workers(board, run, worker_count);
-    run_outcome outcome{0, board.tasks.size() - board.other_count, false, false, workers.size() < worker_count};
-    if (!board.queue.empty() && workers.empty()) return outcome;
-
+// The console lines and result files of the plan, each written as soon as
+// the records it needs are (waiting for them, the progress line redrawn
+// each second), while the workers run.
+void report_as_recorded(run_board& board, experiment_run& run, const experiment_plan& plan, bool whole_run) {
+    const bool shared = run.options.shares > 0;
     const auto record_at = [&board, &run](std::size_t i) -> const replication_record* {
         std::unique_lock<std::mutex> lock(board.mutex);
         while (board.state[i] == task_state::pending) {
@@ -276,6 +271,21 @@ run_outcome run_plan(experiment_run& run, const experiment_plan& plan, bool whol
         run_statistics statistics;
         report_plan(plan, report_target::run, outputs, statistics, record_at, after_each);
     }
+}
+
+run_outcome run_plan(experiment_run& run, const experiment_plan& plan, bool whole_run) {
+    run_board board;
+    prepare_board(board, run, plan);
+    const std::size_t worker_count =
+        std::min<std::size_t>(static_cast<std::size_t>(run.options.jobs), board.queue.size());
+    warn_of_oversubscription(run.options, worker_count);
+    board.running.assign(worker_count, IDLE);
+    board.started_at.assign(worker_count, board.start);
+
+    std::vector<std::thread> workers = start_workers(board, run, worker_count);
+    run_outcome outcome{0, board.tasks.size() - board.other_count, false, false, workers.size() < worker_count};
+    if (!board.queue.empty() && workers.empty()) return outcome;
+    report_as_recorded(board, run, plan, whole_run);
 
     for (std::thread& worker : workers) worker.join();
     run.progress.finish();

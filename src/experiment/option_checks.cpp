@@ -1,8 +1,10 @@
 #include "experiment/option_checks.hpp"
 
 #include <algorithm>
-#include <cmath>
+#include <optional>
 #include <utility>
+
+#include "experiment/decimal_number.hpp"
 
 namespace fsb {
 
@@ -21,10 +23,9 @@ CLI::Validator whole_number_range(std::int64_t lowest, std::int64_t highest) {
 CLI::Validator positive_number() {
     return CLI::Validator(
         [](std::string& text) {
-            double value = 0.0;
-            if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value))
-                return "must be a finite number > 0, not " + text;
-            return value > 0.0 ? std::string() : "must be > 0, not " + text;
+            const std::optional<double> value = decimal_number(text);
+            if (!value) return "must be a finite number > 0, not " + text;
+            return *value > 0.0 ? std::string() : "must be > 0, not " + text;
         },
         "POSITIVE");
 }

@@ -14,7 +14,7 @@ namespace fsb {
 
 // A whole number from lowest to highest.
 CLI::Validator whole_number_range(std::int64_t lowest, std::int64_t highest);
-// A finite number above 0.
+// A finite number above 0, in the one decimal syntax (decimal_number.hpp).
 CLI::Validator positive_number();
 // One of names ("must be wall or cpu").
 CLI::Validator one_of(std::vector<std::string> names);

@@ -33,10 +33,16 @@ std::vector<int> share_of_tasks(const experiment_plan& plan, int shares) {
 
 namespace {
 
-// Whole seconds as "3h 05m 09s" (hours unbounded).
+// Whole seconds as "3h 05m 09s" (hours unbounded), rounded up; a duration
+// below one second in milliseconds ("0.25 ms"), as it is: rounded up to a
+// second it would claim a budget many times the one the run has.
 std::string duration_text(double milliseconds) {
-    const auto seconds = static_cast<long long>(std::ceil(milliseconds / 1000.0));
     std::string text;
+    if (milliseconds < 1000.0) {
+        append_format(text, "%g ms", milliseconds);
+        return text;
+    }
+    const auto seconds = static_cast<long long>(std::ceil(milliseconds / 1000.0));
     append_format(text, "%lldh %02lldm %02llds", seconds / 3600, seconds / 60 % 60, seconds % 60);
     return text;
 }

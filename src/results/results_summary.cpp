@@ -9,6 +9,7 @@
 #include "experiment/result_report.hpp"
 #include "results/results_csv.hpp"
 #include "results/results_reader.hpp"
+#include "results/same_parameters.hpp"
 
 namespace fsb {
 
@@ -125,7 +126,7 @@ int summarize_results(const std::vector<std::string>& inputs, const experiment_o
         if (row.first_seed != first->first_seed)
             return "run with --first-seed " + std::to_string(row.first_seed) + ", but " + first_row + " with " +
                    std::to_string(first->first_seed);
-        if (row.record.parameters != first->record.parameters)
+        if (!same_parameters(row.record.parameters, first->record.parameters))
             return "run with the parameters " + row.record.parameters + ", but " + first_row + " with " +
                    first->record.parameters;
         return {};

@@ -9,9 +9,9 @@
 #include "experiment/experiment_options.hpp"
 #include "experiment/text_format.hpp"
 #include "instances/benchmark_tables.hpp"
-#include "text/shortest_decimal.hpp"
 #include "instances/permutation_text.hpp"
 #include "instances/utf8_text.hpp"
+#include "text/shortest_decimal.hpp"
 
 namespace fsb {
 
@@ -110,16 +110,19 @@ results_layout layout_of(const results_file& file, const results_line& line) {
     throw results_error(file.path, line.columns->line(), "the header has no column named " + missing);
 }
 
-}  // namespace
+// A row's fault, at its line.
+struct row_fault {
+    const results_file& file;
+    const results_line& line;
+    results_error operator()(const std::string& what) const { return results_error(file.path, line.number, what); }
+};
 
-results_row_values parse_results_row(const results_file& file, const results_line& line, std::string_view program,
-                                     std::string_view default_parameters) {
-    const auto fail = [&](const std::string& what) { return results_error(file.path, line.number, what); };
-    const results_layout layout = layout_of(file, line);
+// Which replication the row is of: instance, replication, seed and
+// parameters (those of the file's layout: the defaults before the
+// parameters column).
+void read_replication(const results_line& line, results_layout layout, std::string_view default_parameters,
+                      const row_fault& fail, results_row_values& row) {
     const bool older = layout == results_layout::older;
-    if (line["program"] != program)
-        throw fail("a row of '" + std::string(line["program"]) + "', not of " + std::string(program));
-    results_row_values row;
     replication_record& record = row.record;
     if (older) {
         if (!parse_number(line["instance"], record.instance_id) || record.instance_id < 0 ||
@@ -142,6 +145,12 @@ results_row_values parse_results_row(const results_file& file, const results_lin
     row.first_seed = record.seed - static_cast<std::uint32_t>(record.replication);
     record.parameters = records_parameters(layout) ? line["parameters"] : default_parameters;
     if (record.parameters.empty()) throw fail("parameters is empty");
+}
+
+// What the replication ran with: the instance's size and the budget.
+void read_budget(const results_line& line, results_layout layout, const row_fault& fail, results_row_values& row) {
+    const bool older = layout == results_layout::older;
+    replication_record& record = row.record;
     if (!parse_number(line["jobs"], record.job_count) || record.job_count < 1 || record.job_count > MAX_INSTANCE_JOBS ||
         !parse_number(line["machines"], record.machine_count) || record.machine_count < 1)
         throw fail("jobs or machines is not a count of at least 1");
@@ -156,6 +165,12 @@ results_row_values parse_results_row(const results_file& file, const results_lin
     record.steps = 0;
     if (row.steps_given && (!parse_number(line["steps"], record.steps) || record.steps < 0))
         throw fail("steps is not a count 0 or above");
+}
+
+// What it found: flowtime, reference and deviation, check and times.
+void read_result(const results_line& line, results_layout layout, const row_fault& fail, results_row_values& row) {
+    const bool older = layout == results_layout::older;
+    replication_record& record = row.record;
     if (!parse_number(line["flowtime"], record.best_flowtime)) throw fail("flowtime is not a number");
     record.reference.reset();
     if (!line["reference"].empty()) {
@@ -183,9 +198,28 @@ results_row_values parse_results_row(const results_file& file, const results_lin
         throw fail("time_to_best_s or total_time_s is not a number");
     if (record.time_to_best < 0.0 || record.total_time < 0.0) throw fail("time_to_best_s or total_time_s is negative");
     if (record.time_to_best > record.total_time) throw fail("time_to_best_s is above total_time_s");
+}
+
+// The permutation, in the syntax of every reader of permutations.
+void read_permutation(const results_line& line, const row_fault& fail, replication_record& record) {
     std::string problem;
     if (!parse_job_numbers(line["permutation"], record.job_count, record.best_sequence, problem))
         throw fail("permutation: " + problem);
+}
+
+}  // namespace
+
+results_row_values parse_results_row(const results_file& file, const results_line& line, std::string_view program,
+                                     std::string_view default_parameters) {
+    const row_fault fail{file, line};
+    const results_layout layout = layout_of(file, line);
+    if (line["program"] != program)
+        throw fail("a row of '" + std::string(line["program"]) + "', not of " + std::string(program));
+    results_row_values row;
+    read_replication(line, layout, default_parameters, fail, row);
+    read_budget(line, layout, fail, row);
+    read_result(line, layout, fail, row);
+    read_permutation(line, fail, row.record);
     return row;
 }
 

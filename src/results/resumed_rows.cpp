@@ -7,6 +7,7 @@
 #include "experiment/run_shares.hpp"
 #include "results/results_csv.hpp"
 #include "results/results_reader.hpp"
+#include "results/same_parameters.hpp"
 #include "search/time_budget.hpp"
 
 namespace fsb {
@@ -47,7 +48,7 @@ std::string read_resumed_rows(const experiment_options& options, const experimen
         if (row.first_seed != options.first_seed)
             return "run with --first-seed " + std::to_string(row.first_seed) + ", but this run has --first-seed " +
                    std::to_string(options.first_seed);
-        if (record.parameters != options.parameters_text)
+        if (!same_parameters(record.parameters, options.parameters_text))
             return "run with the parameters " + record.parameters + ", but this run has " + options.parameters_text;
         return {};
     };

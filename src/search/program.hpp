@@ -50,6 +50,14 @@ std::string parameter_problem(const program_parameter& parameter, double value);
 // One value per parameter, in the program's order.
 using parameter_values = std::vector<double>;
 
+// The memory that a search holds for its parameters' sake (a population of
+// sequences), beyond the storage its instance itself sizes: checked against
+// the machine's memory before a run starts.
+struct parameter_memory {
+    std::string_view parameter;                                                  // the one whose value asks for it
+    double (*bytes)(position_t jobs, const parameter_values& values) = nullptr;  // null: none
+};
+
 struct program {
     std::string_view name;
     std::string_view description;  // one line
@@ -61,6 +69,7 @@ struct program {
     // Throws std::invalid_argument for values that are not one in range per
     // parameter.
     solve_result (*solve)(const instance& inst, const parameter_values& values, const solve_settings& settings);
+    parameter_memory memory{};
 
     // The default of every parameter, in order: what the program runs.
     parameter_values defaults() const;

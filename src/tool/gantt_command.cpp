@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "evaluation/operation_schedule.hpp"
+#include "experiment/decimal_number.hpp"
 #include "tool/command_failure.hpp"
 #include "tool/gantt_chart.hpp"
 
@@ -29,13 +30,17 @@ CLI::App* add_gantt_command(CLI::App& fsb, gantt_options& options) {
                      "The chart's width in pixels, " + std::to_string(static_cast<int>(MIN_GANTT_WIDTH)) + " to " +
                          std::to_string(static_cast<int>(MAX_GANTT_WIDTH)) +
                          " (default 1600, a screen): the whole schedule, or the window of --from and --to")
+        ->check(decimal())
         ->type_name("PX");
     command
         ->add_option("--from", options.from,
                      "Show the schedule from this time on, at the same width: a readable detail, with an overview "
                      "of the whole schedule marking it (default 0)")
+        ->transform(decimal_count())
         ->type_name("T");
-    command->add_option("--to", options.to, "Show the schedule up to this time (default: its end)")->type_name("T");
+    command->add_option("--to", options.to, "Show the schedule up to this time (default: its end)")
+        ->transform(decimal_count())
+        ->type_name("T");
     command
         ->add_option("--machines", options.machines,
                      "Only these machines, 0-based ids and ranges such as 0-4,9, in that order (default all)")

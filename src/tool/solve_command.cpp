@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "experiment/decimal_number.hpp"
+#include "experiment/memory_check.hpp"
 #include "experiment/option_checks.hpp"
 #include "experiment/parameter_options.hpp"
 #include "experiment/text_format.hpp"
@@ -44,6 +46,7 @@ CLI::App* add_solve_command(CLI::App& fsb, solve_options& options) {
     add_instance_options(*command, options.instance);
     command
         ->add_option("--seed", options.seed, "The seed of the search's random stream (default 100, as replication 0)")
+        ->transform(decimal_count())
         ->check(whole_number_range(0, std::numeric_limits<std::uint32_t>::max()))
         ->type_name("S");
     CLI::Option* time_limit =
@@ -57,6 +60,7 @@ CLI::App* add_solve_command(CLI::App& fsb, solve_options& options) {
     command
         ->add_option("--iterations", options.iterations,
                      "Stop after exactly N iterations or passes, never reading the clock to stop")
+        ->transform(decimal_count())
         ->check(whole_number_range(1, std::numeric_limits<std::int32_t>::max()))
         ->excludes(time_limit)
         ->type_name("N");
@@ -93,6 +97,9 @@ int run_solve(const solve_options& options) {
     const program& prog = *program_table()[chosen];
     const parameter_values& values = options.parameters[chosen];
     const instance inst = selected_instance(options.instance);
+    if (const std::string problem = memory_problem(prog, values, inst.jobs(), 1, machine_memory_bytes());
+        !problem.empty())
+        throw bad_input(problem);
 
     solve_settings settings;
     settings.seed = options.seed;

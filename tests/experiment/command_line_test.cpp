@@ -178,6 +178,17 @@ TEST_F(CommandLine, BadArgumentsExitTwoWithOneLineAndTouchNothing) {
         {{"--greedy-weight", "1.5"}, "--greedy-weight must be in [0, 1], not 1.5"},
         {{"--greedy-weight", "-0.1"}, "--greedy-weight must be in [0, 1]"},
         {{"--greedy-weight", "nan"}, "--greedy-weight must be a number, not nan"},
+        // One number syntax: decimal, nothing around it.
+        {{"--greedy-weight", "0x1p-1"}, "--greedy-weight must be a number, not 0x1p-1"},
+        {{"--greedy-weight", " 0.5"}, "--greedy-weight must be a number, not  0.5"},
+        {{"--greedy-weight", "0.5 "}, "--greedy-weight must be a number"},
+        {{"--greedy-weight", "inf"}, "--greedy-weight must be a number, not inf"},
+        {{"--greedy-weight", "."}, "--greedy-weight must be a number, not ."},
+        {{"--greedy-weight", "1e"}, "--greedy-weight must be a number, not 1e"},
+        {{"--greedy-weight", "1e999"}, "--greedy-weight must be a number, not 1e999"},
+        {{"--largest-block", "0x10"}, "--largest-block must be a number, not 0x10"},
+        {{"--time-factor", "0x10"}, "--time-factor must be a finite number > 0, not 0x10"},
+        {{"--time-factor", " 2"}, "--time-factor must be a finite number > 0"},
         {{"--temperature-factor", "-1"}, "--temperature-factor"},
         {{"--largest-block", "0"}, "--largest-block must be >= 1, not 0"},
         {{"--largest-block", "2.5"}, "--largest-block must be a whole number >= 1 up to 2147483647, not 2.5"},
@@ -352,6 +363,12 @@ TEST_F(CommandLine, ParametersAndTheFirstSeedFillTheStruct) {
     EXPECT_EQ(options.parameters, (parameter_values{1, 0, 1, 1}));
     EXPECT_EQ(options.parameters_text, "greedy-weight=1;temperature-factor=0;largest-block=1;trial-fraction=1");
     EXPECT_NE(options.default_parameters_text, options.parameters_text);
+    // Decimal scientific notation is decimal; a zero of either sign is
+    // recorded as 0.
+    argument_list scientific({"--greedy-weight", "-0", "--temperature-factor", "-0.0e3", "--largest-block", "1.6e1",
+                              "--trial-fraction", "+.25"});
+    ASSERT_TRUE(parse_command_line(scientific.count(), scientific.values(), table_program("tosken"), options).run);
+    EXPECT_EQ(options.parameters_text, "greedy-weight=0;temperature-factor=0;largest-block=16;trial-fraction=0.25");
 }
 
 // A search that cannot run as its parameters ask (a population larger than

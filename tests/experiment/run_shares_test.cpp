@@ -65,6 +65,14 @@ TEST(RunShares, TheDryRunPlanGivesEachSharesBudgetAndTheChosenSharesPairs) {
     EXPECT_EQ(share_plan(plan, options),
               "tosken --dry-run: 4 replications in 1 share; nothing is run\n"
               "share 1/1: 4 replications, weight 20200, 7 iterations each (no time to expect)\n");
+    // Budgets below a second as they are, the tiniest too.
+    options.iterations = 0;
+    options.time_factor = 0.0025;
+    EXPECT_EQ(share_plan(plan, options),
+              "tosken --dry-run: 4 replications in 1 share; nothing is run\n"
+              "share 1/1: 4 replications, weight 20200, time budget 50.5 ms, expected wall time about 25.25 ms\n");
+    options.time_factor = 1e-320;
+    EXPECT_NE(share_plan(plan, options).find("time budget 2.0"), std::string::npos) << share_plan(plan, options);
 }
 
 // More shares than pairs: each pair has a share of its own, in the order

@@ -220,6 +220,33 @@ TEST_F(ResumedRun, AFileOfAnotherRunIsRefusedBeforeAnythingIsWritten) {
     }
 }
 
+// Parameters are compared as numbers: rows that recorded -0 (as runs once
+// did for --greedy-weight -0) are of the setting 0, and the rows the resume
+// appends record it as 0.
+TEST_F(ResumedRun, AParameterRecordedAsMinusZeroIsResumedByZero) {
+    const std::vector<std::string> lines = lines_of(read_file(csv("whole")));
+    const std::string recorded = "greedy-weight=0.55;temperature-factor=0.2;largest-block=16;trial-fraction=0.3";
+    std::string before = lines[0] + "\n";
+    for (std::size_t n = 1; n < 5; ++n) {
+        const std::size_t at = lines[n].rfind(recorded);
+        ASSERT_NE(at, std::string::npos) << lines[n];
+        before += lines[n].substr(0, at) +
+                  "greedy-weight=-0;temperature-factor=-0.0;largest-block=16;trial-fraction=0.3" +
+                  lines[n].substr(at + recorded.size()) + "\n";
+    }
+    std::ofstream(csv("other"), std::ios::binary) << before;
+    const std::vector<std::string> list =
+        words("other", {"--resume", "--greedy-weight", "0", "--temperature-factor", "-0"});
+    const program_run resumed = run_program_with("tosken", list, counted(timed_search));
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(searches, 5);
+    const std::vector<std::string> after = lines_of(read_file(csv("other")));
+    ASSERT_EQ(after.size(), lines.size());
+    for (std::size_t n = 5; n < after.size(); ++n)
+        EXPECT_NE(after[n].find(",greedy-weight=0;temperature-factor=0;largest-block=16;"), std::string::npos)
+            << after[n];
+}
+
 // Row line of "whole" in an earlier layout: without the steps (field 10),
 // and without the parameters too.
 std::string in_layout(const std::string& line, results_layout layout) {

@@ -177,8 +177,9 @@ TEST_F(FsbProgram, SolveGivesTheProgramsReplication) {
             EXPECT_EQ(solved.out, row.at("flowtime") + "\n" + row.at("permutation") + "\n");
         }
     }
-    const fsb_run json = fsb({"solve", "tosken", "--instances", "0", "--iterations", "2", "--largest-block", "5",
-                              "--output-format", "json"});
+    // Counts in decimal: a leading zero is no octal.
+    const fsb_run json = fsb({"solve", "tosken", "--instances", "00", "--iterations", "02", "--seed", "0100",
+                              "--largest-block", "5", "--output-format", "json"});
     ASSERT_EQ(json.status, 0) << json.err;
     EXPECT_EQ(json.out.rfind("{\"program\":\"tosken\",\"instance\":\"ta001\",\"seed\":100,\"flowtime\":", 0), 0u)
         << json.out;
@@ -532,6 +533,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "unknown program 'iterated' (the programs are 'varnel', 'tosken' and 'ig')"},
         refusal{"parameters_without_program", {"parameters"}, "PROGRAM is required"},
         refusal{"parameters_bad_format", {"parameters", "ig", "--format", "csv"}, "--format: csv not in {table,irace}"},
+        refusal{"solve_hexadecimal_time_limit",
+                {"solve", "tosken", "--instances", "0", "--time-limit", "0x1"},
+                "--time-limit must be a finite number > 0, not 0x1"},
+        refusal{"solve_hexadecimal_parameter",
+                {"solve", "tosken", "--instances", "0", "--largest-block", "0x10"},
+                "--largest-block must be a number, not 0x10"},
+        refusal{"solve_hexadecimal_seed",
+                {"solve", "tosken", "--instances", "0", "--seed", "0x10"},
+                "--seed must be a whole number in decimal digits, not 0x10"},
+        refusal{"gantt_hexadecimal_width", with(GANTT_0, {"--permutation", SEQUENCE_0, "--width", "0x200"}),
+                "--width must be a number, not 0x200"},
+        refusal{"gantt_hexadecimal_window", with(GANTT_0, {"--permutation", SEQUENCE_0, "--from", "0x10"}),
+                "--from must be a whole number in decimal digits, not 0x10"},
         refusal{"generate_size",
                 {"generate", "--size", "20by5", "--seed", "1", "--output-dir", "out"},
                 "--size: expected JOBSxMACHINES such as 20x5, not '20by5'"},

@@ -240,6 +240,55 @@ class Result(NamedTuple):
     steps: int
 
 
+def _check_solve_arguments(seed: int, clock: str, on_improvement: Optional[Callable[[float, int, int], object]]) -> int:
+    """Checks solve's seed, clock and callback; returns the seed as the search takes it."""
+    _check_clock(clock)
+    seed_value = _check_seed(seed)
+    if on_improvement is not None and not callable(on_improvement):
+        raise TypeError("on_improvement must be callable or None")
+    return seed_value
+
+
+def _solve_interruptibly(
+    instance: Instance,
+    program: str,
+    seed: int,
+    count: int,
+    limit_ms: float,
+    cpu_clock: bool,
+    on_improvement: Optional[Callable[[float, int, int], object]],
+    parameters: Optional[Dict[str, float]],
+) -> tuple:
+    """Runs the search under a cancellation that Ctrl-C sets.
+
+    Returns what the binding's _solve returns; raises KeyboardInterrupt once
+    the search has stopped when Ctrl-C stopped it.
+    """
+    cancellation = RUNNING.start()
+    try:
+        solved = _fsb._solve(
+            instance, program, seed, count, limit_ms, cpu_clock, on_improvement, parameters, cancellation
+        )
+    finally:
+        interrupted = RUNNING.finish(cancellation)
+    if interrupted:
+        raise KeyboardInterrupt
+    return solved
+
+
+def _result_of(solved: tuple) -> Result:
+    """The Result of what the binding's _solve returned."""
+    sequence, flowtime, time_to_best, total_time, trace, _, steps = solved
+    return Result(
+        np.asarray(sequence, dtype=np.int32),
+        flowtime,
+        time_to_best,
+        total_time,
+        [Improvement(*entry) for entry in trace],
+        steps,
+    )
+
+
 def solve(
     instance: Instance,
     program: str,
@@ -315,25 +364,9 @@ def solve(
     >>> result.trace[-1].flowtime == result.flowtime
     True
     """
-    _check_clock(clock)
-    seed_value = _check_seed(seed)
-    if on_improvement is not None and not callable(on_improvement):
-        raise TypeError("on_improvement must be callable or None")
+    seed_value = _check_solve_arguments(seed, clock, on_improvement)
     count, limit_ms = _budget(instance, time_limit, iterations)
-    cancellation = RUNNING.start()
-    try:
-        sequence, flowtime, time_to_best, total_time, trace, _, steps = _fsb._solve(
-            instance, program, seed_value, count, limit_ms, clock == "cpu", on_improvement, parameters, cancellation
-        )
-    finally:
-        interrupted = RUNNING.finish(cancellation)
-    if interrupted:
-        raise KeyboardInterrupt
-    return Result(
-        np.asarray(sequence, dtype=np.int32),
-        flowtime,
-        time_to_best,
-        total_time,
-        [Improvement(*entry) for entry in trace],
-        steps,
+    solved = _solve_interruptibly(
+        instance, program, seed_value, count, limit_ms, clock == "cpu", on_improvement, parameters
     )
+    return _result_of(solved)
