@@ -508,7 +508,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "--time-limit must be a finite number > 0, not nan"},
         refusal{"solve_seed",
                 {"solve", "tosken", "--instances", "0", "--seed", "x"},
-                "--seed must be a whole number from 0 to 4294967295, not x"},
+                "--seed must be a whole number in decimal digits, not x"},
         refusal{"solve_output_format",
                 {"solve", "tosken", "--instances", "0", "--output-format", "xml"},
                 "--output-format must be text or json, not xml"},
