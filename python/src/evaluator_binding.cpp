@@ -42,9 +42,12 @@ evaluation_form form_named(const std::string& name) {
 
 const char* form_name(evaluation_form form) {
     switch (form) {
-        case evaluation_form::plain: return "plain";
-        case evaluation_form::fast_scalar: return "fast_scalar";
-        case evaluation_form::fast: break;
+        case evaluation_form::plain:
+            return "plain";
+        case evaluation_form::fast_scalar:
+            return "fast_scalar";
+        case evaluation_form::fast:
+            break;
     }
     return "fast";
 }
@@ -56,10 +59,16 @@ solve_settings settings_of(evaluation_form form) {
 }
 
 // What a scan returns to Python: (position, flowtime), the bound as given
-// when no position was strictly below it.
-py::tuple choice_tuple(const scan_choice& found, std::int64_t bound) {
+// (None for none) when no position was strictly below it.
+py::tuple choice_tuple(const scan_choice& found, std::optional<std::int64_t> bound) {
     if (found.position < 0) return py::make_tuple(-1, bound);
     return py::make_tuple(found.position, found.flowtime);
+}
+
+// Without a bound every move counts: NO_VALUE is above every flowtime of
+// an instance, so it is as good as none, and so is any bound beyond it.
+flowtime_t scan_bound(std::optional<std::int64_t> bound) {
+    return static_cast<flowtime_t>(std::min<std::int64_t>(bound.value_or(NO_VALUE), NO_VALUE));
 }
 
 bool overlap(const job_array& a, const job_array& b) {
@@ -113,8 +122,7 @@ public:
         // With no row to scan against, the job's only place is the first.
         if (length == 0) return py::make_tuple(0, flowtime_from_position(cache_, &inserted, 1, 0));
         build_departure_prefix(cache_, partial.data(), length);
-        const scan_choice found =
-            prefix_insertion_scan(cache_, partial.data(), length, &inserted, 1, -1, -1, NO_VALUE);
+        const scan_choice found = prefix_insertion_scan(cache_, partial.data(), length, &inserted, 1, -1, -1, NO_VALUE);
         return py::make_tuple(found.position, found.flowtime);
     }
 
@@ -134,17 +142,16 @@ public:
             if (p < -1 || p >= n)
                 throw py::value_error("excluded position " + std::to_string(p) + " is not one of 0 to " +
                                       std::to_string(n - 1) + " (or -1 for none)");
-        const std::int64_t given = bound.value_or(NO_VALUE);
-        if (n < 2 || given <= 0) return py::make_tuple(-1, given);  // no flowtime is below 0
+        // A single job has no other position, and no flowtime is below 0.
+        if (n < 2 || scan_bound(bound) <= 0) return py::make_tuple(-1, bound);
         const job_t job = seq.data()[position];
         sequence_without(seq.data(), n, position, partial_.data());
         // Rows the cache holds for the same leading jobs are kept.
         refresh_departure_prefix(cache_, partial_.data(), 0, n - 1);
         const position_t skip = exclude.empty() ? -1 : exclude[0];
         const position_t also_skip = exclude.size() < 2 ? -1 : exclude[1];
-        return choice_tuple(prefix_insertion_scan(cache_, partial_.data(), n - 1, &job, 1, skip, also_skip,
-                                                  clamped(given)),
-                            given);
+        return choice_tuple(
+            prefix_insertion_scan(cache_, partial_.data(), n - 1, &job, 1, skip, also_skip, scan_bound(bound)), bound);
     }
 
     py::tuple exchange_visit(const py::handle& sequence, position_t position, std::optional<std::int64_t> bound,
@@ -154,15 +161,12 @@ public:
         const position_t n = inst_.jobs();
         check_position(position, n);
         py::array_t<std::uint8_t, py::array::c_style> flags;
-        if (!known.is_none()) {
-            flags = known_argument(known, n);
-        }
-        const std::int64_t given = bound.value_or(NO_VALUE);
-        if (given <= 0) return py::make_tuple(-1, given);
+        if (!known.is_none()) flags = known_argument(known, n);
+        if (n < 2 || scan_bound(bound) <= 0) return py::make_tuple(-1, bound);
         refresh_departure_prefix(cache_, seq.data(), 0, n);
-        return choice_tuple(prefix_exchange_scan(cache_, seq.data(), n, position, clamped(given),
+        return choice_tuple(prefix_exchange_scan(cache_, seq.data(), n, position, scan_bound(bound),
                                                  known.is_none() ? nullptr : flags.data()),
-                            given);
+                            bound);
     }
 
     flowtime_t random_order_search(const py::handle& sequence, random_stream_object& rng, bool swap) {
@@ -173,7 +177,8 @@ public:
         const py::gil_scoped_release unlocked;
         random_order_search_context search(cache_, rng.stream);
         const flowtime_t value = total_flowtime(cache_, jobs);
-        return swap ? random_order_swap_search(search, jobs, value) : random_order_insertion_search(search, jobs, value);
+        return swap ? random_order_swap_search(search, jobs, value)
+                    : random_order_insertion_search(search, jobs, value);
     }
 
     // kind: 0 insertion, 1 swap, 2 the alternation (draws from rng).
@@ -265,8 +270,7 @@ private:
     job_t job_of(std::int64_t job, const char* what) const {
         if (job < 0 || job >= inst_.jobs())
             throw py::value_error(std::string(what) + " " + std::to_string(job) +
-                                  " is not a job of the instance (jobs 0 to " + std::to_string(inst_.jobs() - 1) +
-                                  ")");
+                                  " is not a job of the instance (jobs 0 to " + std::to_string(inst_.jobs() - 1) + ")");
         return static_cast<job_t>(job);
     }
 
@@ -278,11 +282,9 @@ private:
 
     static void check_weight(double weight) {
         if (!(weight >= 0.0 && weight <= 1.0))
-            throw py::value_error("weight must be from 0 to 1, not " + py::repr(py::float_(weight)).cast<std::string>());
+            throw py::value_error("weight must be from 0 to 1, not " +
+                                  py::repr(py::float_(weight)).cast<std::string>());
     }
-
-    // Above every flowtime of an instance NO_VALUE is as good as any bound.
-    static flowtime_t clamped(std::int64_t bound) { return static_cast<flowtime_t>(std::min<std::int64_t>(bound, NO_VALUE)); }
 
     static py::array_t<std::uint8_t, py::array::c_style> known_argument(const py::handle& known, position_t n) {
         if (!py::isinstance<py::array>(known))
@@ -309,7 +311,8 @@ private:
 };
 
 void bind_evaluator(py::module_& module) {
-    py::class_<evaluator>(module, "Evaluator", R"doc(The compiled kernels of the searches over one instance: evaluations,
+    py::class_<evaluator>(module, "Evaluator",
+                          R"doc(The compiled kernels of the searches over one instance: evaluations,
 the scans of one visit of a local search, the local searches as whole
 calls and the constructions, each the programs' own code in its fast form.
 
@@ -359,7 +362,8 @@ job order:
 >>> value == fsb.evaluate(evaluator.instance, sequence) < 17000
 True
 )doc")
-        .def(py::init([](const instance& inst, const std::string& form) { return new evaluator(inst, form_named(form)); }),
+        .def(py::init(
+                 [](const instance& inst, const std::string& form) { return new evaluator(inst, form_named(form)); }),
              py::arg("instance"), py::arg("form") = "fast")
         .def_property_readonly("instance", &evaluator::inst, py::return_value_policy::copy,
                                "The instance the kernels evaluate.")
@@ -463,7 +467,8 @@ Returns
 position : int
     Where the job goes, -1 when no move was strictly below bound.
 flowtime : int
-    The value of that move (bound when there was none).
+    The value of that move (bound when there was none, None for no
+    bound: a single job has no move).
 
 Examples
 --------
@@ -653,8 +658,9 @@ True
 )doc")
         .def(
             "referenced_local_search",
-            [](evaluator& self, const py::handle& sequence, const py::handle& reference,
-               random_stream_object& stream) { return self.referenced_search(sequence, reference, 2, &stream); },
+            [](evaluator& self, const py::handle& sequence, const py::handle& reference, random_stream_object& stream) {
+                return self.referenced_search(sequence, reference, 2, &stream);
+            },
             py::arg("sequence"), py::arg("reference"), py::arg("stream"),
             R"doc(tosken's local search, in place: the referenced insertion and swap
 searches in turn, the first chosen by stream.uniform_draw() < 0.5 (the

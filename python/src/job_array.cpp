@@ -15,8 +15,7 @@ job_array job_array_argument(const py::handle& data, const char* what, bool writ
     const auto array = py::reinterpret_borrow<py::array>(data);
     if (!array.dtype().is(py::dtype::of<job_t>()))
         throw py::value_error(name + " must have dtype uint16, not " + py::str(array.dtype()).cast<std::string>());
-    if (array.ndim() != 1)
-        throw py::value_error(name + " must have 1 dimension, not " + std::to_string(array.ndim()));
+    if (array.ndim() != 1) throw py::value_error(name + " must have 1 dimension, not " + std::to_string(array.ndim()));
     if (writable) {
         // A kernel that changes the array must see the caller's memory.
         if (!array.writeable()) throw py::value_error(name + " is changed in place and must be writable");

@@ -26,8 +26,8 @@ double uniform_draw(random_stream_object& self, double a, double b) {
     // Over [0, 1] the draw is redrawn while it is exactly 0.0 or 1.0; over
     // an interval holding only such values it would never return.
     if (a == b && (a == 0.0 || a == 1.0))
-        throw py::value_error("a uniform draw over [" + py::repr(py::float_(a)).cast<std::string>() +
-                              ", " + py::repr(py::float_(b)).cast<std::string>() + "] would be redrawn forever");
+        throw py::value_error("a uniform draw over [" + py::repr(py::float_(a)).cast<std::string>() + ", " +
+                              py::repr(py::float_(b)).cast<std::string>() + "] would be redrawn forever");
     const exclusive_use use(self.taken, "RandomStream");
     return self.stream.uniform_draw(a, b);
 }
@@ -99,8 +99,9 @@ Examples
         .def_property_readonly(
             "state", [](const random_stream_object& self) { return self.stream.state(); },
             "The generator's state, 0 to 4294967295: RandomStream(state) goes on with the same draws.")
-        .def("__repr__",
-             [](const random_stream_object& self) { return "RandomStream(" + std::to_string(self.stream.state()) + ")"; });
+        .def("__repr__", [](const random_stream_object& self) {
+            return "RandomStream(" + std::to_string(self.stream.state()) + ")";
+        });
 
     module.def("acceptance_temperature", &acceptance_temperature, py::arg("instance"), py::arg("factor"),
                R"doc(The temperature of the acceptance of worse candidates in tosken and ig:
@@ -122,8 +123,7 @@ Examples
 >>> fsb.acceptance_temperature(fsb.Instance([[2, 3], [4, 1], [1, 2]]), 0.5)
 0.1083...
 )doc");
-    module.def("accepts", &accepts, py::arg("stream"), py::arg("current"), py::arg("candidate"),
-               py::arg("temperature"),
+    module.def("accepts", &accepts, py::arg("stream"), py::arg("current"), py::arg("candidate"), py::arg("temperature"),
                R"doc(tosken's acceptance test: one draw, accepted when it is below
 exp((current - candidate) / temperature) * 32767 truncated (32767 for a
 candidate no worse, 0 for a worse one at a temperature not above 0).
