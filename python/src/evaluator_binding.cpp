@@ -77,6 +77,39 @@ bool overlap(const job_array& a, const job_array& b) {
     return a0 < b0 + b.size() && b0 < a0 + a.size();
 }
 
+// The docstring of a local search, which changes its sequence in place:
+// what it does, the parameters after the sequence, and the lines of its
+// example after an evaluator of ta001 and a sequence of its jobs are made.
+std::string local_search_doc(const char* summary, const char* parameters, const char* example) {
+    return std::string(summary) + R"doc(
+
+Parameters
+----------
+sequence : numpy.ndarray of uint16
+    A permutation of the jobs, C-contiguous and writable: changed in place.
+)doc" + parameters +
+           R"doc(
+
+Returns
+-------
+int
+    The total flowtime of the sequence on return, never above the one it
+    had.
+
+Examples
+--------
+>>> import numpy as np
+>>> import fsb
+>>> evaluator = fsb.Evaluator(fsb.Instance.benchmark(0))
+>>> sequence = np.arange(20, dtype=np.uint16)
+)doc" + example +
+           "\n";
+}
+
+constexpr const char* REFERENCE_PARAMETER = R"doc(reference : numpy.ndarray of uint16
+    The visiting order, a permutation of the jobs (not sharing memory with
+    sequence).)doc";
+
 }  // namespace
 
 // The kernels over one instance: its departure cache (rows and scratch) in
@@ -97,13 +130,13 @@ public:
     const instance& inst() const { return inst_; }
     const char* form() const { return form_name(cache_.form()); }
 
-    flowtime_t flowtime(const py::handle& sequence) {
+    flowtime_t flowtime(const py::object& sequence) {
         const exclusive_use use(taken_, "Evaluator");
         const job_array seq = permutation(sequence, "sequence");
         return total_flowtime(cache_, seq.data());
     }
 
-    flowtime_t partial_flowtime(const py::handle& sequence) {
+    flowtime_t partial_flowtime(const py::object& sequence) {
         const exclusive_use use(taken_, "Evaluator");
         const job_array seq = job_array_argument(sequence, "sequence");
         const position_t length = length_of(seq);
@@ -111,7 +144,7 @@ public:
         return length == 0 ? 0 : flowtime_from_position(cache_, seq.data(), length, 0);
     }
 
-    py::tuple best_insertion(const py::handle& sequence, std::int64_t job) {
+    py::tuple best_insertion(const py::object& sequence, std::int64_t job) {
         const exclusive_use use(taken_, "Evaluator");
         const job_array partial = job_array_argument(sequence, "sequence");
         const position_t length = length_of(partial);
@@ -126,7 +159,7 @@ public:
         return py::make_tuple(found.position, found.flowtime);
     }
 
-    py::tuple insertion_visit(const py::handle& sequence, position_t position, std::optional<std::int64_t> bound,
+    py::tuple insertion_visit(const py::object& sequence, position_t position, std::optional<std::int64_t> bound,
                               const std::vector<position_t>& exclude) {
         const exclusive_use use(taken_, "Evaluator");
         const job_array seq = permutation(sequence, "sequence");
@@ -154,8 +187,8 @@ public:
             prefix_insertion_scan(cache_, partial_.data(), n - 1, &job, 1, skip, also_skip, scan_bound(bound)), bound);
     }
 
-    py::tuple exchange_visit(const py::handle& sequence, position_t position, std::optional<std::int64_t> bound,
-                             const py::handle& known) {
+    py::tuple exchange_visit(const py::object& sequence, position_t position, std::optional<std::int64_t> bound,
+                             const py::object& known) {
         const exclusive_use use(taken_, "Evaluator");
         const job_array seq = permutation(sequence, "sequence");
         const position_t n = inst_.jobs();
@@ -169,7 +202,7 @@ public:
                             bound);
     }
 
-    flowtime_t random_order_search(const py::handle& sequence, random_stream_object& rng, bool swap) {
+    flowtime_t random_order_search(const py::object& sequence, random_stream_object& rng, bool swap) {
         const exclusive_use use(taken_, "Evaluator");
         const exclusive_use drawing(rng.taken, "RandomStream");
         job_array seq = permutation(sequence, "sequence", true);
@@ -182,7 +215,7 @@ public:
     }
 
     // kind: 0 insertion, 1 swap, 2 the alternation (draws from rng).
-    flowtime_t referenced_search(const py::handle& sequence, const py::handle& reference, int kind,
+    flowtime_t referenced_search(const py::object& sequence, const py::object& reference, int kind,
                                  random_stream_object* rng) {
         const exclusive_use use(taken_, "Evaluator");
         std::optional<exclusive_use> drawing;
@@ -200,7 +233,7 @@ public:
         return referenced_local_search(referenced_, rng->stream, jobs, value);
     }
 
-    flowtime_t ig_insertion_search(const py::handle& sequence, random_stream_object& rng) {
+    flowtime_t ig_insertion_search(const py::object& sequence, random_stream_object& rng) {
         const exclusive_use use(taken_, "Evaluator");
         const exclusive_use drawing(rng.taken, "RandomStream");
         job_array seq = permutation(sequence, "sequence", true);
@@ -261,7 +294,7 @@ public:
 private:
     static position_t length_of(const job_array& seq) { return static_cast<position_t>(seq.size()); }
 
-    job_array permutation(const py::handle& sequence, const char* what, bool writable = false) {
+    job_array permutation(const py::object& sequence, const char* what, bool writable = false) {
         job_array seq = job_array_argument(sequence, what, writable);
         check_.permutation(seq.data(), length_of(seq), what);
         return seq;
@@ -524,200 +557,103 @@ Examples
 )doc")
         .def(
             "random_order_insertion_search",
-            [](evaluator& self, const py::handle& sequence, random_stream_object& stream) {
+            [](evaluator& self, const py::object& sequence, random_stream_object& stream) {
                 return self.random_order_search(sequence, stream, false);
             },
-            py::arg("sequence"), py::arg("stream"), R"doc(varnel's random-order insertion search, in place.
+            py::arg("sequence"), py::arg("stream"),
+            local_search_doc(R"doc(varnel's random-order insertion search, in place.
 
 Each of the jobs draws one position (draw % jobs), probed forward,
 wrapping to 0, to the next one not yet visited in this call; the visit
 applies the best strictly improving insertion_visit (exclude position and
-position - 1, bound the current value).
-
-Parameters
-----------
-sequence : numpy.ndarray of uint16
-    A permutation of the jobs, C-contiguous and writable: changed in place.
-stream : RandomStream
-    Draws jobs times.
-
-Returns
--------
-int
-    The total flowtime of the sequence on return (never above the one it
-    had).
-
-Examples
---------
->>> import numpy as np
->>> import fsb
->>> evaluator = fsb.Evaluator(fsb.Instance.benchmark(0))
->>> sequence = np.arange(20, dtype=np.uint16)
->>> value = evaluator.random_order_insertion_search(sequence, fsb.RandomStream(100))
+position - 1, bound the current value).)doc",
+                             R"doc(stream : RandomStream
+    Draws jobs times.)doc",
+                             R"doc(>>> value = evaluator.random_order_insertion_search(sequence, fsb.RandomStream(100))
 >>> value == evaluator.flowtime(sequence) < fsb.evaluate(evaluator.instance, np.arange(20))
-True
-)doc")
+True)doc")
+                .c_str())
         .def(
             "random_order_swap_search",
-            [](evaluator& self, const py::handle& sequence, random_stream_object& stream) {
+            [](evaluator& self, const py::object& sequence, random_stream_object& stream) {
                 return self.random_order_search(sequence, stream, true);
             },
-            py::arg("sequence"), py::arg("stream"), R"doc(varnel's random-order swap search, in place.
+            py::arg("sequence"), py::arg("stream"),
+            local_search_doc(
+                R"doc(varnel's random-order swap search, in place.
 
 The positions drawn as in random_order_insertion_search; each visit
 applies the best strictly improving exchange_visit (bound the current
 value, known the positions visited without success since the last
-exchange).
-
-Parameters
-----------
-sequence : numpy.ndarray of uint16
-    A permutation of the jobs, C-contiguous and writable: changed in place.
-stream : RandomStream
-    Draws jobs times.
-
-Returns
--------
-int
-    The total flowtime of the sequence on return.
-
-Examples
---------
->>> import numpy as np
->>> import fsb
->>> evaluator = fsb.Evaluator(fsb.Instance.benchmark(0))
->>> sequence = np.arange(20, dtype=np.uint16)
->>> evaluator.random_order_swap_search(sequence, fsb.RandomStream(100)) == evaluator.flowtime(sequence)
-True
-)doc")
+exchange).)doc",
+                R"doc(stream : RandomStream
+    Draws jobs times.)doc",
+                R"doc(>>> evaluator.random_order_swap_search(sequence, fsb.RandomStream(100)) == evaluator.flowtime(sequence)
+True)doc")
+                .c_str())
         .def(
             "referenced_insertion_search",
-            [](evaluator& self, const py::handle& sequence, const py::handle& reference) {
+            [](evaluator& self, const py::object& sequence, const py::object& reference) {
                 return self.referenced_search(sequence, reference, 0, nullptr);
             },
-            py::arg("sequence"), py::arg("reference"), R"doc(tosken's referenced insertion search, in place.
+            py::arg("sequence"), py::arg("reference"),
+            local_search_doc(
+                R"doc(tosken's referenced insertion search, in place.
 
 The jobs are visited in the order of reference, cyclically, until jobs
 visits in a row have failed; a visit applies the best insertion_visit of
 the job (exclude its own position) strictly below the running best, the
-value of the last move made.
-
-Parameters
-----------
-sequence : numpy.ndarray of uint16
-    A permutation of the jobs, C-contiguous and writable: changed in place.
-reference : numpy.ndarray of uint16
-    A permutation of the jobs, the visiting order (not sharing memory with
-    sequence).
-
-Returns
--------
-int
-    The total flowtime of the sequence on return.
-
-Examples
---------
->>> import numpy as np
->>> import fsb
->>> evaluator = fsb.Evaluator(fsb.Instance.benchmark(0))
->>> sequence = np.arange(20, dtype=np.uint16)
->>> evaluator.referenced_insertion_search(sequence, sequence[::-1].copy()) == evaluator.flowtime(sequence)
-True
-)doc")
+value of the last move made.)doc",
+                REFERENCE_PARAMETER,
+                R"doc(>>> evaluator.referenced_insertion_search(sequence, sequence[::-1].copy()) == evaluator.flowtime(sequence)
+True)doc")
+                .c_str())
         .def(
             "referenced_swap_search",
-            [](evaluator& self, const py::handle& sequence, const py::handle& reference) {
+            [](evaluator& self, const py::object& sequence, const py::object& reference) {
                 return self.referenced_search(sequence, reference, 1, nullptr);
             },
-            py::arg("sequence"), py::arg("reference"), R"doc(tosken's referenced swap search, in place.
+            py::arg("sequence"), py::arg("reference"),
+            local_search_doc(
+                R"doc(tosken's referenced swap search, in place.
 
 Visits as in referenced_insertion_search; a visit applies the best
 exchange_visit of the job's position strictly below the running best, the
-positions visited without success since the last exchange left out.
-
-Parameters
-----------
-sequence : numpy.ndarray of uint16
-    A permutation of the jobs, C-contiguous and writable: changed in place.
-reference : numpy.ndarray of uint16
-    The visiting order, a permutation of the jobs.
-
-Returns
--------
-int
-    The total flowtime of the sequence on return.
-
-Examples
---------
->>> import numpy as np
->>> import fsb
->>> evaluator = fsb.Evaluator(fsb.Instance.benchmark(0))
->>> sequence = np.arange(20, dtype=np.uint16)
->>> evaluator.referenced_swap_search(sequence, np.arange(20, dtype=np.uint16)) == evaluator.flowtime(sequence)
-True
-)doc")
+positions visited without success since the last exchange left out.)doc",
+                REFERENCE_PARAMETER,
+                R"doc(>>> evaluator.referenced_swap_search(sequence, np.arange(20, dtype=np.uint16)) == evaluator.flowtime(sequence)
+True)doc")
+                .c_str())
         .def(
             "referenced_local_search",
-            [](evaluator& self, const py::handle& sequence, const py::handle& reference, random_stream_object& stream) {
+            [](evaluator& self, const py::object& sequence, const py::object& reference, random_stream_object& stream) {
                 return self.referenced_search(sequence, reference, 2, &stream);
             },
             py::arg("sequence"), py::arg("reference"), py::arg("stream"),
-            R"doc(tosken's local search, in place: the referenced insertion and swap
+            local_search_doc(R"doc(tosken's local search, in place: the referenced insertion and swap
 searches in turn, the first chosen by stream.uniform_draw() < 0.5 (the
-insertion search), until a run after the first brings no improvement.
-
-Parameters
-----------
-sequence : numpy.ndarray of uint16
-    A permutation of the jobs, C-contiguous and writable: changed in place.
-reference : numpy.ndarray of uint16
-    The visiting order, a permutation of the jobs.
+insertion search), until a run after the first brings no improvement.)doc",
+                             (std::string(REFERENCE_PARAMETER) + R"doc(
 stream : RandomStream
-    Draws once.
-
-Returns
--------
-int
-    The total flowtime of the sequence on return.
-
-Examples
---------
->>> import numpy as np
->>> import fsb
->>> evaluator = fsb.Evaluator(fsb.Instance.benchmark(0))
->>> sequence = np.arange(20, dtype=np.uint16)
->>> reference = sequence.copy()
+    Draws once.)doc")
+                                 .c_str(),
+                             R"doc(>>> reference = sequence.copy()
 >>> evaluator.referenced_local_search(sequence, reference, fsb.RandomStream(7)) == evaluator.flowtime(sequence)
-True
-)doc")
-        .def("insertion_local_search", &evaluator::ig_insertion_search, py::arg("sequence"), py::arg("stream"),
-             R"doc(ig's insertion local search, in place: rounds until one brings no
+True)doc")
+                .c_str())
+        .def(
+            "insertion_local_search", &evaluator::ig_insertion_search, py::arg("sequence"), py::arg("stream"),
+            local_search_doc(
+                R"doc(ig's insertion local search, in place: rounds until one brings no
 improvement. A round shuffles the job ids (Fisher-Yates from the last
 index down, draw % (i + 1)) and visits each: the job taken out and put
 back at its best position of the rest (insertion_visit with nothing
-excluded), kept when strictly below the current value.
-
-Parameters
-----------
-sequence : numpy.ndarray of uint16
-    A permutation of the jobs, C-contiguous and writable: changed in place.
-stream : RandomStream
-    Draws jobs - 1 times per round.
-
-Returns
--------
-int
-    The total flowtime of the sequence on return.
-
-Examples
---------
->>> import numpy as np
->>> import fsb
->>> evaluator = fsb.Evaluator(fsb.Instance.benchmark(0))
->>> sequence = np.arange(20, dtype=np.uint16)
->>> evaluator.insertion_local_search(sequence, fsb.RandomStream(100)) == evaluator.flowtime(sequence)
-True
-)doc")
+excluded), kept when strictly below the current value.)doc",
+                R"doc(stream : RandomStream
+    Draws jobs - 1 times per round.)doc",
+                R"doc(>>> evaluator.insertion_local_search(sequence, fsb.RandomStream(100)) == evaluator.flowtime(sequence)
+True)doc")
+                .c_str())
         .def("multi_start_construction", &evaluator::multi_start, py::arg("weight"),
              R"doc(The start solution of varnel and tosken: one weighted greedy per leading
 job of the job ordering (every job up to 200 jobs, the first 20 beyond),
