@@ -359,10 +359,11 @@ change a sequence in place (the local searches) need it C-contiguous and
 writable. Another dtype, a list, or a sequence that is not a permutation
 of the jobs (for partial sequences: distinct jobs) is a ValueError.
 
-The evaluation kernels run with the GIL held (each takes a few
-microseconds, less than releasing it would cost); the local searches and
-the constructions release it. An Evaluator is used by one thread at a
-time: a call while another thread's call runs is a RuntimeError.
+The evaluations and the visits run with the GIL held: they take a few
+microseconds, of which handing the GIL over and back would be a good
+share. The local searches and the constructions release it. An
+Evaluator is used by one thread at a time: a call while another
+thread's call runs is a RuntimeError (give each thread its own).
 
 Parameters
 ----------

@@ -4,6 +4,7 @@ Python over those scans, the greedy's index computed in Python, the stream's
 generator in Python."""
 
 import math
+from concurrent.futures import ThreadPoolExecutor
 
 import numpy as np
 import pytest
@@ -349,6 +350,29 @@ class TestSearchFrames:
         value = evaluator.random_order_insertion_search(sequence, fsb.RandomStream(1))
         assert evaluator.flowtime(buffer[10:30]) == value < fsb.evaluate(evaluator.instance, np.arange(20)[::-1])
         assert not buffer[:10].any() and not buffer[30:].any()
+
+
+class TestThreads:
+    def test_searches_in_threads_give_their_sequential_results(self, large):
+        start, _ = fsb.Evaluator(large).multi_start_construction(0.35)
+
+        def search(seed, evaluator=None):
+            sequence = start.copy()
+            value = (evaluator or fsb.Evaluator(large)).random_order_insertion_search(sequence, fsb.RandomStream(seed))
+            return sequence.tolist(), value
+
+        expected = [search(seed) for seed in range(6)]
+        with ThreadPoolExecutor(3) as pool:
+            assert list(pool.map(search, range(6))) == expected
+            # One evaluator shared: a call either runs alone, with the same
+            # result, or is refused while another thread's call runs.
+            shared = fsb.Evaluator(large)
+            futures = [pool.submit(search, seed, shared) for seed in range(6)]
+            for seed, future in enumerate(futures):
+                try:
+                    assert future.result() == expected[seed]
+                except RuntimeError as refused:
+                    assert str(refused) == "this Evaluator is in use by another thread"
 
 
 def ig_in_python(instance, seed, iterations, destruction=4, factor=0.4):
