@@ -71,6 +71,10 @@ flowtime_t scan_bound(std::optional<std::int64_t> bound) {
     return static_cast<flowtime_t>(std::min<std::int64_t>(bound.value_or(NO_VALUE), NO_VALUE));
 }
 
+// tosken's searches: the referenced insertion or swap search, or their
+// alternation.
+enum class referenced_kind { insertion, swap, alternation };
+
 bool overlap(const job_array& a, const job_array& b) {
     const job_t* a0 = a.data();
     const job_t* b0 = b.data();
@@ -202,7 +206,8 @@ public:
                             bound);
     }
 
-    flowtime_t random_order_search(const py::object& sequence, random_stream_object& rng, bool swap) {
+    template <bool swap>
+    flowtime_t random_order_search(const py::object& sequence, random_stream_object& rng) {
         const exclusive_use use(taken_, "Evaluator");
         const exclusive_use drawing(rng.taken, "RandomStream");
         job_array seq = permutation(sequence, "sequence", true);
@@ -214,23 +219,14 @@ public:
                     : random_order_insertion_search(search, jobs, value);
     }
 
-    // kind: 0 insertion, 1 swap, 2 the alternation (draws from rng).
-    flowtime_t referenced_search(const py::object& sequence, const py::object& reference, int kind,
-                                 random_stream_object* rng) {
-        const exclusive_use use(taken_, "Evaluator");
-        std::optional<exclusive_use> drawing;
-        if (rng != nullptr) drawing.emplace(rng->taken, "RandomStream");
-        job_array seq = permutation(sequence, "sequence", true);
-        const job_array order = permutation(reference, "reference");
-        if (overlap(seq, order))
-            throw py::value_error("reference must not share memory with sequence, which the search changes");
-        job_t* const jobs = seq.mutable_data();
-        const py::gil_scoped_release unlocked;
-        referenced_.reference = order.data();
-        const flowtime_t value = total_flowtime(cache_, jobs);
-        if (kind == 0) return referenced_insertion_search(referenced_, jobs, value);
-        if (kind == 1) return referenced_swap_search(referenced_, jobs, value);
-        return referenced_local_search(referenced_, rng->stream, jobs, value);
+    template <referenced_kind kind>
+    flowtime_t referenced(const py::object& sequence, const py::object& reference) {
+        return referenced_search(sequence, reference, kind, nullptr);
+    }
+
+    flowtime_t referenced_alternation(const py::object& sequence, const py::object& reference,
+                                      random_stream_object& rng) {
+        return referenced_search(sequence, reference, referenced_kind::alternation, &rng);
     }
 
     flowtime_t ig_insertion_search(const py::object& sequence, random_stream_object& rng) {
@@ -292,6 +288,25 @@ public:
     }
 
 private:
+    // rng: the alternation's stream, null for the other two.
+    flowtime_t referenced_search(const py::object& sequence, const py::object& reference, referenced_kind kind,
+                                 random_stream_object* rng) {
+        const exclusive_use use(taken_, "Evaluator");
+        std::optional<exclusive_use> drawing;
+        if (rng != nullptr) drawing.emplace(rng->taken, "RandomStream");
+        job_array seq = permutation(sequence, "sequence", true);
+        const job_array order = permutation(reference, "reference");
+        if (overlap(seq, order))
+            throw py::value_error("reference must not share memory with sequence, which the search changes");
+        job_t* const jobs = seq.mutable_data();
+        const py::gil_scoped_release unlocked;
+        referenced_.reference = order.data();
+        const flowtime_t value = total_flowtime(cache_, jobs);
+        if (kind == referenced_kind::insertion) return referenced_insertion_search(referenced_, jobs, value);
+        if (kind == referenced_kind::swap) return referenced_swap_search(referenced_, jobs, value);
+        return referenced_local_search(referenced_, rng->stream, jobs, value);
+    }
+
     static position_t length_of(const job_array& seq) { return static_cast<position_t>(seq.size()); }
 
     job_array permutation(const py::object& sequence, const char* what, bool writable = false) {
@@ -556,30 +571,22 @@ Examples
 >>> evaluator.exchange_visit(sequence, 0, known=np.array([0, 0, 1], dtype=np.uint8))
 (1, 21)
 )doc")
-        .def(
-            "random_order_insertion_search",
-            [](evaluator& self, const py::object& sequence, random_stream_object& stream) {
-                return self.random_order_search(sequence, stream, false);
-            },
-            py::arg("sequence"), py::arg("stream"),
-            local_search_doc(R"doc(varnel's random-order insertion search, in place.
+        .def("random_order_insertion_search", &evaluator::random_order_search<false>, py::arg("sequence"),
+             py::arg("stream"),
+             local_search_doc(R"doc(varnel's random-order insertion search, in place.
 
 Each of the jobs draws one position (draw % jobs), probed forward,
 wrapping to 0, to the next one not yet visited in this call; the visit
 applies the best strictly improving insertion_visit (exclude position and
 position - 1, bound the current value).)doc",
-                             R"doc(stream : RandomStream
+                              R"doc(stream : RandomStream
     Draws jobs times.)doc",
-                             R"doc(>>> value = evaluator.random_order_insertion_search(sequence, fsb.RandomStream(100))
+                              R"doc(>>> value = evaluator.random_order_insertion_search(sequence, fsb.RandomStream(100))
 >>> value == evaluator.flowtime(sequence) < fsb.evaluate(evaluator.instance, np.arange(20))
 True)doc")
-                .c_str())
+                 .c_str())
         .def(
-            "random_order_swap_search",
-            [](evaluator& self, const py::object& sequence, random_stream_object& stream) {
-                return self.random_order_search(sequence, stream, true);
-            },
-            py::arg("sequence"), py::arg("stream"),
+            "random_order_swap_search", &evaluator::random_order_search<true>, py::arg("sequence"), py::arg("stream"),
             local_search_doc(
                 R"doc(varnel's random-order swap search, in place.
 
@@ -593,11 +600,8 @@ exchange).)doc",
 True)doc")
                 .c_str())
         .def(
-            "referenced_insertion_search",
-            [](evaluator& self, const py::object& sequence, const py::object& reference) {
-                return self.referenced_search(sequence, reference, 0, nullptr);
-            },
-            py::arg("sequence"), py::arg("reference"),
+            "referenced_insertion_search", &evaluator::referenced<referenced_kind::insertion>, py::arg("sequence"),
+            py::arg("reference"),
             local_search_doc(
                 R"doc(tosken's referenced insertion search, in place.
 
@@ -610,11 +614,8 @@ value of the last move made.)doc",
 True)doc")
                 .c_str())
         .def(
-            "referenced_swap_search",
-            [](evaluator& self, const py::object& sequence, const py::object& reference) {
-                return self.referenced_search(sequence, reference, 1, nullptr);
-            },
-            py::arg("sequence"), py::arg("reference"),
+            "referenced_swap_search", &evaluator::referenced<referenced_kind::swap>, py::arg("sequence"),
+            py::arg("reference"),
             local_search_doc(
                 R"doc(tosken's referenced swap search, in place.
 
@@ -625,23 +626,19 @@ positions visited without success since the last exchange left out.)doc",
                 R"doc(>>> evaluator.referenced_swap_search(sequence, np.arange(20, dtype=np.uint16)) == evaluator.flowtime(sequence)
 True)doc")
                 .c_str())
-        .def(
-            "referenced_local_search",
-            [](evaluator& self, const py::object& sequence, const py::object& reference, random_stream_object& stream) {
-                return self.referenced_search(sequence, reference, 2, &stream);
-            },
-            py::arg("sequence"), py::arg("reference"), py::arg("stream"),
-            local_search_doc(R"doc(tosken's local search, in place: the referenced insertion and swap
+        .def("referenced_local_search", &evaluator::referenced_alternation, py::arg("sequence"), py::arg("reference"),
+             py::arg("stream"),
+             local_search_doc(R"doc(tosken's local search, in place: the referenced insertion and swap
 searches in turn, the first chosen by stream.uniform_draw() < 0.5 (the
 insertion search), until a run after the first brings no improvement.)doc",
-                             (std::string(REFERENCE_PARAMETER) + R"doc(
+                              (std::string(REFERENCE_PARAMETER) + R"doc(
 stream : RandomStream
     Draws once.)doc")
-                                 .c_str(),
-                             R"doc(>>> reference = sequence.copy()
+                                  .c_str(),
+                              R"doc(>>> reference = sequence.copy()
 >>> evaluator.referenced_local_search(sequence, reference, fsb.RandomStream(7)) == evaluator.flowtime(sequence)
 True)doc")
-                .c_str())
+                 .c_str())
         .def(
             "insertion_local_search", &evaluator::ig_insertion_search, py::arg("sequence"), py::arg("stream"),
             local_search_doc(
