@@ -163,19 +163,19 @@ public:
         return py::make_tuple(found.position, found.flowtime);
     }
 
-    py::tuple insertion_visit(const py::object& sequence, position_t position, std::optional<std::int64_t> bound,
-                              const std::vector<position_t>& exclude) {
+    py::tuple insertion_visit(const py::object& sequence, std::int64_t visited, std::optional<std::int64_t> bound,
+                              const std::vector<std::int64_t>& exclude) {
         const exclusive_use use(taken_, "Evaluator");
         const job_array seq = permutation(sequence, "sequence");
         const position_t n = inst_.jobs();
-        check_position(position, n);
+        const position_t position = position_of(visited, n);
         // The scan leaves out two positions at most: what the searches need
         // (the own and the previous position), and what it takes as
         // arguments.
         if (exclude.size() > 2)
             throw py::value_error("exclude holds " + std::to_string(exclude.size()) +
                                   " positions; at most 2 can be left out");
-        for (const position_t p : exclude)
+        for (const std::int64_t p : exclude)
             if (p < -1 || p >= n)
                 throw py::value_error("excluded position " + std::to_string(p) + " is not one of 0 to " +
                                       std::to_string(n - 1) + " (or -1 for none)");
@@ -185,18 +185,18 @@ public:
         sequence_without(seq.data(), n, position, partial_.data());
         // Rows the cache holds for the same leading jobs are kept.
         refresh_departure_prefix(cache_, partial_.data(), 0, n - 1);
-        const position_t skip = exclude.empty() ? -1 : exclude[0];
-        const position_t also_skip = exclude.size() < 2 ? -1 : exclude[1];
+        const position_t skip = exclude.empty() ? -1 : static_cast<position_t>(exclude[0]);
+        const position_t also_skip = exclude.size() < 2 ? -1 : static_cast<position_t>(exclude[1]);
         return choice_tuple(
             prefix_insertion_scan(cache_, partial_.data(), n - 1, &job, 1, skip, also_skip, scan_bound(bound)), bound);
     }
 
-    py::tuple exchange_visit(const py::object& sequence, position_t position, std::optional<std::int64_t> bound,
+    py::tuple exchange_visit(const py::object& sequence, std::int64_t visited, std::optional<std::int64_t> bound,
                              const py::object& known) {
         const exclusive_use use(taken_, "Evaluator");
         const job_array seq = permutation(sequence, "sequence");
         const position_t n = inst_.jobs();
-        check_position(position, n);
+        const position_t position = position_of(visited, n);
         py::array_t<std::uint8_t, py::array::c_style> flags;
         if (!known.is_none()) flags = known_argument(known, n);
         if (n < 2 || scan_bound(bound) <= 0) return py::make_tuple(-1, bound);
@@ -322,10 +322,11 @@ private:
         return static_cast<job_t>(job);
     }
 
-    static void check_position(position_t position, position_t n) {
+    static position_t position_of(std::int64_t position, position_t n) {
         if (position < 0 || position >= n)
             throw py::value_error("position " + std::to_string(position) + " is not one of 0 to " +
                                   std::to_string(n - 1));
+        return static_cast<position_t>(position);
     }
 
     static void check_weight(double weight) {
@@ -486,7 +487,7 @@ Examples
 (0, 19)
 )doc")
         .def("insertion_visit", &evaluator::insertion_visit, py::arg("sequence"), py::arg("position"),
-             py::arg("bound") = py::none(), py::arg("exclude") = std::vector<position_t>{},
+             py::arg("bound") = py::none(), py::arg("exclude") = std::vector<std::int64_t>{},
              R"doc(One visit of an insertion local search: the best move of the job at
 position to another position, strictly below bound.
 

@@ -64,7 +64,12 @@ Examples
 >>> again.draw() == stream.draw()
 True
 )doc")
-        .def(py::init<std::uint32_t>(), py::arg("seed"))
+        .def(py::init([](std::int64_t seed) {
+                 if (seed < 0 || seed > 4294967295)
+                     throw py::value_error("seed must be from 0 to 4294967295, not " + std::to_string(seed));
+                 return new random_stream_object(static_cast<std::uint32_t>(seed));
+             }),
+             py::arg("seed"))
         .def("draw", &draw, R"doc(The next draw, 0 to 32767.
 
 Returns

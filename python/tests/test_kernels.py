@@ -582,6 +582,7 @@ class TestArguments:
             (lambda e: e.best_insertion(jobs([2, 0]), 0), r"^job 0 is in the sequence already$"),
             (lambda e: e.best_insertion(jobs([2, 0]), 4), r"^job 4 is not a job of the instance"),
             (lambda e: e.insertion_visit(jobs([0, 1, 2, 3]), 4), r"^position 4 is not one of 0 to 3$"),
+            (lambda e: e.exchange_visit(jobs([0, 1, 2, 3]), 2**40), r"^position 1099511627776 is not one of 0 to 3$"),
             (lambda e: e.insertion_visit(jobs([0, 1, 2, 3]), 1, exclude=(0, 1, 2)), r"^exclude holds 3 positions"),
             (lambda e: e.insertion_visit(jobs([0, 1, 2, 3]), 1, exclude=(4,)), r"^excluded position 4 is not one"),
             (lambda e: e.exchange_visit(jobs([0, 1, 2, 3]), 1, known=np.zeros(3, bool)), r"^known must hold one flag"),
@@ -590,6 +591,8 @@ class TestArguments:
             (lambda e: e.multi_start_construction(math.nan), r"^weight must be from 0 to 1, not nan$"),
             (lambda e: e.random_greedy(fsb.RandomStream(1), first_job=-1), r"^first_job -1 is not a job"),
             (lambda e: fsb.Evaluator(e.instance, form="quick"), r"^unknown evaluation form 'quick'"),
+            (lambda e: fsb.RandomStream(2**32), r"^seed must be from 0 to 4294967295, not 4294967296$"),
+            (lambda e: fsb.RandomStream(-1), r"^seed must be from 0 to 4294967295, not -1$"),
         ],
     )
     def test_bad_arguments(self, evaluator, call, message):
