@@ -8,4 +8,6 @@ PYBIND11_MODULE(_fsb, module) {
     fsb::python::bind_instance(module);
     fsb::python::bind_schedule(module);
     fsb::python::bind_solve(module);
+    fsb::python::bind_random_stream(module);
+    fsb::python::bind_evaluator(module);
 }

@@ -25,19 +25,24 @@ import numpy.typing as npt
 from . import _fsb, plot  # noqa: F401  (fsb.plot)
 from ._checks import CLOCKS, _budget, _check_clock, _check_seed  # noqa: F401  (fsb.CLOCKS)
 from ._fsb import Instance, evaluate, read_references
+from ._fsb import Evaluator, RandomStream, acceptance_temperature, accepts  # the kernels
 from ._running_solves import RUNNING
 from .experiment import RunInterrupted, read_results, run
 
 __version__: str = _fsb.__version__
 
 __all__ = [
+    "Evaluator",
     "Instance",
     "Improvement",
     "Parameter",
     "Program",
+    "RandomStream",
     "Result",
     "RunInterrupted",
     "Schedule",
+    "acceptance_temperature",
+    "accepts",
     "evaluate",
     "programs",
     "read_references",
@@ -49,6 +54,8 @@ __all__ = [
 
 # Shown as fsb.NAME, where users find them.
 for _name in ("Instance", "evaluate", "read_references"):
+    globals()[_name].__module__ = __name__
+for _name in ("Evaluator", "RandomStream", "acceptance_temperature", "accepts"):
     globals()[_name].__module__ = __name__
 
 
