@@ -264,7 +264,7 @@ run_outcome run_plan(experiment_run& run, const experiment_plan& plan, bool whol
         const std::lock_guard<std::mutex> lock(board.mutex);
         run.progress.show(snapshot_of(board, run.options));
     };
-    const report_outputs outputs{run.files, run.progress, &run.console};
+    const report_outputs outputs{run.files, run.progress, run.console_lines ? &run.console : nullptr};
     if (shared) {
         // A share writes only its rows (and trace): its console lines and
         // result files belong to the whole run, which --summarize makes.
