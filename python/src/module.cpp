@@ -8,4 +8,5 @@ PYBIND11_MODULE(_fsb, module) {
     fsb::python::bind_instance(module);
     fsb::python::bind_schedule(module);
     fsb::python::bind_solve(module);
+    fsb::python::bind_experiment(module);
 }

@@ -32,10 +32,6 @@ namespace py = pybind11;
 
 namespace fsb::python {
 
-namespace {
-
-constexpr std::chrono::milliseconds WAKE_INTERVAL{50};
-
 const program& program_named(const std::string& name) {
     const program* const entry = find_program(name);
     if (entry == nullptr)
@@ -71,6 +67,8 @@ parameter_values values_of(const program* entry, const std::string& name, const 
     return values;
 }
 
+namespace {
+
 replication_search search_of(const std::string& name, const py::object& parameters) {
     const program& entry = program_named(name);
     return entry.search(values_of(&entry, name, parameters));
@@ -97,11 +95,6 @@ py::list program_list() {
     }
     return programs;
 }
-
-// The cancellation token of one solve, made and cancelled by the package.
-struct solve_cancellation {
-    std::atomic<bool> flag{false};
-};
 
 // What the search thread hands to the waiting one.
 struct search_mailbox {
