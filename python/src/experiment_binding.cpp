@@ -13,7 +13,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -58,12 +60,14 @@ experiment_instances instances_of(const std::vector<instance>& given, experiment
     return experiment_instances::benchmark(options.instance_selected);
 }
 
+using finished_rows = std::deque<std::pair<std::string, std::string>>;  // results row, trace rows
+
 // The rows and trace rows the workers finished, as text, until the waiting
 // thread takes them.
 struct row_mailbox {
     std::mutex mutex;
     std::condition_variable changed;
-    std::vector<std::pair<std::string, std::string>> rows;  // results row, trace rows
+    finished_rows rows;
     bool finished = false;
 };
 
@@ -111,16 +115,19 @@ experiment_options options_of(const run_arguments& given, const py::object& para
     return options;
 }
 
-// Appends the rows the mailbox holds to the lists; on_row, when given, is
-// told of each.
-void hand_over(std::vector<std::pair<std::string, std::string>>& arrived, py::list& rows, py::list& traces,
-               const py::object& on_row) {
-    for (auto& [row, trace] : arrived) {
+// Moves the rows that arrived to the lists; on_row, when given, is told of
+// each as on_row(done, total). A row leaves arrived before on_row is
+// called, so that one it raises for is not handed over again.
+void hand_over(finished_rows& arrived, py::list& rows, py::list& traces, const py::object& on_row, std::size_t& done,
+               std::size_t total) {
+    while (!arrived.empty()) {
+        const auto [row, trace] = std::move(arrived.front());
+        arrived.pop_front();
         rows.append(py::str(row));
         if (!trace.empty()) traces.append(py::str(trace));
-        if (!on_row.is_none()) on_row();
+        ++done;
+        if (!on_row.is_none()) on_row(done, total);
     }
-    arrived.clear();
 }
 
 // Runs the experiment; the rows (kept ones first) and the trace rows go to
@@ -179,7 +186,9 @@ py::tuple run_in_thread(const run_arguments& given, const std::vector<instance>&
         py::gil_scoped_release unlocked;
         worker.join();
     };
-    std::vector<std::pair<std::string, std::string>> arrived;
+    finished_rows arrived;
+    std::size_t handed = 0;
+    const std::size_t to_run = session->total() - session->run().kept.size();
     try {
         for (bool finished = false; !finished;) {
             {
@@ -191,7 +200,7 @@ py::tuple run_in_thread(const run_arguments& given, const std::vector<instance>&
                 finished = mailbox.finished;
             }
             if (PyErr_CheckSignals() != 0) throw py::error_already_set();
-            hand_over(arrived, rows, traces, on_row);
+            hand_over(arrived, rows, traces, on_row, handed, to_run);
         }
     } catch (...) {
         // The run stops and ends before its storage goes; what finished
@@ -199,14 +208,13 @@ py::tuple run_in_thread(const run_arguments& given, const std::vector<instance>&
         cancellation.flag.store(true);
         join();
         arrived.insert(arrived.end(), mailbox.rows.begin(), mailbox.rows.end());
-        hand_over(arrived, rows, traces, py::none());
+        hand_over(arrived, rows, traces, py::none(), handed, to_run);
         throw;
     }
     join();
     if (failure) std::rethrow_exception(failure);
-    return py::make_tuple(outcome.done - session->run().kept.size(), session->total() - session->run().kept.size(),
-                          outcome.interrupted, outcome.search_failed, outcome.threads_failed,
-                          session->run().files.output_failed());
+    return py::make_tuple(outcome.done - session->run().kept.size(), to_run, outcome.interrupted, outcome.search_failed,
+                          outcome.threads_failed, session->run().files.output_failed());
 }
 
 }  // namespace
@@ -230,7 +238,8 @@ void bind_experiment(py::module_& module) {
         py::arg("resume"), py::arg("share"), py::arg("shares"), py::arg("output_dir"), py::arg("traces"),
         py::arg("parameters"), py::arg("cancellation"), py::arg("rows"), py::arg("traces_rows"), py::arg("on_row"),
         "The programs' experiment for one program; use fsb.run. Appends the results rows (and trace rows) as "
-        "text to the lists; returns (done, total, interrupted, search_failed, threads_failed, output_failed).");
+        "text to the lists, calling on_row(done, total) after each; returns (done, total, interrupted, search_failed, "
+        "threads_failed, output_failed).");
 }
 
 }  // namespace fsb::python

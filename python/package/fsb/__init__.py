@@ -45,6 +45,7 @@ __all__ = [
     "run",
     "schedule",
     "solve",
+    "write_results",
 ]
 
 # Shown as fsb.NAME, where users find them.
@@ -337,5 +338,5 @@ def solve(
     )
 
 
-from .experiment import RunInterrupted, read_results, run  # noqa: E402  (they build on solve)
+from .experiment import RunInterrupted, read_results, run, write_results  # noqa: E402  (they build on solve)
 from . import plot  # noqa: E402,F401

@@ -10,6 +10,7 @@ import operator
 import os
 import sys
 import warnings
+from decimal import Decimal
 from typing import Callable, Dict, Iterable, List, Optional, Sequence, Tuple, Union
 
 import numpy as np
@@ -296,7 +297,24 @@ def run(
 
     row_texts: List[str] = []
     trace_texts: List[str] = []
-    shown = [0]
+    earlier = [0]  # the replications the programs before this one ran
+    shown = [False]
+
+    def told(done: int, total: int) -> None:
+        if callable(progress):
+            progress(earlier[0] + done, earlier[0] + total)
+        elif progress:
+            shown[0] = True
+            print(
+                f"\rfsb.run: {earlier[0] + done} of {earlier[0] + total} replications done",
+                end="",
+                file=sys.stderr,
+                flush=True,
+            )
+
+    def end_line() -> None:
+        if shown[0]:
+            print(file=sys.stderr)
 
     def frame():
         table = _frame([_row_of(text) for text in row_texts])
@@ -311,15 +329,6 @@ def run(
 
     for name in names:
         cancellation = RUNNING.start()
-        total = [0]
-
-        def told(_=None) -> None:
-            shown[0] += 1
-            if callable(progress):
-                progress(shown[0], total[0])
-            elif progress:
-                print(f"\rfsb.run: {shown[0]} of {total[0]} replications done", end="", file=sys.stderr, flush=True)
-
         outcome = None
         try:
             outcome = _fsb._run(
@@ -348,17 +357,18 @@ def run(
             pass
         finally:
             interrupted = RUNNING.finish(cancellation)
-        if progress is True and shown[0]:
-            print(file=sys.stderr)
         if outcome is None or interrupted or outcome[2]:
+            end_line()
             raise RunInterrupted(frame()) from None
-        done, total[0], _, search_failed, threads_failed, output_failed = outcome
+        done, total, _, search_failed, threads_failed, output_failed = outcome
+        earlier[0] += total
         if search_failed:
             raise RuntimeError(f"fsb.run: a search of {name} could not run (reported on stderr); the run stopped")
-        if threads_failed and done == 0 and total[0] > 0:
+        if threads_failed and done == 0 and total > 0:
             raise RuntimeError("fsb.run: no worker thread could be started (reported on stderr)")
         if output_failed:
             raise OSError(f"fsb.run: an output of the run of {name} could not be written (reported on stderr)")
+    end_line()
     return frame()
 
 
@@ -381,6 +391,80 @@ def _parse(value: str, column: str, where: str):
     except ValueError:
         raise ValueError(f"{where}: {column} is not a number: '{value}'") from None
     return value
+
+
+def _shortest(value: float) -> str:
+    """A double as the programs write it: the shortest digits that read back
+    as the same value, in fixed or scientific form, whichever is shorter
+    (fixed on a tie), as C++'s to_chars writes it."""
+    if value == 0.0:
+        return "-0" if math.copysign(1.0, value) < 0 else "0"
+    sign, digits, exponent = Decimal(repr(value)).as_tuple()
+    text = "".join(str(digit) for digit in digits).rstrip("0")
+    exponent += len(digits) - len(text)
+    point = len(text) + exponent  # digits before the decimal point
+    if exponent >= 0:
+        fixed = text + "0" * exponent
+    elif point > 0:
+        fixed = text[:point] + "." + text[point:]
+    else:
+        fixed = "0." + "0" * -point + text
+    power = point - 1
+    scientific = (
+        text[0] + ("." + text[1:] if len(text) > 1 else "") + ("e-" if power < 0 else "e+") + f"{abs(power):02d}"
+    )
+    return ("-" if sign else "") + (fixed if len(fixed) <= len(scientific) else scientific)
+
+
+def _field(value, column: str) -> str:
+    import pandas as pd
+
+    if column == "permutation":
+        return " ".join(str(int(job)) for job in (value.split() if isinstance(value, str) else value))
+    if pd.isna(value):
+        return ""
+    if column in _FLOATS or column == "rpd":
+        return _shortest(float(value))
+    if column in _INTEGERS or column in _OPTIONAL_INTEGERS:
+        return str(int(value))
+    return str(value)
+
+
+def _quoted(field: str) -> str:
+    return '"' + field.replace('"', '""') + '"' if "," in field or '"' in field else field
+
+
+def write_results(frame, path: Union[str, os.PathLike]) -> None:
+    """Writes a table of results rows (fsb.run's, fsb.read_results') as a
+    results file, as the programs write one: the header of the table's
+    columns, then each row with the programs' formatting, so that the
+    programs' --summarize and --resume and the report read it. The file is
+    written anew.
+
+    Parameters
+    ----------
+    frame : pandas.DataFrame
+        Columns of the results CSV (fsb.experiment.COLUMNS), in that order;
+        a permutation is a sequence of job indices or their text.
+    path : str or os.PathLike
+
+    Raises
+    ------
+    ValueError
+        For a column that is not one of the results CSV, or out of order.
+    """
+    columns = list(frame.columns)
+    unknown = [column for column in columns if column not in COLUMNS]
+    if unknown:
+        raise ValueError(f"not a results column: {unknown[0]!r}")
+    if columns != [column for column in COLUMNS if column in columns]:
+        raise ValueError("the columns must be in the order of the results CSV (fsb.experiment.COLUMNS)")
+    lines = [",".join(columns)]
+    for values in frame.itertuples(index=False, name=None):
+        fields = [_field(value, column) for value, column in zip(values, columns)]
+        lines.append(",".join(_quoted(field) for field in fields))
+    with open(path, "w", encoding="utf-8", newline="") as file:
+        file.write("\n".join(lines) + "\n")
 
 
 def read_results(path: Union[str, os.PathLike]):
