@@ -201,8 +201,9 @@ def run(
     progress : bool or callable, default True
         True shows the replications done on stderr; a callable is called as
         progress(done, total) in the calling thread after each replication
-        (total: those this call runs); an exception it raises stops the run
-        and is raised by fsb.run, KeyboardInterrupt as RunInterrupted.
+        (total: those of the programs run so far and of the current one,
+        without the rows a resume keeps); an exception it raises stops the
+        run and is raised by fsb.run, KeyboardInterrupt as RunInterrupted.
     time_factor : float, optional
         The budget of an instance is machines x jobs x time_factor ms
         (--time-factor; 100 by default).
