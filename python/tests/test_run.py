@@ -178,7 +178,10 @@ import threading, time
 import fsb
 from fsb._running_solves import RUNNING
 def run():
-    fsb.run(149, "tosken", replications=20, iterations=2**31 - 1, workers=2, progress=False)
+    try:
+        fsb.run(149, "tosken", replications=20, iterations=2**31 - 1, workers=2, progress=False)
+    except fsb.RunInterrupted:
+        pass
 threading.Thread(target=run, daemon=True).start()
 while not RUNNING._solves:
     time.sleep(0.01)
@@ -186,7 +189,7 @@ print("running", flush=True)
 """
     outcome = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120)
     assert outcome.returncode == 0, outcome.stderr
-    assert outcome.stdout == "running\n"
+    assert (outcome.stdout, outcome.stderr) == ("running\n", "")
 
 
 def test_a_table_is_a_results_file(tmp_path):
