@@ -66,6 +66,9 @@ class Permutation(np.ndarray):
     that DataFrame.to_csv writes the column as the file holds it."""
 
     def __str__(self) -> str:
+        # Only a job order itself: arrays made from several (np.stack) print as numpy's.
+        if self.ndim != 1:
+            return str(self.view(np.ndarray))
         return " ".join(str(job) for job in self.tolist())
 
 
