@@ -90,8 +90,8 @@ int run_with(int argc, char** argv, const program& prog, const search_maker& mak
     for (const std::string& warning : warnings)
         std::fprintf(stderr, "%s: warning: %s\n", program_name, warning.c_str());
 
-    // Every input is checked before any file is made or written: a fault is
-    // a bad argument, not a failure found at the end.
+    // The outputs and the results file are checked too before anything
+    // runs: a fault is a bad argument, not a failure found at the end.
     try {
         if (options.dry_run) {
             check_budgets(options, *instances);
@@ -114,9 +114,7 @@ int run_with(int argc, char** argv, const program& prog, const search_maker& mak
         experiment_session session(options, std::move(*instances), make_search(options), cancel, std::move(hooks));
         session.run().command.assign(argv, argv + argc);
         return run_experiment(session);
-    } catch (const experiment_input_error& bad) {
-        return reject_input(program_name, bad.what());
-    } catch (const experiment_file_error& bad) {
+    } catch (const experiment_error& bad) {
         return reject_input(program_name, bad.what());
     }
 }

@@ -31,17 +31,23 @@
 
 namespace fsb {
 
-// An argument or an input the run cannot take (a budget out of range, two
-// outputs in one file, a results file of another run or layout).
-class experiment_input_error : public std::runtime_error {
+// Why a run cannot start, in one line; nothing was made or written.
+class experiment_error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// A file the run needs that cannot be made, locked or appended to.
-class experiment_file_error : public std::runtime_error {
+// An argument or an input the run cannot take (a budget out of range, two
+// outputs in one file, a results file of another run or layout).
+class experiment_input_error : public experiment_error {
 public:
-    using std::runtime_error::runtime_error;
+    using experiment_error::experiment_error;
+};
+
+// A file the run needs that cannot be made, locked or appended to.
+class experiment_file_error : public experiment_error {
+public:
+    using experiment_error::experiment_error;
 };
 
 // What a session tells its caller while it runs. Each may be empty.
