@@ -101,8 +101,12 @@ def test_a_resume_after_an_interruption_ends_as_one_whole_run(tmp_path):
     rows, trace = tmp_path / "rows.csv", tmp_path / "trace.csv"
     with pytest.raises(fsb.RunInterrupted) as stopped:
         fsb.run(INSTANCES, "tosken", workers=1, results=rows, traces=trace, **{**KEYWORDS, "progress": stop_after_two})
-    assert len(stopped.value.results) == 2
-    assert len(fsb.read_results(rows)) == 2
+    # Those that finished before the token was set are in the table and the
+    # file alike; the replication after the second may have been one of them.
+    kept = fsb.read_results(rows)
+    assert 2 <= len(stopped.value.results) == len(kept)
+    pairs = ["instance", "replication"]
+    assert stopped.value.results[pairs].values.tolist() == kept.sort_values(pairs)[pairs].values.tolist()
     table = fsb.run(INSTANCES, "tosken", workers=1, results=rows, traces=trace, resume=True, **KEYWORDS)
     assert table[["instance", "replication"]].values.tolist() == [[0, 0], [0, 1], [10, 0], [10, 1]]
     assert untimed(rows, ROW_TIMES) == untimed(tmp_path / "cli" / "rows.csv", ROW_TIMES)
