@@ -91,8 +91,12 @@ def test_without_files_nothing_is_written_and_the_trace_is_kept_in_memory(tmp_pa
 
 
 def test_a_resume_after_an_interruption_ends_as_one_whole_run(tmp_path):
+    # The interrupt comes as the second replication is handed over; the
+    # third, of a 500 x 20 instance, is then cancelled inside its search.
+    arguments = ["--instances", "0,110", "--replications", "2", "--iterations", "1"]
+    keywords = {"replications": 2, "iterations": 1, "workers": 1, "progress": False}
     (tmp_path / "cli").mkdir()
-    program("tosken", tmp_path / "cli", *ARGUMENTS, "--results", "rows.csv", "--trace", "trace.csv")
+    program("tosken", tmp_path / "cli", *arguments, "--results", "rows.csv", "--trace", "trace.csv")
 
     def stop_after_two(done, total):
         if done == 2:
@@ -100,15 +104,12 @@ def test_a_resume_after_an_interruption_ends_as_one_whole_run(tmp_path):
 
     rows, trace = tmp_path / "rows.csv", tmp_path / "trace.csv"
     with pytest.raises(fsb.RunInterrupted) as stopped:
-        fsb.run(INSTANCES, "tosken", workers=1, results=rows, traces=trace, **{**KEYWORDS, "progress": stop_after_two})
-    # Those that finished before the token was set are in the table and the
-    # file alike; the replication after the second may have been one of them.
-    kept = fsb.read_results(rows)
-    assert 2 <= len(stopped.value.results) == len(kept)
+        fsb.run([0, 110], "tosken", results=rows, traces=trace, **{**keywords, "progress": stop_after_two})
     pairs = ["instance", "replication"]
-    assert stopped.value.results[pairs].values.tolist() == kept.sort_values(pairs)[pairs].values.tolist()
-    table = fsb.run(INSTANCES, "tosken", workers=1, results=rows, traces=trace, resume=True, **KEYWORDS)
-    assert table[["instance", "replication"]].values.tolist() == [[0, 0], [0, 1], [10, 0], [10, 1]]
+    assert stopped.value.results[pairs].values.tolist() == [[0, 0], [0, 1]]
+    assert fsb.read_results(rows)[pairs].values.tolist() == [[0, 0], [0, 1]]
+    table = fsb.run([0, 110], "tosken", results=rows, traces=trace, resume=True, **keywords)
+    assert table[pairs].values.tolist() == [[0, 0], [0, 1], [110, 0], [110, 1]]
     assert untimed(rows, ROW_TIMES) == untimed(tmp_path / "cli" / "rows.csv", ROW_TIMES)
     assert untimed(trace, TRACE_TIMES) == untimed(tmp_path / "cli" / "trace.csv", TRACE_TIMES)
 
