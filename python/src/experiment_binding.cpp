@@ -12,16 +12,13 @@
 #include <pybind11/stl.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <exception>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -32,6 +29,7 @@
 #include "results/experiment_session.hpp"
 #include "results/results_table.hpp"
 #include "results/trace_table.hpp"
+#include "worker_thread.hpp"
 
 namespace py = pybind11;
 
@@ -61,15 +59,6 @@ experiment_instances instances_of(const std::vector<instance>& given, experiment
 }
 
 using finished_rows = std::deque<std::pair<std::string, std::string>>;  // results row, trace rows
-
-// The rows and trace rows the workers finished, as text, until the waiting
-// thread takes them.
-struct row_mailbox {
-    std::mutex mutex;
-    std::condition_variable changed;
-    finished_rows rows;
-    bool finished = false;
-};
 
 [[noreturn]] void raise_os_error(const std::string& message) {
     PyErr_SetString(PyExc_OSError, message.c_str());
@@ -142,7 +131,7 @@ py::tuple run_in_thread(const run_arguments& given, const std::vector<instance>&
     const program& entry = program_named(given.program);
     const std::string clock = budget_clock_name(options.clock);
 
-    row_mailbox mailbox;
+    worker_mailbox<finished_rows> mailbox;
     session_hooks hooks;
     hooks.console_lines = false;
     hooks.improvements = given.traces;
@@ -150,11 +139,7 @@ py::tuple run_in_thread(const run_arguments& given, const std::vector<instance>&
                                                       const std::vector<improvement>& improvements) {
         std::string row = results_row(record, given.program, clock, given.iterations);
         std::string trace = given.traces ? trace_rows(improvements, record, given.program) : std::string();
-        {
-            const std::lock_guard<std::mutex> lock(mailbox.mutex);
-            mailbox.rows.emplace_back(std::move(row), std::move(trace));
-        }
-        mailbox.changed.notify_one();
+        mailbox.post({std::move(row), std::move(trace)});
     };
     std::optional<experiment_session> session;
     try {
@@ -170,48 +155,32 @@ py::tuple run_in_thread(const run_arguments& given, const std::vector<instance>&
 
     run_outcome outcome{};
     std::exception_ptr failure;
-    std::thread worker([&] {
+    worker_thread worker(cancellation.flag, [&] {
         try {
             outcome = session->execute();
         } catch (...) {
             failure = std::current_exception();
         }
-        {
-            const std::lock_guard<std::mutex> lock(mailbox.mutex);
-            mailbox.finished = true;
-        }
-        mailbox.changed.notify_one();
+        mailbox.finish();
     });
-    const auto join = [&worker] {
-        py::gil_scoped_release unlocked;
-        worker.join();
-    };
     finished_rows arrived;
     std::size_t handed = 0;
     const std::size_t to_run = session->total() - session->run().kept.size();
     try {
         for (bool finished = false; !finished;) {
-            {
-                py::gil_scoped_release unlocked;
-                std::unique_lock<std::mutex> lock(mailbox.mutex);
-                mailbox.changed.wait_for(lock, WAKE_INTERVAL,
-                                         [&] { return mailbox.finished || !mailbox.rows.empty(); });
-                arrived.swap(mailbox.rows);
-                finished = mailbox.finished;
-            }
+            finished = mailbox.wait(arrived);
             if (PyErr_CheckSignals() != 0) throw py::error_already_set();
             hand_over(arrived, rows, traces, on_row, handed, to_run);
         }
     } catch (...) {
         // The run stops and ends before its storage goes; what finished
         // on the way is still the caller's.
-        cancellation.flag.store(true);
-        join();
-        arrived.insert(arrived.end(), mailbox.rows.begin(), mailbox.rows.end());
+        worker.cancel_and_join();
+        mailbox.take(arrived);
         hand_over(arrived, rows, traces, py::none(), handed, to_run);
         throw;
     }
-    join();
+    worker.join();
     if (failure) std::rethrow_exception(failure);
     return py::make_tuple(outcome.done - session->run().kept.size(), to_run, outcome.interrupted, outcome.search_failed,
                           outcome.threads_failed, session->run().files.output_failed());

@@ -12,13 +12,9 @@
 #include <pybind11/stl.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <exception>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -27,6 +23,7 @@
 #include "programs/program_table.hpp"
 #include "search/program.hpp"
 #include "search/solve.hpp"
+#include "worker_thread.hpp"
 
 namespace py = pybind11;
 
@@ -96,38 +93,6 @@ py::list program_list() {
     return programs;
 }
 
-// What the search thread hands to the waiting one.
-struct search_mailbox {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<improvement> improvements;
-    bool finished = false;
-};
-
-// Owns the search thread: however the wait ends (a signal, an exception of
-// the callback), the search is cancelled and joined before its storage on
-// the caller's stack goes away.
-class search_thread {
-public:
-    template <typename work>
-    search_thread(std::atomic<bool>& cancel, work&& body) : cancel_(cancel), thread_(std::forward<work>(body)) {}
-    search_thread(const search_thread&) = delete;
-    search_thread& operator=(const search_thread&) = delete;
-    ~search_thread() {
-        if (!thread_.joinable()) return;
-        cancel_.store(true);
-        join();
-    }
-    void join() {
-        py::gil_scoped_release unlocked;
-        thread_.join();
-    }
-
-private:
-    std::atomic<bool>& cancel_;
-    std::thread thread_;
-};
-
 py::object improvement_tuple(const improvement& found) {
     return py::make_tuple(found.elapsed_ms / 1000.0, found.step, found.flowtime);
 }
@@ -136,47 +101,30 @@ py::tuple solve_in_thread(const instance& inst, const std::string& program, std:
                           double time_limit_ms, bool cpu_clock, const py::object& on_improvement,
                           const py::object& parameters, solve_cancellation& cancellation) {
     const replication_search search = search_of(program, parameters);
-    search_mailbox mailbox;
+    worker_mailbox<std::vector<improvement>> mailbox;
     std::atomic<bool>& cancel = cancellation.flag;
     solve_settings settings;
     settings.seed = seed;
     settings.budget = search_budget{iterations, time_limit_ms};
     if (cpu_clock) settings.clock = thread_cpu_milliseconds;
     settings.cancel = &cancel;
-    settings.on_improvement = [&mailbox](const improvement& found) {
-        {
-            const std::lock_guard<std::mutex> lock(mailbox.mutex);
-            mailbox.improvements.push_back(found);
-        }
-        mailbox.changed.notify_one();
-    };
+    settings.on_improvement = [&mailbox](const improvement& found) { mailbox.post(found); };
 
     solve_result result;
     std::exception_ptr failure;
-    search_thread worker(cancel, [&] {
+    worker_thread worker(cancel, [&] {
         try {
             result = search(inst, settings);
         } catch (...) {
             failure = std::current_exception();
         }
-        {
-            const std::lock_guard<std::mutex> lock(mailbox.mutex);
-            mailbox.finished = true;
-        }
-        mailbox.changed.notify_one();
+        mailbox.finish();
     });
 
     py::list trace;
     for (bool finished = false; !finished;) {
         std::vector<improvement> arrived;
-        {
-            py::gil_scoped_release unlocked;
-            std::unique_lock<std::mutex> lock(mailbox.mutex);
-            mailbox.changed.wait_for(lock, WAKE_INTERVAL,
-                                     [&] { return mailbox.finished || !mailbox.improvements.empty(); });
-            arrived.swap(mailbox.improvements);
-            finished = mailbox.finished;
-        }
+        finished = mailbox.wait(arrived);
         if (PyErr_CheckSignals() != 0) throw py::error_already_set();
         for (const improvement& found : arrived) {
             py::object entry = improvement_tuple(found);
