@@ -47,8 +47,7 @@ experiment_instances instances_of(const std::vector<instance>& given, experiment
     for (const instance& inst : given) {
         if (!names.insert(inst.name()).second)
             throw py::value_error("instance " + inst.name() +
-                                  " is given twice; a run has one row per instance and "
-                                  "replication");
+                                  " is given twice; a run has one row per instance and replication");
         benchmark = benchmark && inst.benchmark_id() >= 0;
     }
     if (given.empty()) throw py::value_error("no instance to run");
