@@ -217,7 +217,6 @@ def test_a_table_is_a_results_file(tmp_path):
                 str(path),
                 "--output-dir",
                 str(tmp_path / "report"),
-                "--allow-incomplete",
             ],
             capture_output=True,
             text=True,
