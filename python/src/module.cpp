@@ -10,4 +10,5 @@ PYBIND11_MODULE(_fsb, module) {
     fsb::python::bind_solve(module);
     fsb::python::bind_random_stream(module);
     fsb::python::bind_evaluator(module);
+    fsb::python::bind_experiment(module);
 }

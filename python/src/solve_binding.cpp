@@ -12,16 +12,12 @@
 #include <pybind11/stl.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <limits>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -32,14 +28,11 @@
 #include "search/search_clock.hpp"
 #include "search/solve.hpp"
 #include "search/time_budget.hpp"
+#include "worker_thread.hpp"
 
 namespace py = pybind11;
 
 namespace fsb::python {
-
-namespace {
-
-constexpr std::chrono::milliseconds WAKE_INTERVAL{50};
 
 const program& program_named(const std::string& name) {
     const program* const entry = find_program(name);
@@ -84,6 +77,8 @@ parameter_values values_of(const program* entry, const std::string& name, const 
     return values;
 }
 
+namespace {
+
 replication_search search_of(const std::string& name, const py::object& parameters) {
     const program& entry = program_named(name);
     return entry.search(values_of(&entry, name, parameters));
@@ -122,43 +117,6 @@ py::list program_list() {
     return programs;
 }
 
-// The cancellation token of one solve, made and cancelled by the package.
-struct solve_cancellation {
-    std::atomic<bool> flag{false};
-};
-
-// What the search thread hands to the waiting one.
-struct search_mailbox {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<improvement> improvements;
-    bool finished = false;
-};
-
-// Owns the search thread: however the wait ends (a signal, an exception of
-// the callback), the search is cancelled and joined before its storage on
-// the caller's stack goes away.
-class search_thread {
-public:
-    template <typename work>
-    search_thread(std::atomic<bool>& cancel, work&& body) : cancel_(cancel), thread_(std::forward<work>(body)) {}
-    search_thread(const search_thread&) = delete;
-    search_thread& operator=(const search_thread&) = delete;
-    ~search_thread() {
-        if (!thread_.joinable()) return;
-        cancel_.store(true);
-        join();
-    }
-    void join() {
-        py::gil_scoped_release unlocked;
-        thread_.join();
-    }
-
-private:
-    std::atomic<bool>& cancel_;
-    std::thread thread_;
-};
-
 // Seconds to the microsecond, as the programs' traces carry the moment (elapsed_us): the
 // millisecond ticks the budget is measured in would put a short search's improvements at 0,
 // 0.001, 0.002 s.
@@ -172,20 +130,14 @@ py::tuple solve_in_thread(const instance& inst, const std::string& program, std:
                           double time_limit_ms, bool cpu_clock, const py::object& on_improvement,
                           const py::object& parameters, solve_cancellation& cancellation) {
     const replication_search search = search_of(program, parameters);
-    search_mailbox mailbox;
+    worker_mailbox<std::vector<improvement>> mailbox;
     std::atomic<bool>& cancel = cancellation.flag;
     solve_settings settings;
     settings.seed = seed;
     settings.budget = search_budget{iterations, time_limit_ms};
     if (cpu_clock) settings.clock = thread_cpu_milliseconds;
     settings.cancel = &cancel;
-    settings.on_improvement = [&mailbox](const improvement& found) {
-        {
-            const std::lock_guard<std::mutex> lock(mailbox.mutex);
-            mailbox.improvements.push_back(found);
-        }
-        mailbox.changed.notify_one();
-    };
+    settings.on_improvement = [&mailbox](const improvement& found) { mailbox.post(found); };
 
     // The whole solve on the microsecond form of its clock, read in the search's thread (the CPU
     // clock is the thread's): it encloses the search clock's own start and end, so the time to
@@ -194,7 +146,7 @@ py::tuple solve_in_thread(const instance& inst, const std::string& program, std:
     solve_result result;
     std::int64_t total_us = 0;
     std::exception_ptr failure;
-    search_thread worker(cancel, [&] {
+    worker_thread worker(cancel, [&] {
         try {
             const std::uint64_t start_us = fine_clock();
             result = search(inst, settings);
@@ -202,25 +154,14 @@ py::tuple solve_in_thread(const instance& inst, const std::string& program, std:
         } catch (...) {
             failure = std::current_exception();
         }
-        {
-            const std::lock_guard<std::mutex> lock(mailbox.mutex);
-            mailbox.finished = true;
-        }
-        mailbox.changed.notify_one();
+        mailbox.finish();
     });
 
     py::list trace;
     std::int64_t best_us = 0;  // the last improvement's moment: the best's, which the clock stamped then
     for (bool finished = false; !finished;) {
         std::vector<improvement> arrived;
-        {
-            py::gil_scoped_release unlocked;
-            std::unique_lock<std::mutex> lock(mailbox.mutex);
-            mailbox.changed.wait_for(lock, WAKE_INTERVAL,
-                                     [&] { return mailbox.finished || !mailbox.improvements.empty(); });
-            arrived.swap(mailbox.improvements);
-            finished = mailbox.finished;
-        }
+        finished = mailbox.wait(arrived);
         if (PyErr_CheckSignals() != 0) throw py::error_already_set();
         for (const improvement& found : arrived) {
             best_us = found.elapsed_us;

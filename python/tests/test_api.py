@@ -210,7 +210,14 @@ class TestRun:
         )
         written = written.sort_values(["instance", "replication"])
         table = fsb.run(
-            [0, "ta031", 140], program, replications=2, first_seed=7, iterations=3, workers=3, progress=False
+            [0, "ta031", 140],
+            program,
+            replications=2,
+            first_seed=7,
+            iterations=3,
+            clock="cpu",
+            workers=3,
+            progress=False,
         )
         same_rows(table, written)
         assert (table.check == "pass").all()
@@ -236,7 +243,13 @@ class TestRun:
         )
         instances = fsb.Instance.read(first) + fsb.Instance.read(second)
         table = fsb.run(
-            instances, "tosken", replications=1, iterations=2, parameters={"largest-block": 4}, progress=False
+            instances,
+            "tosken",
+            replications=1,
+            iterations=2,
+            clock="cpu",
+            parameters={"largest-block": 4},
+            progress=False,
         )
         same_rows(table, written)
         assert table.instance.tolist() == [0, 1, 2]
@@ -255,7 +268,12 @@ class TestRun:
             ({"workers": 0}, ValueError, r"^workers must be at least 1, not 0$"),
             ({"clock": "sundial"}, ValueError, r"^unknown clock 'sundial'"),
             ({"parameters": {"population": 2}}, ValueError, r"^unknown parameter 'population' of tosken"),
-            ({"time_limit": 1, "iterations": 1}, ValueError, r"^give time_limit or iterations, not both$"),
+            ({"time_limit": 1}, ValueError, r"^time_limit is no longer taken by fsb.run: .* give time_factor"),
+            ({"time_factor": 0}, ValueError, r"^time_factor must be a positive number of milliseconds, not 0$"),
+            ({"share": (3, 2)}, ValueError, r"^share must be \(i, k\) with 1 <= i <= k, not \(3, 2\)$"),
+            ({"resume": True}, ValueError, r"^resume=True needs results=:"),
+            ({"programs": ["tosken", "ig"], "resume": True, "results": "r.csv"}, ValueError, r"takes one program"),
+            ({"time_factor": 1e300}, ValueError, r"^--time-factor: a budget of 5 x 20 x 1e\+300 ms"),
             ({"first_seed": 2**32 - 1, "replications": 2}, ValueError, r"^seed must be from 0 to 4294967295"),
         ],
     )
@@ -276,25 +294,19 @@ class TestRun:
             assert shown == ""
 
     def test_an_interrupt_stops_the_run_with_the_rows_that_finished(self):
-        # The interrupt comes as the second replication's row is made; the
+        # The interrupt comes as the second replication is handed over; the
         # third, 500 x 20, is cancelled or never starts, whichever comes first.
         outcome = subprocess.run(
             [
                 sys.executable,
                 "-c",
                 """
-import importlib.util, os, signal
-import fsb, fsb.experiment
-made = []
-original = fsb.experiment._row
-def row(*arguments):
-    made.append(original(*arguments))
-    if len(made) == 2:
+import os, signal
+import fsb
+def progress(done, total):
+    if done == 2:
         os.kill(os.getpid(), signal.SIGINT)
-    return made[-1]
-fsb.experiment._row = row
 try:
-    progress = importlib.util.find_spec("tqdm") is not None
     fsb.run([0, 1, 110, 111], "tosken", replications=1, iterations=50, workers=1, progress=progress)
 except fsb.RunInterrupted as stopped:
     assert isinstance(stopped, KeyboardInterrupt)

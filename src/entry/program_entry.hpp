@@ -6,7 +6,7 @@
 
 namespace fsb {
 
-struct experiment_run;
+class experiment_session;
 
 // The program's command line: a run of its search with its default
 // parameters, or a summary of results files.
@@ -15,13 +15,12 @@ int run_program(int argc, char** argv, const program& prog);
 // deterministic searches).
 int run_program(int argc, char** argv, const program& prog, const replication_search& search);
 
-// Runs a run made from parsed options: watches for interruptions, makes the
-// output directory, opens the replication log (results rows and trace) and
-// runs every replication.
+// Runs a checked session as the programs do: watches for interruptions
+// while the session runs, then reports an interruption.
 // Returns the exit status: 128 + the signal after an interruption (130 for
 // SIGINT, 143 for SIGTERM), reported in one line with the replications done
 // and the command that resumes the run; 1 when an output failed or a thread
 // could not be started; 0 otherwise.
-int run_experiment(experiment_run& run);
+int run_experiment(experiment_session& session);
 
 }  // namespace fsb

@@ -259,7 +259,7 @@ void report_as_recorded(run_board& board, experiment_run& run, const experiment_
         const std::lock_guard<std::mutex> lock(board.mutex);
         run.progress.show(snapshot_of(board, run.options));
     };
-    const report_outputs outputs{run.files, run.progress, &run.console};
+    const report_outputs outputs{run.files, run.progress, run.console_lines ? &run.console : nullptr};
     if (shared) {
         // A share writes only its rows (and trace): its console lines and
         // result files belong to the whole run, which --summarize makes.

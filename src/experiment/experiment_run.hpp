@@ -40,7 +40,13 @@ struct experiment_run {
                          std::move(run_search), show_progress) {}
     experiment_run(experiment_options run_options, experiment_instances run_instances, replication_search run_search,
                    bool show_progress = false)
-        : options(std::move(run_options)),
+        : experiment_run(std::move(run_options), std::move(run_instances), std::move(run_search), show_progress,
+                         own_cancel_) {}
+    // A run cancelled through its caller's token, which must outlive it.
+    experiment_run(experiment_options run_options, experiment_instances run_instances, replication_search run_search,
+                   bool show_progress, std::atomic<bool>& cancel_token)
+        : cancel(cancel_token),
+          options(std::move(run_options)),
           instances(std::move(run_instances)),
           search(std::move(run_search)),
           clock(options.clock == budget_clock::cpu ? tick_source(thread_cpu_milliseconds)
@@ -51,6 +57,15 @@ struct experiment_run {
     experiment_run(const experiment_run&) = delete;
     experiment_run& operator=(const experiment_run&) = delete;
 
+private:
+    std::atomic<bool> own_cancel_{false};  // the token of a run made without one
+
+public:
+    // Set once to stop the run: no replication starts after it, and the
+    // running ones end at their next budget test and are dropped. An
+    // interruption sets it, or a search that cannot run, or the caller
+    // whose token it is.
+    std::atomic<bool>& cancel;
     const experiment_options options;
     const experiment_instances instances;
     const replication_search search;
@@ -58,10 +73,6 @@ struct experiment_run {
     // names; tests substitute one that makes the times exact.
     tick_source clock;
     thread_starter start_thread = start_system_thread;
-    // Set once to stop the run: no replication starts after it, and the
-    // running ones end at their next budget test and are dropped. An
-    // interruption sets it, or a search that cannot run.
-    std::atomic<bool> cancel{false};
     // Set once a search has thrown (it could not run as asked): the run
     // then stops like an interrupted one, but fails with status 1.
     std::atomic<bool> search_failed{false};
@@ -72,6 +83,9 @@ struct experiment_run {
     // are reported as they are and not run again.
     std::vector<replication_record> kept;
     console_output console;
+    // False: the replications' lines are not written to the console (a
+    // run embedded in another program, which has the rows).
+    bool console_lines = true;
     output_files files;
     progress_line progress;
     // The results rows and the trace (--results, --trace), opened by the

@@ -53,6 +53,7 @@ std::string output_files::record_path(output_file file) const {
 }
 
 void output_files::begin_rewrite() {
+    if (output_dir_.empty()) return;
     for (const output_file file : ALL_FILES) {
         std::error_code ignored;
         std::filesystem::remove(path(file) + std::string(REWRITTEN_SUFFIX), ignored);
@@ -63,6 +64,7 @@ void output_files::begin_rewrite() {
 std::vector<std::string> output_files::finish_rewrite() {
     const std::lock_guard<std::mutex> lock(record_mutex_);
     std::vector<std::string> kept;
+    if (output_dir_.empty()) return kept;
     for (const output_file file : ALL_FILES) {
         const std::string final_path = path(file);
         std::error_code error;
@@ -78,6 +80,7 @@ std::vector<std::string> output_files::finish_rewrite() {
 }
 
 void output_files::append_record(output_file file, std::string_view text) {
+    if (output_dir_.empty()) return;
     const std::lock_guard<std::mutex> lock(record_mutex_);
     const std::string file_path = record_path(file);
     std::FILE* stream = std::fopen(file_path.c_str(), "a+");

@@ -25,7 +25,8 @@ inline constexpr int STATISTICS_COLUMNS = 15;
 class output_files {
 public:
     // Failure messages start with program_name and ": ", or with nothing
-    // when it is empty.
+    // when it is empty. An empty output_dir writes no result file: the
+    // records go nowhere and a rewrite does nothing.
     output_files(std::string output_dir, std::string program_name);
 
     // The path of a result file inside the output directory.

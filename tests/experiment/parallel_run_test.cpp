@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "experiment/command_line.hpp"
 #include "experiment/experiment_run.hpp"
+#include "results/experiment_session.hpp"
 #include "support/program_runner.hpp"
 #include "support/scratch_directory.hpp"
 #include "support/test_replication_searches.hpp"
@@ -123,11 +125,13 @@ TEST(ParallelRun, AThreadThatCannotStartIsReportedOnceAndTheRunEndsCleanly) {
         ASSERT_TRUE(
             parse_command_line(static_cast<int>(pointers.size()), pointers.data(), table_program("tosken"), options)
                 .run);
-        experiment_run run(options, shuffled_search);
-        run.start_thread = failing_after(c.allowed);
+        std::atomic<bool> cancel{false};
+        experiment_session session(options, experiment_instances::benchmark(options.instance_selected), shuffled_search,
+                                   cancel);
+        session.run().start_thread = failing_after(c.allowed);
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
-        const int status = run_experiment(run);
+        const int status = run_experiment(session);
         const std::string out = ::testing::internal::GetCapturedStdout();
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, 1);

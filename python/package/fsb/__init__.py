@@ -27,7 +27,7 @@ from ._checks import CLOCKS, _budget, _check_clock, _check_seed  # noqa: F401  (
 from ._fsb import Instance, evaluate, read_references
 from ._fsb import Evaluator, RandomStream, acceptance_temperature, accepts  # the kernels
 from ._running_solves import RUNNING
-from .experiment import RunInterrupted, read_results, run
+from .experiment import RunInterrupted, read_results, run, write_results
 
 __version__: str = _fsb.__version__
 
@@ -50,6 +50,7 @@ __all__ = [
     "run",
     "schedule",
     "solve",
+    "write_results",
 ]
 
 # Shown as fsb.NAME, where users find them.

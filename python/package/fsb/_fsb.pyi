@@ -55,6 +55,28 @@ def _solve(
     parameters: Optional[Dict[str, int | float]],
     cancellation: _Cancellation,
 ) -> Tuple[List[int], int, float, float, List[Tuple[float, int, int]], bool, int]: ...
+def _run(
+    program: str,
+    instances: List[Instance],
+    replications: int,
+    first_seed: int,
+    iterations: int,
+    time_factor: float,
+    cpu_clock: bool,
+    jobs: int,
+    results_file: str,
+    trace_file: str,
+    resume: bool,
+    share: int,
+    shares: int,
+    output_dir: str,
+    traces: bool,
+    parameters: Optional[Dict[str, int | float]],
+    cancellation: _Cancellation,
+    rows: List[str],
+    traces_rows: List[str],
+    on_row: Optional[Callable[[], object]],
+) -> Tuple[int, int, bool, bool, bool, bool]: ...
 def _programs() -> List[Tuple[str, str, List[_ParameterEntry]]]: ...
 def _default_budget_ms(instance: Instance) -> float: ...
 def _parameters_text(program: str, parameters: Optional[Dict[str, int | float]]) -> str: ...

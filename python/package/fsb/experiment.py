@@ -4,17 +4,19 @@ CSV into the same table."""
 
 from __future__ import annotations
 
-import concurrent.futures
+import csv
+import math
+import operator
 import os
-import threading
 import warnings
-from typing import Dict, Iterable, List, Optional, Sequence, Union
+from decimal import Decimal
+from typing import Callable, Dict, Iterable, List, Optional, Sequence, Tuple, Union
 
 import numpy as np
 
 from . import _fsb
-from ._checks import _budget, _check_clock, _check_seed
-from ._fsb import Instance, evaluate
+from ._checks import _check_clock, _check_seed
+from ._fsb import Instance
 from ._progress import RunProgress
 from ._running_solves import RUNNING
 
@@ -61,6 +63,22 @@ class RunInterrupted(KeyboardInterrupt):
         self.results = results
 
 
+class Permutation(np.ndarray):
+    """A job order in a table's permutation column: a numpy int32 array whose
+    str() is the results file's text, job indices separated by spaces, so
+    that DataFrame.to_csv writes the column as the file holds it."""
+
+    def __str__(self) -> str:
+        # Only a job order itself: arrays made from several (np.stack) print as numpy's.
+        if self.ndim != 1:
+            return str(self.view(np.ndarray))
+        return " ".join(str(job) for job in self.tolist())
+
+
+def _permutation(jobs) -> Permutation:
+    return np.asarray(jobs, dtype=np.int32).view(Permutation)
+
+
 def _frame(rows: List[dict]):
     import pandas as pd
 
@@ -77,55 +95,54 @@ def _frame(rows: List[dict]):
     return frame
 
 
-def _relative_percent_deviation(flowtime: int, reference: int) -> float:
-    # As the programs compute it: the difference in integers, then doubles.
-    if reference == 0 and flowtime == 0:
-        return 0.0
-    return float(flowtime - reference) * 100.0 / float(reference)
+_TRACE_COLUMNS = ("program", "instance", "instance_name", "replication", "elapsed_ms", "step", "flowtime", "elapsed_us")
 
 
-def _row(
-    program: str,
-    number: int,
-    instance: Instance,
-    replication: int,
-    seed: int,
-    clock: str,
-    budget_ms: float,
-    iterations: Optional[int],
-    result,
-    parameters_text: str,
-) -> dict:
-    sequence = result.sequence
-    passed = sorted(sequence.tolist()) == list(range(instance.jobs)) and evaluate(instance, sequence) == result.flowtime
-    reference = instance.reference
-    return {
-        "program": program,
-        "instance": number,
-        "instance_name": instance.name,
-        "replication": replication,
-        "seed": seed,
-        "jobs": instance.jobs,
-        "machines": instance.machines,
-        "clock": clock,
-        "budget_ms": budget_ms,
-        "iterations": iterations,
-        "steps": result.steps,
-        "flowtime": result.flowtime,
-        "reference": reference,
-        "rpd": np.nan if reference is None else _relative_percent_deviation(result.flowtime, reference),
-        "check": "pass" if passed else "fail",
-        "time_to_best_s": result.time_to_best,
-        "total_time_s": result.total_time,
-        "permutation": sequence,
-        "parameters": parameters_text,
-    }
+def _trace_frame(texts: List[str]):
+    import pandas as pd
+
+    records = [fields for text in texts for fields in csv.reader(text.splitlines())]
+    frame = pd.DataFrame(records, columns=list(_TRACE_COLUMNS))
+    for column in ("instance", "replication", "step", "flowtime", "elapsed_us"):
+        frame[column] = frame[column].astype("int64")
+    frame["elapsed_ms"] = frame["elapsed_ms"].astype("float64")
+    return frame
 
 
 def _instances_of(instances) -> List[Instance]:
     if isinstance(instances, (Instance, int, str)):
         instances = [instances]
     return [entry if isinstance(entry, Instance) else Instance.benchmark(entry) for entry in instances]
+
+
+def _share_of(share) -> Tuple[int, int]:
+    if share is None:
+        return 0, 0
+    try:
+        index, count = (operator.index(part) for part in share)
+    except (TypeError, ValueError):
+        raise TypeError(f"share must be a pair (i, k) of whole numbers, not {share!r}") from None
+    if not (count >= 1 and 1 <= index <= count):
+        raise ValueError(f"share must be (i, k) with 1 <= i <= k, not {share!r}")
+    return index, count
+
+
+def _time_factor(time_factor: Optional[float]) -> float:
+    if time_factor is None:
+        return 100.0
+    value = float(time_factor)
+    if not (math.isfinite(value) and value > 0.0):
+        raise ValueError(f"time_factor must be a positive number of milliseconds, not {time_factor!r}")
+    return value
+
+
+def _path(path, name: str) -> str:
+    if path is None:
+        return ""
+    text = os.fspath(path)
+    if text == "":
+        raise ValueError(f"{name}: the file name is empty")
+    return text
 
 
 def run(
@@ -135,59 +152,112 @@ def run(
     first_seed: int = 100,
     time_limit: Optional[float] = None,
     iterations: Optional[int] = None,
-    clock: str = "cpu",
+    clock: str = "wall",
     workers: Optional[int] = None,
     parameters: Optional[Dict[str, float]] = None,
-    progress: bool = True,
+    progress: Union[bool, Callable[[int, int], object]] = True,
+    *,
+    time_factor: Optional[float] = None,
+    results: Optional[Union[str, os.PathLike]] = None,
+    traces: Optional[Union[bool, str, os.PathLike]] = None,
+    resume: bool = False,
+    share: Optional[Tuple[int, int]] = None,
+    output_dir: Optional[Union[str, os.PathLike]] = None,
 ):
-    """Runs replications of programs on instances, as the programs do, into
-    a table.
+    """Runs the programs' experiment: replications of programs on instances,
+    by the programs' own experiment driver, into a table.
 
-    Replication r of an instance is seeded first_seed + r; the rows are
-    those the programs write with --results for the same instances and
-    arguments (with iterations, all but the measured times are equal).
+    Every guarantee of the programs holds: the rows are those the programs
+    write with --results for the same instances and arguments (with
+    iterations, all but the measured times are equal), a results file is
+    owned by one run at a time, resume=True runs only what the file lacks,
+    by --resume's rules and refusals. Nothing is printed but the progress;
+    the four result files (Permutation.txt, error.txt, Deviation.txt,
+    sta_prd.txt) are written only into an output_dir given. Several
+    programs run one after the other, each a run of its own.
 
     Parameters
     ----------
     instances : Instance, int, str or an iterable of them
-        Instances, or benchmark ids or names (Instance.benchmark). An
-        instance is numbered by its benchmark id, or else by its position in
-        the list, as the programs number the instances of --instance-file.
+        Instances, or benchmark ids or names (Instance.benchmark). Benchmark
+        instances alone run as the programs' --instances: numbered by id and
+        in id order. Any other list runs as --instance-file: numbered by its
+        place in the list. An instance given twice (by name) is refused.
     programs : str or sequence of str
         Names of fsb.programs().
     replications : int, default 5
     first_seed : int, default 100
-    time_limit : float, optional
-        Seconds per replication.
+        Replication r is seeded first_seed + r (--first-seed).
+    time_limit : None
+        No longer taken: the programs' budget is machines x jobs x
+        time_factor ms, per instance; a time_limit raises ValueError naming
+        time_factor.
     iterations : int, optional
-        The deterministic budget (see fsb.solve). With neither, the
-        programs' own budget, machines x jobs x 100 ms.
-    clock : {"cpu", "wall"}, default "cpu"
-        The CPU time of each replication's thread is the same however many
-        run side by side; the wall clock is not.
+        The deterministic budget (--iterations; see fsb.solve).
+    clock : {"wall", "cpu"}, default "wall"
+        The clock of the budgets and times (--clock). The programs' is the
+        wall clock; on a shared machine "cpu" (each replication's thread's
+        CPU time) gives every replication the same budget however many run
+        side by side.
     workers : int, optional
-        Replications run side by side; the number of processors by default.
+        Replications run side by side (--jobs); the number of processors by
+        default.
     parameters : dict, optional
         Parameters by name for every program given (see fsb.solve).
-    progress : bool, default True
-        Draw the replications done as a progress bar (tqdm) on stderr, or
-        in a notebook under the cell.
+    progress : bool or callable, default True
+        True shows the replications done on stderr; a callable is called as
+        progress(done, total) in the calling thread after each replication
+        (total: those of the programs run so far and of the current one,
+        without the rows a resume keeps); an exception it raises stops the
+        run and is raised by fsb.run, KeyboardInterrupt as RunInterrupted.
+    time_factor : float, optional
+        The budget of an instance is machines x jobs x time_factor ms
+        (--time-factor; 100 by default).
+    results : str or os.PathLike, optional
+        The results file the rows are appended to (--results).
+    traces : bool, str or os.PathLike, optional
+        A path appends every replication's trace to that file (--trace);
+        True only collects it. Either way the table's attrs["traces"] then
+        holds the trace rows of the replications this call ran, columns
+        program, instance, instance_name, replication, elapsed_ms, step,
+        flowtime and elapsed_us, as the trace file holds them.
+    resume : bool, default False
+        Runs only the replications the results file lacks (--resume; needs
+        results and one program); the table then holds the kept rows too.
+    share : (int, int), optional
+        (i, k): only share i of k of the (instance, replication) pairs
+        (--share i/k); the programs' --summarize of the k results files is
+        that of the whole run.
+    output_dir : str or os.PathLike, optional
+        Where the four result files are written (--output-dir); none by
+        default.
 
     Returns
     -------
     pandas.DataFrame
-        One row per replication, in the order of the programs, the
-        instances and the replications; the columns of the results CSV
-        (see fsb.read_results).
+        One row per replication, as fsb.read_results reads the results file
+        (the kept rows of a resume included), in the order of the programs,
+        the instances and the replications.
 
     Raises
     ------
     ValueError, TypeError
-        For a bad argument, before anything runs.
+        For a bad argument or a results file the run cannot continue,
+        before anything runs.
+    OSError
+        For a file that cannot be made, locked or appended to, before
+        anything runs; or, after the run, when some output failed (each
+        failure is reported on stderr).
+    RuntimeError
+        When a search could not run (the run stopped) or no worker thread
+        could be started.
     RunInterrupted
-        When Ctrl-C stopped the run: every running replication ends within
-        milliseconds, none starts after it, and the exception's results
-        hold the rows of those that finished.
+        When Ctrl-C (or a progress callable's KeyboardInterrupt) stopped the run:
+        every running replication ends within milliseconds, none starts
+        after it, and the exception's results hold the rows of those that
+        finished, which are in the results file too: resume=True runs the
+        rest. A run in a daemon thread is stopped the same way at the
+        interpreter's exit.
 
     Examples
     --------
@@ -196,10 +266,12 @@ def run(
     >>> table[["instance", "replication", "seed", "check"]].values.tolist()
     [[0, 0, 100, 'pass'], [0, 1, 101, 'pass'], [1, 0, 100, 'pass'], [1, 1, 101, 'pass']]
     """
-    # fsb.solve, the call every replication is: the package defines it after
-    # it has imported this module, so it is looked up when a run starts.
-    from . import solve
 
+    if time_limit is not None:
+        raise ValueError(
+            "time_limit is no longer taken by fsb.run: its budget is machines x jobs x time_factor ms per instance, "
+            "as the programs'; give time_factor (or fsb.solve's time_limit for one replication)"
+        )
     chosen = _instances_of(instances)
     names = [programs] if isinstance(programs, str) else list(programs)
     count = int(replications)
@@ -208,68 +280,104 @@ def run(
     _check_clock(clock)
     first = _check_seed(first_seed)
     _check_seed(first + count - 1)
+    budget_iterations = 0
+    if iterations is not None:
+        budget_iterations = operator.index(iterations)
+        if not 1 <= budget_iterations <= 2**31 - 1:
+            raise ValueError(f"iterations must be from 1 to {2**31 - 1}, not {budget_iterations}")
+    factor = _time_factor(time_factor)
     worker_count = (os.cpu_count() or 1) if workers is None else int(workers)
     if worker_count < 1:
         raise ValueError(f"workers must be at least 1, not {workers}")
-    texts = {name: _fsb._parameters_text(name, parameters) for name in names}
-    for instance in chosen:
-        _budget(instance, time_limit, iterations)
-
-    tasks = []
+    index, shares = _share_of(share)
+    results_file = _path(results, "results")
+    collect_traces = traces is not None and traces is not False
+    trace_file = "" if traces is None or isinstance(traces, bool) else _path(traces, "traces")
+    if resume and not results_file:
+        raise ValueError("resume=True needs results=: the rows to keep are the results file's")
+    if resume and len(names) != 1:
+        raise ValueError("resume=True takes one program: a results file is resumed by the run that began it")
+    directory = "" if output_dir is None else os.fspath(output_dir) or "."
     for name in names:
-        for position, instance in enumerate(chosen):
-            number = instance.benchmark_id if instance.benchmark_id is not None else position
-            budget_ms = _fsb._default_budget_ms(instance) if time_limit is None else float(time_limit) * 1000.0
-            for r in range(count):
-                tasks.append((name, number, instance, r, first + r, budget_ms))
+        _fsb._parameters_text(name, parameters)  # every program and parameter checked before anything runs
 
-    stopping = threading.Event()  # set once interrupted: no replication starts after it
+    row_texts: List[str] = []
+    trace_texts: List[str] = []
+    earlier = [0]  # the replications the programs before this one ran
+    bar = None if callable(progress) else RunProgress(bool(progress), "fsb.run", "replication")
 
-    def one(task):
-        if stopping.is_set():
-            return None
-        name, number, instance, r, seed, budget_ms = task
-        result = solve(
-            instance, name, seed=seed, time_limit=time_limit, iterations=iterations, clock=clock, parameters=parameters
-        )
-        if stopping.is_set():  # it started before the flag and ended after the interrupt
-            return None
-        return _row(name, number, instance, r, seed, clock, budget_ms, iterations, result, texts[name])
+    def told(done: int, total: int) -> None:
+        if bar is None:
+            progress(earlier[0] + done, earlier[0] + total)
+        else:
+            bar(earlier[0] + done, earlier[0] + total)
 
-    rows: List[Optional[dict]] = [None] * len(tasks)
-    shown = RunProgress(progress, "fsb.run", "replication")
-    executor = concurrent.futures.ThreadPoolExecutor(max_workers=worker_count)
-    futures = {executor.submit(one, task): k for k, task in enumerate(tasks)}
-    done = 0
-    try:
-        pending = set(futures)
-        while pending:
-            finished, pending = concurrent.futures.wait(
-                pending, timeout=0.1, return_when=concurrent.futures.FIRST_COMPLETED
+    def end_line() -> None:
+        if bar is not None:
+            bar.close()  # the bar's line ends before anything else is printed
+
+    def frame():
+        table = _frame([_row_of(text) for text in row_texts])
+        order = {name: k for k, name in enumerate(names)}
+        if len(table):
+            table = table.sort_values(
+                ["program", "instance", "replication"], key=lambda c: c.map(order) if c.name == "program" else c
+            ).reset_index(drop=True)
+        if collect_traces:
+            table.attrs["traces"] = _trace_frame(trace_texts)
+        return table
+
+    for name in names:
+        cancellation = RUNNING.start()
+        outcome = None
+        try:
+            outcome = _fsb._run(
+                name,
+                chosen,
+                count,
+                first,
+                budget_iterations,
+                factor,
+                clock == "cpu",
+                worker_count,
+                results_file,
+                trace_file,
+                bool(resume),
+                index,
+                shares,
+                directory,
+                collect_traces,
+                parameters,
+                cancellation,
+                row_texts,
+                trace_texts,
+                told,
             )
-            for future in finished:
-                rows[futures[future]] = future.result()
-                done += 1
-                shown(done, len(tasks))
-    except KeyboardInterrupt:
-        # A replication that started after the interrupt's own cancelling is
-        # cancelled here; none starts after the flag.
-        stopping.set()
-        RUNNING.interrupt_all()
-        executor.shutdown(wait=True, cancel_futures=True)
-        for future, k in futures.items():
-            if future.done() and not future.cancelled() and future.exception() is None and future.result() is not None:
-                rows[k] = future.result()
-        finished_rows = [row for row in rows if row is not None]
-        shown(len(finished_rows), len(tasks))
-        raise RunInterrupted(_frame(finished_rows)) from None
-    except BaseException:
-        executor.shutdown(wait=True, cancel_futures=True)
-        raise
-    finally:
-        shown.close()  # the bar's line ends before anything else is printed
-    executor.shutdown(wait=True)
-    return _frame(rows)
+        except KeyboardInterrupt:
+            pass
+        finally:
+            interrupted = RUNNING.finish(cancellation)
+        if outcome is None or interrupted or outcome[2]:
+            end_line()
+            raise RunInterrupted(frame()) from None
+        done, total, _, search_failed, threads_failed, output_failed = outcome
+        earlier[0] += total
+        if search_failed:
+            raise RuntimeError(f"fsb.run: a search of {name} could not run (reported on stderr); the run stopped")
+        if threads_failed and done == 0 and total > 0:
+            raise RuntimeError("fsb.run: no worker thread could be started (reported on stderr)")
+        if output_failed:
+            raise OSError(f"fsb.run: an output of the run of {name} could not be written (reported on stderr)")
+    end_line()
+    return frame()
+
+
+def _row_of(text: str) -> dict:
+    """The row of a results line of the current layout, as read_results reads it."""
+    (fields,) = csv.reader([text])
+    row = {column: _parse(value, column, "fsb.run") for column, value in zip(COLUMNS, fields)}
+    row["permutation"] = _job_order(row["permutation"], row["jobs"], "fsb.run")
+    return row
 
 
 def _parse(value: str, column: str, where: str):
@@ -283,6 +391,80 @@ def _parse(value: str, column: str, where: str):
     except ValueError:
         raise ValueError(f"{where}: {column} is not a number: '{value}'") from None
     return value
+
+
+def _shortest(value: float) -> str:
+    """A double as the programs write it: the shortest digits that read back
+    as the same value, in fixed or scientific form, whichever is shorter
+    (fixed on a tie), as C++'s to_chars writes it."""
+    if value == 0.0:
+        return "-0" if math.copysign(1.0, value) < 0 else "0"
+    sign, digits, exponent = Decimal(repr(value)).as_tuple()
+    text = "".join(str(digit) for digit in digits).rstrip("0")
+    exponent += len(digits) - len(text)
+    point = len(text) + exponent  # digits before the decimal point
+    if exponent >= 0:
+        fixed = text + "0" * exponent
+    elif point > 0:
+        fixed = text[:point] + "." + text[point:]
+    else:
+        fixed = "0." + "0" * -point + text
+    power = point - 1
+    scientific = (
+        text[0] + ("." + text[1:] if len(text) > 1 else "") + ("e-" if power < 0 else "e+") + f"{abs(power):02d}"
+    )
+    return ("-" if sign else "") + (fixed if len(fixed) <= len(scientific) else scientific)
+
+
+def _field(value, column: str) -> str:
+    import pandas as pd
+
+    if column == "permutation":
+        return " ".join(str(int(job)) for job in (value.split() if isinstance(value, str) else value))
+    if pd.isna(value):
+        return ""
+    if column in _FLOATS or column == "rpd":
+        return _shortest(float(value))
+    if column in _INTEGERS or column in _OPTIONAL_INTEGERS:
+        return str(int(value))
+    return str(value)
+
+
+def _quoted(field: str) -> str:
+    return '"' + field.replace('"', '""') + '"' if "," in field or '"' in field else field
+
+
+def write_results(frame, path: Union[str, os.PathLike]) -> None:
+    """Writes a table of results rows (fsb.run's, fsb.read_results') as a
+    results file, as the programs write one: the header of the table's
+    columns, then each row with the programs' formatting, so that the
+    programs' --summarize and --resume and the report read it. The file is
+    written anew.
+
+    Parameters
+    ----------
+    frame : pandas.DataFrame
+        Columns of the results CSV (fsb.experiment.COLUMNS), in that order;
+        a permutation is a sequence of job indices or their text.
+    path : str or os.PathLike
+
+    Raises
+    ------
+    ValueError
+        For a column that is not one of the results CSV, or out of order.
+    """
+    columns = list(frame.columns)
+    unknown = [column for column in columns if column not in COLUMNS]
+    if unknown:
+        raise ValueError(f"not a results column: {unknown[0]!r}")
+    if columns != [column for column in COLUMNS if column in columns]:
+        raise ValueError("the columns must be in the order of the results CSV (fsb.experiment.COLUMNS)")
+    lines = [",".join(columns)]
+    for values in frame.itertuples(index=False, name=None):
+        fields = [_field(value, column) for value, column in zip(values, columns)]
+        lines.append(",".join(_quoted(field) for field in fields))
+    with open(path, "w", encoding="utf-8", newline="") as file:
+        file.write("\n".join(lines) + "\n")
 
 
 def _fields(line: str, where: str) -> List[str]:
@@ -316,10 +498,10 @@ def _fields(line: str, where: str) -> List[str]:
     return fields
 
 
-def _permutation(value: str, jobs: int, where: str):
+def _job_order(value: str, jobs: int, where: str) -> Permutation:
     # The one reader of permutation texts, the programs' own.
     try:
-        return _fsb._job_numbers(value, jobs)
+        return _permutation(_fsb._job_numbers(value, jobs))
     except ValueError as problem:
         raise ValueError(f"{where}: permutation: {problem}") from None
 
@@ -403,7 +585,7 @@ def read_results(path: Union[str, os.PathLike]):
             raise ValueError(f"{where}: expected {len(header)} fields as in the header, found {len(fields)}")
         row = {column: _parse(value, column, where) for column, value in zip(header, fields)}
         if "permutation" in row:
-            row["permutation"] = _permutation(row["permutation"], row["jobs"], where)
+            row["permutation"] = _job_order(row["permutation"], row["jobs"], where)
         rows.append(row)
     for row in rows:
         for column in seen.difference(row):
