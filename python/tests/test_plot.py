@@ -168,7 +168,7 @@ class TestDeviations:
 
     def test_into_the_axes_given_and_without_the_failed_rows(self):
         table = two_settings()
-        table.loc[table.instance == 40, "check"] = "fail"
+        table.loc[table.instance_name == "ta041", "check"] = "fail"
         _, given = plt.subplots(1, 2)
         assert list(fsb.plot.deviations(table, axes=given)) == list(given)
         with pytest.raises(ValueError, match=r"^the table has 2 groups of instances, but 1 axes are given$"):

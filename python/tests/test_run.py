@@ -16,7 +16,7 @@ from test_fsb import PROGRAMS, program_path
 
 REPORT = pathlib.Path(__file__).resolve().parents[2] / "report" / "report.py"
 # The fields of a results row and of a trace row that are measured times.
-ROW_TIMES = (14, 15)
+ROW_TIMES = (15, 16)
 TRACE_TIMES = (4, 7)
 # One small run: two benchmark instances of two sizes, two replications.
 INSTANCES = [0, 10]
