@@ -194,6 +194,7 @@ void bind_solve(py::module_& module) {
                "One replication of a program's search; use fsb.solve. Returns (sequence, flowtime, time_to_best_s, "
                "total_time_s, trace, cancelled, steps).");
     module.def("_programs", &program_list, "The program table; use fsb.programs.");
+    module.attr("_DEFAULT_TIME_FACTOR") = DEFAULT_TIME_FACTOR;
     module.def("_default_budget_ms", &default_budget_ms, py::arg("instance"),
                "The programs' own time budget of a replication on instance, in milliseconds; used by fsb.solve and "
                "fsb.run.");

@@ -129,7 +129,7 @@ def _share_of(share) -> Tuple[int, int]:
 
 def _time_factor(time_factor: Optional[float]) -> float:
     if time_factor is None:
-        return 100.0
+        return _fsb._DEFAULT_TIME_FACTOR
     value = float(time_factor)
     if not (math.isfinite(value) and value > 0.0):
         raise ValueError(f"time_factor must be a positive number of milliseconds, not {time_factor!r}")
