@@ -241,7 +241,8 @@ int run_with(int argc, char** argv, const program& prog, const search_maker& mak
         if (const std::string fault = read_resumed_rows(options, *instances, kept, torn); !fault.empty())
             return reject_input(program_name, fault);
         if (!options.trace_file.empty())
-            if (const std::string problem = keep_trace_of(options.trace_file, options.program_name, kept);
+            if (const std::string problem =
+                    keep_trace_of(options.trace_file, options.program_name, options.parameters_text, kept);
                 !problem.empty())
                 return reject_input(program_name, "--trace: " + problem);
     }

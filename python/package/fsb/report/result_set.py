@@ -70,7 +70,7 @@ def _labels(rows: Sequence[ResultRow]) -> Dict[Setting, str]:
     return labels
 
 
-def _check_comparable(rows: Sequence[ResultRow]) -> None:
+def _check_comparable(rows: Sequence[ResultRow], allow_mixed: bool) -> None:
     first_of_run: Dict[Tuple[str, Optional[str], int, int], str] = {}
     first_of_instance: Dict[int, ResultRow] = {}
     for row in rows:
@@ -87,40 +87,47 @@ def _check_comparable(rows: Sequence[ResultRow]) -> None:
                 f"{row.where}: instance {row.instance.id} is {_describe(row.instance)} here but "
                 f"{_describe(first.instance)} at {first.where}; rows of different instance sets cannot be compared"
             )
-        if row.budget != first.budget:
+        # Allowed, the budgets differ in their rule too, and _check_one_budget warns of that.
+        if row.budget != first.budget and not allow_mixed:
             raise ReportError(
                 f"{row.where}: instance {row.instance.id} ran under {_describe_budget(row.budget)} here but under "
-                f"{_describe_budget(first.budget)} at {first.where}; runs under different budgets cannot be compared"
+                f"{_describe_budget(first.budget)} at {first.where}; runs under different budgets cannot be compared "
+                "(--allow-mixed-budgets reports them anyway)"
             )
 
 
-def _match_traces(traces: Sequence[Trace], rows: Sequence[ResultRow]) -> Dict[Tuple[str, int, int], Trace]:
-    # One row, or the first two rows of different settings that the key fits.
-    row_of: Dict[Tuple[str, int, int], Union[ResultRow, Tuple[ResultRow, ResultRow]]] = {}
+RunKey = Tuple[str, Optional[str], int, int]  # program, parameters, instance id, replication
+
+
+def _match_traces(traces: Sequence[Trace], rows: Sequence[ResultRow]) -> Dict[RunKey, Trace]:
+    """Each trace's results row, by the run's key. A trace that carries its setting belongs to the row of
+    that setting (or, when its program's rows do not record parameters, to the program's only row of the
+    replication); one written before the traces carried it, to the only row of its program and
+    replication."""
+    row_of: Dict[RunKey, ResultRow] = {}
+    rows_of: Dict[Tuple[str, int, int], List[ResultRow]] = {}
     for row in rows:
-        other = row_of.setdefault((row.program, row.instance.id, row.replication), row)
-        if other is not row:
-            row_of[(row.program, row.instance.id, row.replication)] = (other, row)
-    first_of: Dict[Tuple[str, int, int], str] = {}
+        row_of[(row.program, row.parameters, row.instance.id, row.replication)] = row
+        rows_of.setdefault((row.program, row.instance.id, row.replication), []).append(row)
+    first_of: Dict[Tuple[str, Optional[str], int, int], str] = {}
+    matched: Dict[RunKey, Trace] = {}
     for trace in traces:
-        if trace.key in first_of:
+        trace_key = (trace.program, trace.parameters, trace.instance_id, trace.replication)
+        if trace_key in first_of:
+            raise ReportError(f"{trace.where}: {trace.describe()} repeats {first_of[trace_key]}")
+        first_of[trace_key] = trace.where
+        candidates = rows_of.get(trace.key, [])
+        row = row_of.get(trace_key)
+        if row is None and len(candidates) == 1 and None in (trace.parameters, candidates[0].parameters):
+            row = candidates[0]
+        if row is None and len(candidates) > 1 and trace.parameters is None:
             raise ReportError(
-                f"{trace.where}: the trace of {trace.program} instance {trace.instance_id} replication "
-                f"{trace.replication} repeats {first_of[trace.key]}"
-            )
-        first_of[trace.key] = trace.where
-        row = row_of.get(trace.key)
-        if isinstance(row, tuple):
-            raise ReportError(
-                f"{trace.where}: the trace of {trace.program} instance {trace.instance_id} replication "
-                f"{trace.replication} fits the rows of two settings, {row[0].where} and {row[1].where}; "
-                "give the traces of one setting only"
+                f"{trace.where}: {trace.describe()} fits the rows of two settings, {candidates[0].where} and "
+                f"{candidates[1].where}, and its layout does not record which; give the traces of one setting only, "
+                "or traces written with the parameters column"
             )
         if row is None:
-            raise ReportError(
-                f"{trace.where}: trace of {trace.program} instance {trace.instance_id} replication "
-                f"{trace.replication} has no row in the results files"
-            )
+            raise ReportError(f"{trace.where}: {trace.describe()} has no row in the results files")
         if trace.instance_name != row.instance.name:
             raise ReportError(
                 f"{trace.where}: trace names instance {trace.instance_id} '{trace.instance_name}' but its results row "
@@ -131,7 +138,11 @@ def _match_traces(traces: Sequence[Trace], rows: Sequence[ResultRow]) -> Dict[Tu
                 f"{trace.last_where}: trace ends at flowtime {trace.flowtimes[-1]} but its results row {row.where} "
                 f"has {row.flowtime}"
             )
-    return {trace.key: trace for trace in traces}
+        run_key = (row.program, row.parameters, row.instance.id, row.replication)
+        if run_key in matched:
+            raise ReportError(f"{trace.where}: {trace.describe()} repeats {matched[run_key].where}")
+        matched[run_key] = trace
+    return matched
 
 
 def _budget_rule(row: ResultRow) -> Budget:
@@ -198,24 +209,22 @@ def load_result_set(
     traces = [trace for path in trace_paths for trace in read_traces(path, warnings)]
     if not rows:
         raise ReportError(f"no results rows in {', '.join(result_paths)}")
-    _check_comparable(rows)
+    _check_comparable(rows, allow_mixed)
     _check_one_budget(rows, allow_mixed, warnings)
     _check_complete(rows, allow_incomplete, warnings)
     return result_set_of(rows, _match_traces(traces, rows), len(traces))
 
 
-def result_set_of(
-    rows: Sequence[ResultRow], trace_of: Dict[Tuple[str, int, int], Trace], trace_count: int
-) -> ResultSet:
+def result_set_of(rows: Sequence[ResultRow], trace_of: Dict[RunKey, Trace], trace_count: int) -> ResultSet:
     """The result set of rows that load_result_set (or the caller) has checked, with the traces by
-    (program, instance id, replication)."""
+    (program, parameters, instance id, replication)."""
     labels = _labels(rows)
     settings: Dict[str, List] = {}  # label -> [program, parameters, row count]
     for row in rows:
         settings.setdefault(labels[(row.program, row.parameters)], [row.program, row.parameters, 0])[2] += 1
     trace_of = {
         (labels[(row.program, row.parameters)], row.instance.id, row.replication): trace_of.get(
-            (row.program, row.instance.id, row.replication)
+            (row.program, row.parameters, row.instance.id, row.replication)
         )
         for row in rows
     }

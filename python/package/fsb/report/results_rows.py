@@ -29,9 +29,13 @@ OLD_HEADER = (
     "program,instance,replication,seed,jobs,machines,budget_ms,iterations,flowtime,reference,rpd,"
     "time_to_best_s,total_time_s,permutation"
 )
-TRACE_HEADER = "program,instance,instance_name,replication,elapsed_ms,step,flowtime,elapsed_us"
+TRACE_HEADER = "program,instance,instance_name,replication,elapsed_ms,step,flowtime,elapsed_us,parameters"
+# Written before the trace rows carried their setting: a replication's trace belongs to the only
+# setting of its program that has a row of it.
+PARAMETERLESS_TRACE_HEADER = TRACE_HEADER[: -len(",parameters")]
 # Written before the traces held the moments in microseconds: whole milliseconds only.
-OLDER_TRACE_HEADER = TRACE_HEADER[: -len(",elapsed_us")]
+OLDER_TRACE_HEADER = PARAMETERLESS_TRACE_HEADER[: -len(",elapsed_us")]
+TRACE_HEADERS = (TRACE_HEADER, PARAMETERLESS_TRACE_HEADER, OLDER_TRACE_HEADER)
 
 
 @dataclass(frozen=True)
@@ -72,7 +76,7 @@ def read_results(path: str, warnings: List[str]) -> List[ResultRow]:
         old = False
     elif header == OLD_HEADER:
         old = True
-    elif header in (TRACE_HEADER, OLDER_TRACE_HEADER):
+    elif header in TRACE_HEADERS:
         raise ReportError(f"{where}: a trace file, not a results file (give traces after --traces)")
     else:
         raise ReportError(f"{where}: not a results header (expected '{HEADER}')")
