@@ -175,8 +175,8 @@ CASES = [
         ["r.csv"],
         [],
         "{d}/r.csv:3: instance 0 ran under wall clock, budget 10000 ms, 50 iterations here but under wall clock, "
-        "budget 10000 ms at {d}/r.csv:2; runs under different budgets cannot be compared (--allow-mixed-budgets reports "
-        "them anyway)",
+        "budget 10000 ms at {d}/r.csv:2; runs under different budgets cannot be compared "
+        "(--allow-mixed-budgets reports them anyway)",
     ),
     (
         "trace without results row",

@@ -61,6 +61,14 @@ def _parse(argv: Sequence[str], prog: str) -> argparse.Namespace:
     )
     parser.add_argument("--output-dir", required=True, metavar="DIR", help="where to write; created if missing")
     parser.add_argument(
+        "--label",
+        action="append",
+        default=[],
+        metavar="SETTING=NAME",
+        help="name a setting in every table and figure: PROGRAM=NAME for a program's only setting, "
+        "PROGRAM;parameter=value;...=NAME for the one setting with these values (repeatable; NAME without '=')",
+    )
+    parser.add_argument(
         "--allow-mixed-budgets",
         action="store_true",
         help="report rows run under different budgets with a warning instead of refusing them",
@@ -88,13 +96,18 @@ def main(argv: Optional[Sequence[str]] = None, prog: str = "report.py") -> int:
         # Imported here so that --help and argument errors answer without loading matplotlib.
         from .html_page import render_page
         from .result_set import load_result_set
-        from .summary_tables import all_tables
+        from .setting_tables import all_tables
         from .table_formats import latex, markdown
 
         warnings: List[str] = []
         try:
             result = load_result_set(
-                options.results, options.traces, warnings, options.allow_mixed_budgets, options.allow_incomplete
+                options.results,
+                options.traces,
+                warnings,
+                options.allow_mixed_budgets,
+                options.allow_incomplete,
+                options.label,
             )
         finally:
             for warning in warnings:

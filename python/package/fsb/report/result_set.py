@@ -3,7 +3,7 @@
 from __future__ import annotations
 
 from dataclasses import dataclass, replace
-from typing import Dict, List, Optional, Sequence, Set, Tuple, Union
+from typing import Dict, List, Optional, Sequence, Set, Tuple
 
 from .instance_groups import Group, Instance, group_instances
 from .report_error import ReportError
@@ -46,27 +46,94 @@ def _describe_budget(budget: Budget) -> str:
     return f"{clock} clock, budget {budget_ms:g} ms" + (f", {iterations} iterations" if iterations else "")
 
 
-def _labels(rows: Sequence[ResultRow]) -> Dict[Setting, str]:
-    """(program, parameters) -> the name the tables and figures give it: the program's own name when all
-    its rows ran with one setting; otherwise the name with the parameters in which its settings differ
-    ("tosken (temperature-factor=0.4)"), or "(defaults)" for rows of files without the column."""
+def _pairs(parameters: str) -> Dict[str, str]:
+    return dict(pair.split("=", 1) for pair in parameters.split(";"))
+
+
+def _same_value(given: str, recorded: str) -> bool:
+    """A value of a --label as the rows record it: 0.5 names the rows' 0.50 too."""
+    if given == recorded:
+        return True
+    try:
+        return float(given) == float(recorded)
+    except ValueError:
+        return False
+
+
+@dataclass(frozen=True)
+class Label:
+    """--label PROGRAM=NAME or PROGRAM;name=value;...=NAME: the name of the setting it fits."""
+
+    text: str
+    program: str
+    values: Tuple[Tuple[str, str], ...]
+    name: str
+
+    def fits(self, program: str, parameters: Optional[str]) -> bool:
+        if program != self.program:
+            return False
+        if not self.values:
+            return True
+        recorded = _pairs(parameters) if parameters else {}
+        return all(name in recorded and _same_value(value, recorded[name]) for name, value in self.values)
+
+
+def parse_label(text: str) -> Label:
+    spec, equals, name = text.rpartition("=")
+    fields = spec.split(";")
+    if not equals or not name.strip() or not fields[0] or any("=" not in pair for pair in fields[1:]):
+        raise ReportError(
+            f"--label '{text}': expected PROGRAM=NAME or PROGRAM;parameter=value;...=NAME (a NAME without '=')"
+        )
+    values = tuple(tuple(pair.split("=", 1)) for pair in fields[1:])
+    return Label(text, fields[0], values, name.strip())  # type: ignore[arg-type]
+
+
+def _automatic_labels(program: str, of_program: Sequence[Optional[str]]) -> Dict[Setting, str]:
+    """The program's own name when all its rows ran with one setting; otherwise the name with the first
+    parameter whose values tell every setting apart ("tosken (greedy-weight=0.4)"), "(defaults)" for rows
+    of files without the column, or a number by first appearance when no one parameter tells them apart."""
+    if len(of_program) == 1:
+        return {(program, of_program[0]): program}
+    given = [_pairs(parameters) for parameters in of_program if parameters]
+    telling = [
+        name
+        for name in (given[0] if given else {})
+        if len({values.get(name) for values in given}) == len(given) and all(name in values for values in given)
+    ]
+    labels: Dict[Setting, str] = {}
+    for number, parameters in enumerate(of_program, 1):
+        if parameters is None:
+            labels[(program, None)] = program + " (defaults)"
+        elif telling:
+            labels[(program, parameters)] = f"{program} ({telling[0]}={_pairs(parameters)[telling[0]]})"
+        else:
+            labels[(program, parameters)] = f"{program} #{number}"
+    return labels
+
+
+def _labels(rows: Sequence[ResultRow], given: Sequence[Label] = ()) -> Dict[Setting, str]:
+    """(program, parameters) -> the name the tables and figures give it: the one a --label gives, or the
+    automatic one. A label must fit exactly one setting, and no two settings may share a name."""
     settings: Dict[str, Dict[Optional[str], None]] = {}
     for row in rows:
         settings.setdefault(row.program, {}).setdefault(row.parameters, None)
     labels: Dict[Setting, str] = {}
     for program, of_program in settings.items():
-        if len(of_program) == 1:
-            labels[(program, next(iter(of_program)))] = program
-            continue
-        given = [dict(pair.split("=", 1) for pair in parameters.split(";")) for parameters in of_program if parameters]
-        differing = [name for name in (given[0] if given else {}) if len({values.get(name) for values in given}) > 1]
-        for parameters in of_program:
-            if parameters is None:
-                labels[(program, None)] = program + " (defaults)"
-                continue
-            values = dict(pair.split("=", 1) for pair in parameters.split(";"))
-            shown = [name for name in differing if name in values] or list(values)
-            labels[(program, parameters)] = f"{program} ({', '.join(f'{name}={values[name]}' for name in shown)})"
+        labels.update(_automatic_labels(program, list(of_program)))
+    for label in given:
+        fitting = [setting for setting in labels if label.fits(*setting)]
+        if len(fitting) != 1:
+            shown = "; ".join(f"{program} {parameters or '(defaults)'}" for program, parameters in fitting[:3])
+            raise ReportError(
+                f"--label '{label.text}' fits "
+                + ("no setting of the rows" if not fitting else f"{len(fitting)} settings ({shown}); name one setting")
+            )
+        labels[fitting[0]] = label.name
+    named: Dict[str, Setting] = {}
+    for setting, name in labels.items():
+        if named.setdefault(name, setting) != setting:
+            raise ReportError(f"two settings are named '{name}'; give each its own --label")
     return labels
 
 
@@ -204,6 +271,7 @@ def load_result_set(
     warnings: List[str],
     allow_mixed: bool = False,
     allow_incomplete: bool = False,
+    labels: Sequence[str] = (),
 ) -> ResultSet:
     rows = [row for path in result_paths for row in read_results(path, warnings)]
     traces = [trace for path in trace_paths for trace in read_traces(path, warnings)]
@@ -212,13 +280,15 @@ def load_result_set(
     _check_comparable(rows, allow_mixed)
     _check_one_budget(rows, allow_mixed, warnings)
     _check_complete(rows, allow_incomplete, warnings)
-    return result_set_of(rows, _match_traces(traces, rows), len(traces))
+    return result_set_of(rows, _match_traces(traces, rows), len(traces), [parse_label(text) for text in labels])
 
 
-def result_set_of(rows: Sequence[ResultRow], trace_of: Dict[RunKey, Trace], trace_count: int) -> ResultSet:
+def result_set_of(
+    rows: Sequence[ResultRow], trace_of: Dict[RunKey, Trace], trace_count: int, given: Sequence[Label] = ()
+) -> ResultSet:
     """The result set of rows that load_result_set (or the caller) has checked, with the traces by
-    (program, parameters, instance id, replication)."""
-    labels = _labels(rows)
+    (program, parameters, instance id, replication), its settings named by the labels given."""
+    labels = _labels(rows, given)
     settings: Dict[str, List] = {}  # label -> [program, parameters, row count]
     for row in rows:
         settings.setdefault(labels[(row.program, row.parameters)], [row.program, row.parameters, 0])[2] += 1
