@@ -18,8 +18,11 @@ Reads results files (one CSV row per replication, as written by the programs wit
 after --traces, their trace files (as written with --trace), and writes into DIR, replacing
 files of these names:
   report.html  one self-contained page: deviation per group and program (average, best and
-               worst over all runs, mean time to best), the paired comparison of every
-               pair of programs in the rows (in the order the files first name them)
+               worst over all runs, mean time to best), the wide table of average deviation
+               per group and setting (the best of each row in bold), with three or more
+               settings the Friedman test, Holm-corrected pairwise Wilcoxon tests and
+               critical-difference diagrams of the average ranks, the paired comparison of
+               every pair of programs in the rows (in the order the files first name them)
                by (instance, seed) with the Wilcoxon signed-rank test, the references improved
                with their sequences, failed result checks, box plots per group and, from the
                traces, anytime curves (median and interquartile band); figures as inline SVG.
@@ -27,7 +30,8 @@ files of these names:
   tables.tex   the same tables in LaTeX (needs booktabs).
 Deviation is (flowtime - reference) * 100 / reference; an instance without a reference is
 measured against the best flowtime found for it over all given rows, and its group is marked.
-Runs whose check failed are listed and left out of everything else. Zero paired differences are
+Settings of one program are named by --label, or after the first parameter whose values tell them
+apart. Runs whose check failed are listed and left out of everything else. Zero paired differences are
 dropped before the Wilcoxon test; when all are zero the p-value is shown as a dash.
 Groups: benchmark instances by id // 10 (ten per group), file instances by consecutive blocks of
 one size (jobs x machines). The same inputs give byte-identical files."""
@@ -35,8 +39,9 @@ one size (jobs x machines). The same inputs give byte-identical files."""
 EPILOG = """\
 Rejected, with one line on stderr, exit status 2 and no file written: a missing or unreadable
 file, a malformed row (reported as FILE:LINE), a repeated (program, instance, replication) or
-trace, one instance id with different names, sizes or references, rows run under different
-budgets (clock, time factor, iterations; --allow-mixed-budgets warns instead), runs that lack
+trace, one instance id with different names, sizes or references, a --label that fits no setting
+or several, rows run under different budgets (clock, time factor, iterations, on one instance or
+across instances; --allow-mixed-budgets warns instead), runs that lack
 replications (each program's instances in replications 0 to R-1; --allow-incomplete warns
 instead), and a trace whose replication has no results row or ends at another flowtime. A torn
 last row is skipped with a warning. Exit status 0 on success."""
