@@ -70,6 +70,8 @@ def test_no_two_labels_overlap(settings_page):
         assert _overlapping(ticks) == [], group
     for figure_id in ["cd-" + group for group in GROUPS] + ["cd-all"]:
         labels = settings_page.evaluate(TEXT_BOXES, "#%s svg text" % figure_id)
+        [svg] = settings_page.evaluate(TEXT_BOXES, "#%s svg" % figure_id)
+        assert [label["text"] for label in labels if label["x"] < svg["x"] or label["right"] > svg["right"]] == []
         assert sorted(label["text"].rsplit(" (", 1)[0] for label in labels if " (" in label["text"][-7:]) == sorted(
             NAMES
         ), figure_id

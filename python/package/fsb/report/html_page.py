@@ -20,7 +20,7 @@ body { font-family: sans-serif; margin: 2em auto; max-width: 70em; padding: 0 1e
 table { border-collapse: collapse; margin: 1em 0; }
 th, td { padding: 0.2em 0.7em; border-bottom: 1px solid #ccc; text-align: left; vertical-align: top; }
 th { border-bottom: 2px solid #444; }
-.num { text-align: right; font-variant-numeric: tabular-nums; }
+.num { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
 .note, .empty { font-size: 0.9em; color: #444; max-width: 60em; }
 details code { display: block; max-width: 40em; white-space: normal; word-break: break-word; }
 .figures { display: flex; flex-direction: column; gap: 1.5em; }
@@ -104,7 +104,10 @@ def render_page(title: str, inputs: str, tables: Sequence[Table], result: Result
         diagrams = _rank_diagrams(result) or [
             '<p class="empty">Fewer than two instances were run by every setting, so there are no ranks to show.</p>'
         ]
-        sections.append(
+        # Beside the tests whose verdicts its bars draw.
+        after = next(k for k, table in enumerate(tables) if table.key == "pairwise") + 1
+        sections.insert(
+            after,
             _section(
                 "ranks",
                 "Critical-difference diagrams",
@@ -117,7 +120,7 @@ def render_page(title: str, inputs: str, tables: Sequence[Table], result: Result
                 ]
                 + diagrams
                 + ["</div>"],
-            )
+            ),
         )
     sections.append(
         _section(

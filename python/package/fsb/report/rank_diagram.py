@@ -15,6 +15,7 @@ if TYPE_CHECKING:
 AXIS_Y = 0.0
 BAR_GAP = 0.22  # between the axis and the first bar, and between bars
 LABEL_GAP = 0.45  # between label rows
+LABEL_ROOM = 1.8  # beside the axis on either side, in ranks: room for a name and its average rank
 
 
 def rank_diagram(title: str, programs_of_rows: Sequence[str], ranking: Ranking, figure_id: str) -> str:
@@ -26,7 +27,7 @@ def rank_diagram(title: str, programs_of_rows: Sequence[str], ranking: Ranking, 
     depth = max(len(left), len(right)) * LABEL_GAP + (len(bars) + 1) * BAR_GAP + 0.3
     figure = Figure(figsize=(PAGE_WIDTH_IN, 1.2 + depth * 0.9))
     axes = figure.subplots()
-    axes.set_xlim(0.3 - count * 0.35, count + 0.7 + count * 0.35)
+    axes.set_xlim(0.7 - LABEL_ROOM, count + 0.3 + LABEL_ROOM)
     axes.set_ylim(-depth, 0.6)
     axes.axis("off")
     axes.plot([1, count], [AXIS_Y, AXIS_Y], color="#222", linewidth=1.2)
@@ -42,7 +43,7 @@ def rank_diagram(title: str, programs_of_rows: Sequence[str], ranking: Ranking, 
         for row, index in enumerate(members if side == "left" else list(reversed(members))):
             rank = ranking.average_ranks[index]
             y = bars_bottom - 0.1 - row * LABEL_GAP
-            end = 0.3 - count * 0.05 if side == "left" else count + 0.7 + count * 0.05
+            end = 0.7 if side == "left" else count + 0.3
             color = program_color(programs_of_rows, ranking.settings[index])
             axes.plot([rank, rank, end], [AXIS_Y, y, y], color=color, linewidth=1.2)
             axes.text(
