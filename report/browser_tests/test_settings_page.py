@@ -43,6 +43,8 @@ def _overlapping(boxes):
 
 def test_the_figures_of_four_settings_are_there_and_drawn(settings_page, tmp_path):
     assert settings_page.errors() == []
+    # Nothing, the wide tables of four settings included, sticks out to the right.
+    assert settings_page.evaluate("() => document.documentElement.scrollWidth <= innerWidth")
     figures = settings_page.evaluate("() => Array.from(document.querySelectorAll('figure'), (f) => f.id)")
     expected = ["cd-" + group for group in GROUPS] + ["cd-all"]
     expected += ["box-" + group for group in GROUPS] + ["anytime-" + group for group in GROUPS]

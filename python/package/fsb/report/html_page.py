@@ -20,7 +20,8 @@ body { font-family: sans-serif; margin: 2em auto; max-width: 70em; padding: 0 1e
 table { border-collapse: collapse; margin: 1em 0; }
 th, td { padding: 0.2em 0.7em; border-bottom: 1px solid #ccc; text-align: left; vertical-align: top; }
 th { border-bottom: 2px solid #444; }
-.num { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
+.num { text-align: right; font-variant-numeric: tabular-nums; }
+td.num { white-space: nowrap; }
 .note, .empty { font-size: 0.9em; color: #444; max-width: 60em; }
 details code { display: block; max-width: 40em; white-space: normal; word-break: break-word; }
 .figures { display: flex; flex-direction: column; gap: 1.5em; }
