@@ -274,6 +274,28 @@ TEST(TraceTable, ARunWritesEachReplicationsRowsAndReportsFaults) {
     EXPECT_EQ(std::count(misreported.out.begin(), misreported.out.end(), '\n'), 4);
 }
 
+// A trace begun in an older layout is continued in it by a run: its header
+// stays, and every row the run appends has the layout's fields.
+TEST(TraceTable, ARunContinuesATraceInItsLayout) {
+    for (const trace_layout layout : {trace_layout::parameterless, trace_layout::older}) {
+        SCOPED_TRACE(trace_header(layout));
+        const scratch_directory scratch;
+        const std::string trace = (scratch.path / "trace.csv").string();
+        std::ofstream(trace, std::ios::binary) << trace_header(layout) << "\n";
+        const program_run run = run_program_with("tosken",
+                                                 {"--instances", "0", "--replications", "2", "--trace", trace,
+                                                  "--output-dir", (scratch.path / "out").string()},
+                                                 with_clock(shuffled_search, quarter_second_per_reading()));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<std::string> lines = lines_of(read_file(trace));
+        ASSERT_GT(lines.size(), 2u);
+        EXPECT_EQ(lines[0], trace_header(layout));
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            EXPECT_EQ(fields_of(lines[i]).size(), layout == trace_layout::older ? 7u : 8u) << lines[i];
+        EXPECT_EQ(trace_layout_of(trace), layout);
+    }
+}
+
 // With an iteration budget a replication's rows are fixed but for their
 // times, whichever worker runs it; only their order in the file depends on
 // which replication ends first. Each replication's last row is its result.
