@@ -2,7 +2,9 @@
 # The tuning end to end, as CTest runs it: tune.sh on a small generated training set with a budget
 # of seconds; the parameter file irace was given is the one fsb parameters writes, and every run
 # irace asked for sent the options of that file and ran with the parameters irace sent (runs.log
-# holds both); the command line tune.sh prints runs.
+# holds both); irace's progress is shown; the tuned and the default setting are compared on a
+# held-out test set of two sizes; the validation's results files are read by the report; the
+# command line tune.sh prints runs. Bad options are refused before irace starts.
 #
 #   tuning/tune_test.sh PROGRAM BUILD_DIR WORK_DIR
 set -euo pipefail
@@ -14,10 +16,39 @@ here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$work"
 mkdir -p "$work"
 
+# Each refused in one line with exit status 2, before anything is made.
+for bad in "--time-limit -1" "--time-limit 0" "--budget 0" "--size 20" "--test-seeds x" "--test-instances $work/none" \
+    "--validate 0-" "--validate-time-factor -2"; do
+    status=0
+    # shellcheck disable=SC2086  # the words of the case
+    FSB="$build/fsb" "$here/tune.sh" "$program" $bad --work-dir "$work/refused" 2> "$work/refused.err" || status=$?
+    [ "$status" -eq 2 ] && [ "$(wc -l < "$work/refused.err")" -eq 1 ] && grep -q "^tune.sh: --" "$work/refused.err" &&
+        [ ! -e "$work/refused" ] ||
+        { echo "FAIL: $bad: exit $status, $(cat "$work/refused.err")" >&2; exit 1; }
+done
+echo "bad options are refused before irace starts"
+
+# A held-out test set of two sizes, from other seeds than the training set.
+"$build/fsb" generate --size 20x5 --seed 3000 --count 2 --output-dir "$work/test" > /dev/null
+"$build/fsb" generate --size 10x5 --seed 3000 --count 2 --output-dir "$work/test" > /dev/null
 # irace's least budget for four parameters; runs of about 0.01 s of CPU time on 20 x 5 instances.
-best=$(FSB="$build/fsb" "$here/tune.sh" "$program" --budget 180 --time-limit 0.01 --size 20x5 --count 6 \
-    --parallel 2 --work-dir "$work/tune")
+FSB="$build/fsb" "$here/tune.sh" "$program" --budget 180 --time-limit 0.01 --size 20x5 --count 6 \
+    --test-instances "$work/test" --test-seeds 2 --validate 0 --parallel 2 --work-dir "$work/tune" \
+    > "$work/tune.out" 2> "$work/tune.err"
+cat "$work/tune.out"
+best=$(tail -n 1 "$work/tune.out")
 echo "tune.sh printed: $best"
+grep -q "^tune.sh: iteration 1 of [0-9]*, [0-9]* of 180 runs used, best so far: configuration [0-9]* " "$work/tune.err" ||
+    { echo "FAIL: no progress on stderr: $(cat "$work/tune.err")" >&2; exit 1; }
+# The comparison: a line per size class (instances, pairs of 2 seeds), then all.
+for row in "20x5 +2 +4 " "10x5 +2 +4 " "all +4 +8 "; do
+    grep -Eq "^$row" "$work/tune.out" || { echo "FAIL: no comparison line '$row'" >&2; exit 1; }
+done
+echo "the tuned and the default setting are compared on the test set"
+/usr/bin/python3 "$here/../report/report.py" "$work/tune/validate/defaults.csv" "$work/tune/validate/tuned.csv" \
+    --traces "$work/tune/validate/defaults-trace.csv" "$work/tune/validate/tuned-trace.csv" \
+    --output-dir "$work/report" > /dev/null
+echo "the report reads the validation's results and traces"
 case "$best" in
     "$program --"*) ;;
     *) echo "FAIL: not a command line of $program: $best" >&2; exit 1 ;;

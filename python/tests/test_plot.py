@@ -158,8 +158,8 @@ class TestDeviations:
         panels = fsb.plot.deviations(table)
         assert [panel.get_title() for panel in panels] == ["20x5", "50x10", "3x2 (vs best found)"]
         assert [label.get_text() for label in panels[0].get_xticklabels()] == [
-            "tosken (largest-block=16) (4)",
-            "tosken (largest-block=2) (4)",
+            "tosken (largest-block=16)\n4 runs",
+            "tosken (largest-block=2)\n4 runs",
         ]
         # Whiskers and outliers reach the group's extremes: the deviations of ta001 and ta002.
         drawn = np.concatenate([line.get_ydata() for line in panels[0].lines])
@@ -192,7 +192,7 @@ class TestDeviations:
             "time_to_best_s,total_time_s,permutation\n" + "".join(lines)
         )
         (panel,) = fsb.plot.deviations(fsb.read_results(path))
-        assert [label.get_text() for label in panel.get_xticklabels()] == ["tosken (6)"]
+        assert [label.get_text() for label in panel.get_xticklabels()] == ["tosken\n6 runs"]
 
     @pytest.mark.parametrize(
         "table, message",

@@ -9,7 +9,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 import report  # noqa: E402,F401  (the checkout's launcher: it makes fsb.report importable)
-from fsb.report.results_rows import FIRST_SEED, PARAMETERLESS_HEADER, TRACE_HEADER  # noqa: E402
+from fsb.report.results_rows import FIRST_SEED, PARAMETERLESS_HEADER, PARAMETERLESS_TRACE_HEADER  # noqa: E402
 
 REPLICATIONS = 3
 MS_PER_OPERATION = 30  # budget: jobs x machines x 30 ms
@@ -56,7 +56,7 @@ def _trace(draw, final, budget_ms, time_to_best_s):
 def write_runs(directory, seed=11):
     """Writes results.csv and trace.csv into directory; returns their paths."""
     draw = random.Random(seed)
-    results, traces = [PARAMETERLESS_HEADER], [TRACE_HEADER]
+    results, traces = [PARAMETERLESS_HEADER], [PARAMETERLESS_TRACE_HEADER]
     for program, (instance, name, jobs, machines, reference), replication in _runs():
         baseline = reference or 2000 * jobs * machines // 8
         key = (program, instance, replication)

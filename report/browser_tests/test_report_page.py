@@ -70,15 +70,17 @@ def test_nothing_sticks_out_to_the_right(layout):
 
 
 def test_every_table_is_shown_with_its_rows(layout):
-    # Deviation, paired comparison, references improved, failed checks, programs and their parameters.
+    # Deviation, the wide table, paired comparison, references improved, failed checks, programs and their
+    # parameters.
     assert [table["section"] for table in layout["tables"]] == [
         "section-deviation",
+        "section-wide",
         "section-paired",
         "section-improved",
         "section-failed",
         "section-settings",
     ]
-    assert [table["rows"] for table in layout["tables"]] == [1 + 8, 1 + 4, 1 + 2, 1 + 1, 1 + 2]
+    assert [table["rows"] for table in layout["tables"]] == [1 + 8, 1 + 4 + 1, 1 + 4, 1 + 2, 1 + 1, 1 + 2]
     for table in layout["tables"]:
         assert table["box"]["width"] > 0 and table["box"]["height"] > 0, table
 

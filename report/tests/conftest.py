@@ -15,6 +15,7 @@ from fsb.report.results_rows import (  # noqa: E402
     OLDER_TRACE_HEADER,
     PARAMETERLESS_HEADER,
     STEPLESS_HEADER,
+    PARAMETERLESS_TRACE_HEADER,
     TRACE_HEADER,
 )  # noqa: E402
 
@@ -75,15 +76,18 @@ def write_results(path, rows, old=False, parameterless=False, stepless=False):
     return str(path)
 
 
-def write_traces(path, traces, older=False):
-    """traces: (program, instance, replication, [(elapsed_ms, flowtime), ...]); elapsed_us written as the
-    programs write it, in whole microseconds, unless older (the layout without it)."""
-    lines = [OLDER_TRACE_HEADER if older else TRACE_HEADER]
-    for program, instance, replication, points in traces:
+def write_traces(path, traces, layout="current"):
+    """traces: (program, instance, replication, [(elapsed_ms, flowtime), ...][, parameters]); elapsed_us
+    written as the programs write it, in whole microseconds, and the parameters (default "p=1", as
+    result_row's) in the current layout; "parameterless" leaves the parameters out, "older" both."""
+    header = {"current": TRACE_HEADER, "parameterless": PARAMETERLESS_TRACE_HEADER, "older": OLDER_TRACE_HEADER}
+    lines = [header[layout]]
+    for program, instance, replication, points, *setting in traces:
         lines += [
             "%s,%d,%s,%d,%r,%d,%d"
             % (program, instance, benchmark_name(instance), replication, int(elapsed), step, flowtime)
-            + ("" if older else ",%d" % round(elapsed * 1000))
+            + ("" if layout == "older" else ",%d" % round(elapsed * 1000))
+            + ("," + (setting[0] if setting else "p=1") if layout == "current" else "")
             for step, (elapsed, flowtime) in enumerate(points)
         ]
     path.write_text("\n".join(lines) + "\n")

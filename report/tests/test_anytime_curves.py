@@ -54,5 +54,5 @@ def test_traces_are_read_to_the_microsecond_and_older_ones_to_the_millisecond(tm
     points = [(0.25, 10500), (1.5, 10400), (1.75, 10300)]
     (current,) = read_traces(write_traces(tmp_path / "t.csv", [("tosken", 0, 0, points)]), [])
     assert current.elapsed_ms == (0.25, 1.5, 1.75)
-    (older,) = read_traces(write_traces(tmp_path / "o.csv", [("tosken", 0, 0, points)], older=True), [])
+    (older,) = read_traces(write_traces(tmp_path / "o.csv", [("tosken", 0, 0, points)], layout="older"), [])
     assert older.elapsed_ms == (0.0, 1.0, 1.0) and older.flowtimes == current.flowtimes

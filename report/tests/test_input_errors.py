@@ -174,14 +174,15 @@ CASES = [
         ["r.csv"],
         [],
         "{d}/r.csv:3: instance 0 ran under wall clock, budget 10000 ms, 50 iterations here but under wall clock, "
-        "budget 10000 ms at {d}/r.csv:2; runs under different budgets cannot be compared",
+        "budget 10000 ms at {d}/r.csv:2; runs under different budgets cannot be compared "
+        "(--allow-mixed-budgets reports them anyway)",
     ),
     (
         "trace without results row",
         {"r.csv": results(line()), "t.csv": TRACES["trace without results row"]},
         ["r.csv"],
         ["t.csv"],
-        "{d}/t.csv:2: trace of tosken instance 0 replication 0 has no row in the results files",
+        "{d}/t.csv:2: the trace of tosken (p=1) instance 0 replication 0 has no row in the results files",
     ),
     (
         "trace ends elsewhere",
@@ -209,7 +210,7 @@ CASES = [
         {"r.csv": results(line()), "t.csv": TRACES["repeated trace"], "u.csv": TRACES["repeated trace"]},
         ["r.csv"],
         ["t.csv", "u.csv"],
-        "{d}/u.csv:2: the trace of varnel instance 0 replication 0 repeats {d}/t.csv:2",
+        "{d}/u.csv:2: the trace of varnel (p=1) instance 0 replication 0 repeats {d}/t.csv:2",
     ),
 ]
 

@@ -43,7 +43,7 @@ def test_every_figure_has_an_id_and_one_svg_and_the_page_is_self_contained(tmp_p
         assert body.count("<svg") == 1 and body.count("</svg>") == 1
         assert "<path" in body or "<use" in body
     # tosken's run without a trace is not in its curve.
-    assert "varnel median, 25-75% band (6 runs)" in page and "tosken median, 25-75% band (5 runs)" in page
+    assert "varnel (6 runs)" in page and "tosken (5 runs)" in page
     ids = re.findall(r'\sid="([^"]+)"', page)
     assert [key for key, count in collections.Counter(ids).items() if count > 1] == []
     assert set(re.findall(r'(?:url\(#|href="#)([^)"]+)', page)) <= set(ids)

@@ -326,6 +326,17 @@ def test_mixed_budgets_and_unfinished_runs_are_refused_or_warned_of(tmp_path, ru
     )
     status, error, _ = run_report(write_results(tmp_path / "mixed.csv", rows), "--allow-mixed-budgets")
     assert status == 0 and error.startswith("report.py: warning: %s/mixed.csv:5: run with" % tmp_path)
+    # Two settings run on the same instances under another clock or time factor: refused by the check of
+    # each instance's budget, reported with the flag.
+    for other in (dict(clock="cpu"), dict(budget_ms=200 * 20 * 5.0)):
+        same_instances = [result_row("tosken", 0, r, 10000) for r in range(3)]
+        same_instances += [result_row("tosken", 0, r, 10000, parameters="p=2", **other) for r in range(3)]
+        path = write_results(tmp_path / "same.csv", same_instances)
+        status, error, _ = run_report(path)
+        assert status == 2 and "runs under different budgets cannot be compared (--allow-mixed-budgets" in error
+        status, error, out = run_report(path, "--allow-mixed-budgets")
+        assert (status, error.count("warning")) == (0, 1), error
+        assert len(read_tables(out)["Deviation per group"]) == 2
     unfinished = [result_row("tosken", 0, r, 10000) for r in range(3)] + [result_row("tosken", 1, 0, 10100)]
     status, error, _ = run_report(write_results(tmp_path / "unfinished.csv", unfinished))
     assert status == 2

@@ -168,7 +168,8 @@ experiment_session::experiment_session(const experiment_options& options, experi
         if (const std::string fault = read_resumed_rows(options, instances, kept, torn); !fault.empty())
             throw experiment_input_error(fault);
         if (!options.trace_file.empty())
-            if (const std::string problem = keep_trace_of(options.trace_file, options.program_name, kept);
+            if (const std::string problem =
+                    keep_trace_of(options.trace_file, options.program_name, options.parameters_text, kept);
                 !problem.empty())
                 throw experiment_file_error("--trace: " + problem);
     }

@@ -18,20 +18,37 @@
 namespace fsb {
 
 std::string trace_rows(const std::vector<improvement>& improvements, const replication_record& record,
-                       std::string_view program, bool older) {
+                       std::string_view program, trace_layout layout) {
     std::string rows;
     for (const improvement& row : improvements) {
         rows += program;
         append_format(rows, ",%d,%s,%d,", record.instance_id, record.instance_name.c_str(), record.replication);
         append_shortest(rows, row.elapsed_ms);
         append_format(rows, ",%lld,%d", static_cast<long long>(row.step), row.flowtime);
-        if (!older) append_format(rows, ",%lld", static_cast<long long>(row.elapsed_us));
+        if (layout != trace_layout::older) append_format(rows, ",%lld", static_cast<long long>(row.elapsed_us));
+        if (layout == trace_layout::current) (rows += ',') += record.parameters;
         rows += '\n';
     }
     return rows;
 }
 
-bool trace_is_older(const std::string& path) { return header_line_of(path) == OLDER_TRACE_HEADER; }
+trace_layout trace_layout_of(const std::string& path) {
+    const std::string header = header_line_of(path);
+    if (header == OLDER_TRACE_HEADER) return trace_layout::older;
+    return header == PARAMETERLESS_TRACE_HEADER ? trace_layout::parameterless : trace_layout::current;
+}
+
+std::string_view trace_header(trace_layout layout) {
+    switch (layout) {
+        case trace_layout::older:
+            return OLDER_TRACE_HEADER;
+        case trace_layout::parameterless:
+            return PARAMETERLESS_TRACE_HEADER;
+        case trace_layout::current:
+            break;
+    }
+    return TRACE_HEADER;
+}
 
 namespace {
 
@@ -70,7 +87,7 @@ std::string undo_cut_rewrite(const std::string& path) {
 
 }  // namespace
 
-std::string keep_trace_of(const std::string& path, std::string_view program,
+std::string keep_trace_of(const std::string& path, std::string_view program, std::string_view parameters,
                           const std::vector<replication_record>& kept) {
     if (std::string problem = undo_cut_rewrite(path); !problem.empty()) return problem;
     std::error_code error;
@@ -84,15 +101,17 @@ std::string keep_trace_of(const std::string& path, std::string_view program,
     // Each replication's rows as one set: from a row of step 0 to the last
     // row of the same replication before another begins.
     struct row_set {
-        bool of_program;  // rows of another program are kept as they are
+        bool of_program;  // rows of another program or setting are kept as they are
         std::string key;  // instance_name and replication
         std::string rows;
         std::string last_flowtime;
     };
     std::vector<row_set> sets;
+    const trace_layout layout = trace_layout_of(path);
     for (const results_line& row : file.rows) {
         const std::string key = std::string(row["instance_name"]) + "," + std::string(row["replication"]);
-        const bool of_program = row["program"] == program;
+        const bool of_program =
+            row["program"] == program && (layout != trace_layout::current || row["parameters"] == parameters);
         if (row["step"] == "0" || sets.empty() || sets.back().key != key || sets.back().of_program != of_program)
             sets.push_back({of_program, key, {}, {}});
         // The trace's fields are never quoted: the row reads back as written.
@@ -112,7 +131,7 @@ std::string keep_trace_of(const std::string& path, std::string_view program,
                 found->second = k + 1;
     }
     // In the file's own layout, which the resumed run continues.
-    std::string rewritten = std::string(trace_is_older(path) ? OLDER_TRACE_HEADER : TRACE_HEADER) + "\n";
+    std::string rewritten = std::string(trace_header(layout)) + "\n";
     for (std::size_t k = 0; k < sets.size(); ++k) {
         const auto found = chosen.find(sets[k].key);
         if (!sets[k].of_program || (found != chosen.end() && found->second == k + 1)) rewritten += sets[k].rows;
@@ -125,12 +144,10 @@ std::string keep_trace_of(const std::string& path, std::string_view program,
 }
 
 trace_table::trace_table(const std::string& path, std::string program, output_files& files)
-    : program_(std::move(program)),
-      older_(trace_is_older(path)),
-      table_(path, older_ ? OLDER_TRACE_HEADER : TRACE_HEADER, files) {}
+    : program_(std::move(program)), layout_(trace_layout_of(path)), table_(path, trace_header(layout_), files) {}
 
 void trace_table::write(const std::vector<improvement>& improvements, const replication_record& record) {
-    table_.append(trace_rows(improvements, record, program_, older_));
+    table_.append(trace_rows(improvements, record, program_, layout_));
 }
 
 }  // namespace fsb

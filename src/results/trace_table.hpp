@@ -21,27 +21,36 @@
 
 namespace fsb {
 
+// The rows carry the setting (the parameters, as results rows record
+// them), so that the traces of two settings of one program tell apart.
 inline constexpr std::string_view TRACE_HEADER =
+    "program,instance,instance_name,replication,elapsed_ms,step,flowtime,elapsed_us,parameters";
+// Written before the rows carried their parameters.
+inline constexpr std::string_view PARAMETERLESS_TRACE_HEADER =
     "program,instance,instance_name,replication,elapsed_ms,step,flowtime,elapsed_us";
-// Written before the rows had the moment in microseconds; a trace begun
-// with it is continued in its layout.
+// Written before the rows had the moment in microseconds.
 inline constexpr std::string_view OLDER_TRACE_HEADER =
     "program,instance,instance_name,replication,elapsed_ms,step,flowtime";
 
+// A trace begun in an older layout is continued in it.
+enum class trace_layout { current, parameterless, older };
+
 // The rows of one replication, with their line breaks. elapsed_ms is
 // written in its shortest form that reads back as the same value,
-// elapsed_us (unless older) as a whole number.
+// elapsed_us (unless older) as a whole number, then (in the current
+// layout) the record's parameters.
 std::string trace_rows(const std::vector<improvement>& improvements, const replication_record& record,
-                       std::string_view program, bool older = false);
+                       std::string_view program, trace_layout layout = trace_layout::current);
 
-// True when the trace file at path exists and begins with the older header.
-bool trace_is_older(const std::string& path);
+// The layout of the trace file at path: the one its header names, current
+// when there is no file (or no header yet).
+trace_layout trace_layout_of(const std::string& path);
+std::string_view trace_header(trace_layout layout);
 
-// A resumed run's trace: keeps, for every replication of program the run
-// keeps, its rows (the last whole set of them, from step 0 to its result), and drops
-// every other row of program (of replications cut short, or written twice;
-// rows of other programs stay as they are), so that
-// the resumed run appends to the trace of the replications it kept and the
+// A resumed run's trace: keeps, for every replication of program (with
+// parameters, where the rows carry them) the run keeps, its rows (the last whole set of them, from step 0 to its
+// result), and drops every other row of program (of replications cut short, or written twice; rows of other programs
+// and settings stay as they are), so that the resumed run appends to the trace of the replications it kept and the
 // trace ends as an uninterrupted run's. The file is written anew beside
 // itself (PATH.resuming, synced) and put in its place by
 // replace_keeping_backup, the one there before kept as PATH.before-resume,
@@ -49,7 +58,7 @@ bool trace_is_older(const std::string& path);
 // was killed in are put back first. Returns the problem (a file that
 // cannot be read or written), or empty; nothing is done when there is no
 // file.
-std::string keep_trace_of(const std::string& path, std::string_view program,
+std::string keep_trace_of(const std::string& path, std::string_view program, std::string_view parameters,
                           const std::vector<replication_record>& kept);
 
 class trace_table {
@@ -64,7 +73,7 @@ public:
 
 private:
     std::string program_;
-    bool older_;  // continued in the older layout
+    trace_layout layout_;
     appended_table table_;
 };
 

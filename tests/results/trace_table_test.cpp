@@ -42,19 +42,25 @@ std::vector<std::string> fields_of(const std::string& line) {
     return fields;
 }
 
-TEST(TraceTable, RowsOfOneReplication) {
+TEST(TraceTable, RowsOfOneReplicationInEachLayout) {
     replication_record record{};
     record.instance_id = 3;
     record.instance_name = "VFR10_5_1_Gap";
     record.replication = 4;
+    record.parameters = "greedy-weight=0.4;population=6";
     const std::vector<improvement> improvements = {
         {0.0, 0, 900, 17}, {12.5, 3, 870, 12873}, {1234.0, 1234567890123, 860, 1234567}};
     EXPECT_EQ(trace_rows(improvements, record, "varnel"),
+              "varnel,3,VFR10_5_1_Gap,4,0,0,900,17,greedy-weight=0.4;population=6\n"
+              "varnel,3,VFR10_5_1_Gap,4,12.5,3,870,12873,greedy-weight=0.4;population=6\n"
+              "varnel,3,VFR10_5_1_Gap,4,1234,1234567890123,860,1234567,greedy-weight=0.4;population=6\n");
+    // A trace begun before the rows carried their parameters, or before the
+    // microseconds were written, is continued so.
+    EXPECT_EQ(trace_rows(improvements, record, "varnel", trace_layout::parameterless),
               "varnel,3,VFR10_5_1_Gap,4,0,0,900,17\n"
               "varnel,3,VFR10_5_1_Gap,4,12.5,3,870,12873\n"
               "varnel,3,VFR10_5_1_Gap,4,1234,1234567890123,860,1234567\n");
-    // A trace begun before the microseconds were written is continued so.
-    EXPECT_EQ(trace_rows(improvements, record, "varnel", true),
+    EXPECT_EQ(trace_rows(improvements, record, "varnel", trace_layout::older),
               "varnel,3,VFR10_5_1_Gap,4,0,0,900\n"
               "varnel,3,VFR10_5_1_Gap,4,12.5,3,870\n"
               "varnel,3,VFR10_5_1_Gap,4,1234,1234567890123,860\n");
@@ -141,24 +147,28 @@ TEST(TraceTable, AResumedRunKeepsTheWholeRowsOfItsKeptReplications) {
     kept[1].instance_name = "ta001";
     kept[1].replication = 1;
     kept[1].best_flowtime = 490;
-    // In both layouts: the older one, without elapsed_us, stays older.
-    for (const bool older : {false, true}) {
-        SCOPED_TRACE(older ? "older" : "current");
-        const std::string us = older ? "" : ",1000";
-        const std::string header = std::string(older ? OLDER_TRACE_HEADER : TRACE_HEADER) + "\n";
-        const std::string a0 = "tosken,0,ta001,0,1,0,500" + us + "\ntosken,0,ta001,0,2,1,480" + us + "\n";
-        const std::string a1_partial = "tosken,0,ta001,1,1,0,510" + us + "\n";  // its results row never came
-        const std::string a1 = "tosken,0,ta001,1,1,0,510" + us + "\ntosken,0,ta001,1,3,2,490" + us + "\n";
-        const std::string b0 = "tosken,1,ta002,0,1,0,700" + us + "\n";  // not kept: to be run again
-        const std::string other = "varnel,0,ta001,0,1,0,499" + us + "\n";
+    kept[0].parameters = kept[1].parameters = "largest-block=16";
+    // In every layout, which the rewrite keeps. Where the rows carry their
+    // parameters, the rows of another setting of the program stay as they are.
+    for (const trace_layout layout : {trace_layout::current, trace_layout::parameterless, trace_layout::older}) {
+        SCOPED_TRACE(trace_header(layout));
+        const std::string us = layout == trace_layout::older ? "" : ",1000";
+        const std::string mine = us + (layout == trace_layout::current ? ",largest-block=16" : "");
+        const std::string header = std::string(trace_header(layout)) + "\n";
+        const std::string a0 = "tosken,0,ta001,0,1,0,500" + mine + "\ntosken,0,ta001,0,2,1,480" + mine + "\n";
+        const std::string a1_partial = "tosken,0,ta001,1,1,0,510" + mine + "\n";  // its results row never came
+        const std::string a1 = "tosken,0,ta001,1,1,0,510" + mine + "\ntosken,0,ta001,1,3,2,490" + mine + "\n";
+        const std::string b0 = "tosken,1,ta002,0,1,0,700" + mine + "\n";  // not kept: to be run again
+        std::string other = "varnel,0,ta001,0,1,0,499" + mine + "\n";
+        if (layout == trace_layout::current) other += "tosken,0,ta001,0,1,0,470" + us + ",largest-block=8\n";
         std::ofstream(trace, std::ios::binary)
             << header << a0 << a1_partial << other << a0 << a1 << b0 << "tosken,1,ta002,1,1,0,7";  // torn
-        EXPECT_EQ(keep_trace_of(trace, "tosken", kept), "");
+        EXPECT_EQ(keep_trace_of(trace, "tosken", "largest-block=16", kept), "");
         EXPECT_EQ(read_file(trace), header + other + a0 + a1);
         EXPECT_TRUE(std::filesystem::exists(trace + ".before-resume"));
-        EXPECT_EQ(trace_is_older(trace), older);
+        EXPECT_EQ(trace_layout_of(trace), layout);
     }
-    EXPECT_EQ(keep_trace_of((scratch.path / "none.csv").string(), "tosken", kept), "");
+    EXPECT_EQ(keep_trace_of((scratch.path / "none.csv").string(), "tosken", "largest-block=16", kept), "");
     EXPECT_FALSE(std::filesystem::exists(scratch.path / "none.csv"));
 }
 
@@ -168,20 +178,21 @@ TEST(TraceTable, AResumedRunKeepsTheWholeRowsOfItsKeptReplications) {
 // at one point leaves.
 TEST(TraceTable, ARewriteKilledAnywhereLosesNoTrace) {
     const std::string header = std::string(TRACE_HEADER) + "\n";
-    const std::string a0 = "tosken,0,ta001,0,1,0,500,1000\ntosken,0,ta001,0,2,1,480,2000\n";
-    const std::string b0 = "tosken,1,ta002,0,1,0,700,1000\n";  // cut short: not kept
+    const std::string a0 = "tosken,0,ta001,0,1,0,500,1000,b=1\ntosken,0,ta001,0,2,1,480,2000,b=1\n";
+    const std::string b0 = "tosken,1,ta002,0,1,0,700,1000,b=1\n";  // cut short: not kept
     const std::string before = header + a0 + b0;
     std::vector<replication_record> kept(1);
     kept[0].instance_name = "ta001";
     kept[0].replication = 0;
     kept[0].best_flowtime = 480;
+    kept[0].parameters = "b=1";
     struct left_files {
         const char* killed;
         const char* trace;  // null: no file
         const char* backup;
         const char* fresh;
     };
-    const std::string older_backup = header + "tosken,5,ta006,0,1,0,1,1\n";
+    const std::string older_backup = header + "tosken,5,ta006,0,1,0,1,1,b=1\n";
     const std::string torn = header + "tosken,0,ta0";
     const std::string rewritten = header + a0;
     const std::vector<left_files> cases = {
@@ -202,11 +213,11 @@ TEST(TraceTable, ARewriteKilledAnywhereLosesNoTrace) {
         place(trace, left.trace);
         place(trace + ".before-resume", left.backup);
         place(trace + ".resuming", left.fresh);
-        EXPECT_EQ(keep_trace_of(trace, "tosken", kept), "");
+        EXPECT_EQ(keep_trace_of(trace, "tosken", "b=1", kept), "");
         EXPECT_EQ(read_file(trace), rewritten);
         EXPECT_EQ(read_file(trace + ".before-resume"), before);
         // Resumed again, as a resume killed after the rewrite would be.
-        EXPECT_EQ(keep_trace_of(trace, "tosken", kept), "");
+        EXPECT_EQ(keep_trace_of(trace, "tosken", "b=1", kept), "");
         EXPECT_EQ(read_file(trace), rewritten);
     }
 }
@@ -229,8 +240,9 @@ TEST(TraceTable, ARunWritesEachReplicationsRowsAndReportsFaults) {
     std::map<std::pair<std::string, std::string>, int> rows_per_replication;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> fields = fields_of(lines[i]);
-        ASSERT_EQ(fields.size(), 8u) << lines[i];
+        ASSERT_EQ(fields.size(), 9u) << lines[i];
         EXPECT_EQ(fields[0], "tosken");
+        EXPECT_EQ(fields[8], "greedy-weight=0.55;temperature-factor=0.2;largest-block=16;trial-fraction=0.3");
         EXPECT_EQ(fields[2], fields[1] == "0" ? "ta001" : "ta002");
         const int k = rows_per_replication[{fields[1], fields[3]}]++;
         EXPECT_EQ(fields[4], std::to_string(250 * (k + 1)));
@@ -262,6 +274,28 @@ TEST(TraceTable, ARunWritesEachReplicationsRowsAndReportsFaults) {
     EXPECT_EQ(std::count(misreported.out.begin(), misreported.out.end(), '\n'), 4);
 }
 
+// A trace begun in an older layout is continued in it by a run: its header
+// stays, and every row the run appends has the layout's fields.
+TEST(TraceTable, ARunContinuesATraceInItsLayout) {
+    for (const trace_layout layout : {trace_layout::parameterless, trace_layout::older}) {
+        SCOPED_TRACE(trace_header(layout));
+        const scratch_directory scratch;
+        const std::string trace = (scratch.path / "trace.csv").string();
+        std::ofstream(trace, std::ios::binary) << trace_header(layout) << "\n";
+        const program_run run = run_program_with("tosken",
+                                                 {"--instances", "0", "--replications", "2", "--trace", trace,
+                                                  "--output-dir", (scratch.path / "out").string()},
+                                                 with_clock(shuffled_search, quarter_second_per_reading()));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<std::string> lines = lines_of(read_file(trace));
+        ASSERT_GT(lines.size(), 2u);
+        EXPECT_EQ(lines[0], trace_header(layout));
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            EXPECT_EQ(fields_of(lines[i]).size(), layout == trace_layout::older ? 7u : 8u) << lines[i];
+        EXPECT_EQ(trace_layout_of(trace), layout);
+    }
+}
+
 // With an iteration budget a replication's rows are fixed but for their
 // times, whichever worker runs it; only their order in the file depends on
 // which replication ends first. Each replication's last row is its result.
@@ -289,7 +323,7 @@ TEST_P(TracedPrograms, RowsButTheirTimesDoNotDependOnTheWorkers) {
         EXPECT_EQ(lines[0], TRACE_HEADER);
         for (std::size_t i = 1; i < lines.size(); ++i) {
             const std::vector<std::string> f = fields_of(lines[i]);
-            ASSERT_EQ(f.size(), 8u);
+            ASSERT_EQ(f.size(), 9u);
             sets[k].insert({f[0], f[1], f[2], f[3], f[5] + "," + f[6]});
             last_rows[k][{f[1], f[3]}] = f[6];
         }

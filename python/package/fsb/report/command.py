@@ -18,8 +18,11 @@ Reads results files (one CSV row per replication, as written by the programs wit
 after --traces, their trace files (as written with --trace), and writes into DIR, replacing
 files of these names:
   report.html  one self-contained page: deviation per group and program (average, best and
-               worst over all runs, mean time to best), the paired comparison of every
-               pair of programs in the rows (in the order the files first name them)
+               worst over all runs, mean time to best), the wide table of average deviation
+               per group and setting (the best of each row in bold), with three or more
+               settings the Friedman test, Holm-corrected pairwise Wilcoxon tests and
+               critical-difference diagrams of the average ranks, the paired comparison of
+               every pair of programs in the rows (in the order the files first name them)
                by (instance, seed) with the Wilcoxon signed-rank test, the references improved
                with their sequences, failed result checks, box plots per group and, from the
                traces, anytime curves (median and interquartile band); figures as inline SVG.
@@ -27,10 +30,11 @@ files of these names:
   tables.tex   the same tables in LaTeX (needs booktabs).
 Deviation is (flowtime - reference) * 100 / reference; an instance without a reference is
 measured against the best flowtime found for it over all given rows, and its group is marked.
-Runs whose check failed are listed and left out of everything else. The flowtime of every other
-row is recomputed from its permutation where the instance is known (a benchmark instance, or one of
---instance-file), with the evaluation of the Python module fsb (PYTHONPATH=BUILD/python); the page
-counts the rows that could not be checked. Zero paired differences are
+Settings of one program are named by --label, or after the first parameter whose values tell them
+apart. Runs whose check failed are listed and left out of everything else. The flowtime of every
+other row is recomputed from its permutation where the instance is known (a benchmark instance, or
+one of --instance-file), with the evaluation of the Python module fsb (PYTHONPATH=BUILD/python); the
+page counts the rows that could not be checked. Zero paired differences are
 dropped before the Wilcoxon test; when all are zero the p-value is shown as a dash.
 Groups: benchmark instances by id // 10 (ten per group), file instances by consecutive blocks of
 one size (jobs x machines). The same inputs give byte-identical files."""
@@ -39,9 +43,9 @@ EPILOG = """\
 Rejected, with one line on stderr, exit status 2 and no file written: a missing or unreadable
 file, a malformed row (reported as FILE:LINE), a row whose flowtime is not that of its
 permutation (or whose size or benchmark reference is not its instance's), a repeated (program,
-instance, replication) or
-trace, one instance id with different names, sizes or references, rows run under different
-budgets (clock, time factor, iterations; --allow-mixed-budgets warns instead), runs that lack
+instance, replication) or trace, one instance id with different names, sizes or references, a
+--label that fits no setting or several, rows run under different budgets (clock, time factor,
+iterations, on one instance or across instances; --allow-mixed-budgets warns instead), runs that lack
 replications (each program's instances in replications 0 to R-1; --allow-incomplete warns
 instead), and a trace whose replication has no results row or ends at another flowtime. A torn
 last row is skipped with a warning. Exit status 0 on success."""
@@ -75,6 +79,14 @@ def _parse(argv: Sequence[str], prog: str) -> argparse.Namespace:
     )
     parser.add_argument("--output-dir", required=True, metavar="DIR", help="where to write; created if missing")
     parser.add_argument(
+        "--label",
+        action="append",
+        default=[],
+        metavar="SETTING=NAME",
+        help="name a setting in every table and figure: PROGRAM=NAME for a program's only setting, "
+        "PROGRAM;parameter=value;...=NAME for the one setting with these values (repeatable; NAME without '=')",
+    )
+    parser.add_argument(
         "--allow-mixed-budgets",
         action="store_true",
         help="report rows run under different budgets with a warning instead of refusing them",
@@ -103,7 +115,7 @@ def main(argv: Optional[Sequence[str]] = None, prog: str = "report.py") -> int:
         from .flowtime_check import read_instance_files
         from .html_page import render_page
         from .result_set import load_result_set
-        from .summary_tables import all_tables
+        from .setting_tables import all_tables
         from .table_formats import latex, markdown
 
         warnings: List[str] = []
@@ -116,6 +128,7 @@ def main(argv: Optional[Sequence[str]] = None, prog: str = "report.py") -> int:
                 options.allow_mixed_budgets,
                 options.allow_incomplete,
                 file_instances,
+                options.label,
             )
         finally:
             for warning in warnings:

@@ -4,6 +4,7 @@ from __future__ import annotations
 
 import io
 import re
+import textwrap
 from typing import TYPE_CHECKING, Dict, List, Sequence
 
 import matplotlib
@@ -57,8 +58,19 @@ def _jitter(count: int) -> List[float]:
     return [0.0] if count == 1 else [-0.18 + 0.36 * k / (count - 1) for k in range(count)]
 
 
+# Figures are drawn this wide and shown as wide as the page (about 1100 px): text keeps about its size.
+PAGE_WIDTH_IN = 11.0
+
+
+def box_label(program: str, runs: int, programs: int) -> str:
+    """A tick label that stays readable beside the others: the name wrapped to the room a box has, the
+    number of runs on a line of its own."""
+    width = max(10, int(90 / max(programs, 1)))
+    return "\n".join(textwrap.wrap(program, width, break_on_hyphens=False) or [program]) + f"\n{runs} runs"
+
+
 def box_plot(group: Group, programs_of_rows: Sequence[str], runs: Sequence[Run], figure_id: str) -> str:
-    figure = Figure(figsize=(4.2, 3.0))
+    figure = Figure(figsize=(PAGE_WIDTH_IN, 3.4))
     draw_box_plot(figure.subplots(), group, programs_of_rows, runs)
     figure.tight_layout()
     return svg_text(figure, figure_id)
@@ -67,13 +79,13 @@ def box_plot(group: Group, programs_of_rows: Sequence[str], runs: Sequence[Run],
 def draw_box_plot(axes: Axes, group: Group, programs_of_rows: Sequence[str], runs: Sequence[Run]) -> None:
     """One box per program in its colour, its outliers in that colour too; where a box collapses
     (its quartiles meet, as when every deviation is about 0) the points themselves are drawn,
-    spread sideways, so that each program's runs stay visible. Into the axes given: the page's
-    figures and fsb.plot.deviations draw the same."""
+    spread sideways, in place of its outliers, so that each program's runs stay visible and none is
+    drawn twice. Into the axes given: the page's figures and fsb.plot.deviations draw the same."""
     programs = [program for program in programs_of_rows if any(run.row.program == program for run in runs)]
     data = [[run.deviation for run in runs if run.row.program == program] for program in programs]
     boxes = axes.boxplot(
         data,
-        labels=[f"{program} ({len(values)})" for program, values in zip(programs, data)],
+        labels=[box_label(program, len(values), len(programs)) for program, values in zip(programs, data)],
         patch_artist=True,
         widths=0.5,
     )
@@ -84,6 +96,7 @@ def draw_box_plot(axes: Axes, group: Group, programs_of_rows: Sequence[str], run
         fliers.set_markeredgecolor(color)
         fliers.set_markerfacecolor(color)
         if _collapsed(values):
+            fliers.set_data([], [])
             ordered = sorted(values)
             axes.scatter(
                 [place + offset for offset in _jitter(len(ordered))],
@@ -94,6 +107,7 @@ def draw_box_plot(axes: Axes, group: Group, programs_of_rows: Sequence[str], run
                 zorder=3,
                 linewidths=0,
             )
+    axes.tick_params(axis="x", labelsize="small")
     axes.set_title(group.label + (" (vs best found)" if group.vs_best_found else ""))
     axes.set_ylabel(_axis_label(group))
     axes.grid(axis="y", alpha=0.3)
@@ -111,7 +125,7 @@ def anytime_bands(result: ResultSet, group: Group) -> Dict[str, Band]:
 
 
 def anytime_plot(group: Group, programs_of_rows: Sequence[str], bands: Dict[str, Band], figure_id: str) -> str:
-    figure = Figure(figsize=(6.0, 3.4))
+    figure = Figure(figsize=(PAGE_WIDTH_IN, 4.0))
     axes = figure.subplots()
     for program, band in bands.items():
         band = thinned(band, LINEAR_BELOW_S)
@@ -122,7 +136,7 @@ def anytime_plot(group: Group, programs_of_rows: Sequence[str], bands: Dict[str,
             band.median,
             where="post",
             color=color,
-            label=f"{program} median, 25-75% band ({band.count} runs)",
+            label=f"{program} ({band.count} runs)",
         )
     # Most improvements come in the first fraction of the budget, hence the logarithmic part.
     axes.set_xscale("symlog", linthresh=LINEAR_BELOW_S)
@@ -130,6 +144,7 @@ def anytime_plot(group: Group, programs_of_rows: Sequence[str], bands: Dict[str,
     axes.set_ylabel(_axis_label(group))
     axes.set_title(group.label + (" (vs best found)" if group.vs_best_found else ""))
     axes.grid(alpha=0.3)
-    axes.legend(fontsize="small")
+    # Beside the curves, where it hides none of them however many settings there are.
+    axes.legend(fontsize="small", loc="upper left", bbox_to_anchor=(1.01, 1.0), borderaxespad=0.0)
     figure.tight_layout()
     return svg_text(figure, figure_id)

@@ -3,7 +3,7 @@
 from __future__ import annotations
 
 from dataclasses import dataclass, replace
-from typing import Dict, List, Optional, Sequence, Set, Tuple, Union
+from typing import Dict, List, Optional, Sequence, Set, Tuple
 
 from .flowtime_check import FileInstances, FlowtimeCheck, check_flowtimes
 from .instance_groups import Group, Instance, group_instances
@@ -48,31 +48,98 @@ def _describe_budget(budget: Budget) -> str:
     return f"{clock} clock, budget {budget_ms:g} ms" + (f", {iterations} iterations" if iterations else "")
 
 
-def _labels(rows: Sequence[ResultRow]) -> Dict[Setting, str]:
-    """(program, parameters) -> the name the tables and figures give it: the program's own name when all
-    its rows ran with one setting; otherwise the name with the parameters in which its settings differ
-    ("tosken (temperature-factor=0.4)"), or "(defaults)" for rows of files without the column."""
+def _pairs(parameters: str) -> Dict[str, str]:
+    return dict(pair.split("=", 1) for pair in parameters.split(";"))
+
+
+def _same_value(given: str, recorded: str) -> bool:
+    """A value of a --label as the rows record it: 0.5 names the rows' 0.50 too."""
+    if given == recorded:
+        return True
+    try:
+        return float(given) == float(recorded)
+    except ValueError:
+        return False
+
+
+@dataclass(frozen=True)
+class Label:
+    """--label PROGRAM=NAME or PROGRAM;name=value;...=NAME: the name of the setting it fits."""
+
+    text: str
+    program: str
+    values: Tuple[Tuple[str, str], ...]
+    name: str
+
+    def fits(self, program: str, parameters: Optional[str]) -> bool:
+        if program != self.program:
+            return False
+        if not self.values:
+            return True
+        recorded = _pairs(parameters) if parameters else {}
+        return all(name in recorded and _same_value(value, recorded[name]) for name, value in self.values)
+
+
+def parse_label(text: str) -> Label:
+    spec, equals, name = text.rpartition("=")
+    fields = spec.split(";")
+    if not equals or not name.strip() or not fields[0] or any("=" not in pair for pair in fields[1:]):
+        raise ReportError(
+            f"--label '{text}': expected PROGRAM=NAME or PROGRAM;parameter=value;...=NAME (a NAME without '=')"
+        )
+    values = tuple(tuple(pair.split("=", 1)) for pair in fields[1:])
+    return Label(text, fields[0], values, name.strip())  # type: ignore[arg-type]
+
+
+def _automatic_labels(program: str, of_program: Sequence[Optional[str]]) -> Dict[Setting, str]:
+    """The program's own name when all its rows ran with one setting; otherwise the name with the first
+    parameter whose values tell every setting apart ("tosken (greedy-weight=0.4)"), "(defaults)" for rows
+    of files without the column, or a number by first appearance when no one parameter tells them apart."""
+    if len(of_program) == 1:
+        return {(program, of_program[0]): program}
+    given = [_pairs(parameters) for parameters in of_program if parameters]
+    telling = [
+        name
+        for name in (given[0] if given else {})
+        if len({values.get(name) for values in given}) == len(given) and all(name in values for values in given)
+    ]
+    labels: Dict[Setting, str] = {}
+    for number, parameters in enumerate(of_program, 1):
+        if parameters is None:
+            labels[(program, None)] = program + " (defaults)"
+        elif telling:
+            labels[(program, parameters)] = f"{program} ({telling[0]}={_pairs(parameters)[telling[0]]})"
+        else:
+            labels[(program, parameters)] = f"{program} #{number}"
+    return labels
+
+
+def _labels(rows: Sequence[ResultRow], given: Sequence[Label] = ()) -> Dict[Setting, str]:
+    """(program, parameters) -> the name the tables and figures give it: the one a --label gives, or the
+    automatic one. A label must fit exactly one setting, and no two settings may share a name."""
     settings: Dict[str, Dict[Optional[str], None]] = {}
     for row in rows:
         settings.setdefault(row.program, {}).setdefault(row.parameters, None)
     labels: Dict[Setting, str] = {}
     for program, of_program in settings.items():
-        if len(of_program) == 1:
-            labels[(program, next(iter(of_program)))] = program
-            continue
-        given = [dict(pair.split("=", 1) for pair in parameters.split(";")) for parameters in of_program if parameters]
-        differing = [name for name in (given[0] if given else {}) if len({values.get(name) for values in given}) > 1]
-        for parameters in of_program:
-            if parameters is None:
-                labels[(program, None)] = program + " (defaults)"
-                continue
-            values = dict(pair.split("=", 1) for pair in parameters.split(";"))
-            shown = [name for name in differing if name in values] or list(values)
-            labels[(program, parameters)] = f"{program} ({', '.join(f'{name}={values[name]}' for name in shown)})"
+        labels.update(_automatic_labels(program, list(of_program)))
+    for label in given:
+        fitting = [setting for setting in labels if label.fits(*setting)]
+        if len(fitting) != 1:
+            shown = "; ".join(f"{program} {parameters or '(defaults)'}" for program, parameters in fitting[:3])
+            raise ReportError(
+                f"--label '{label.text}' fits "
+                + ("no setting of the rows" if not fitting else f"{len(fitting)} settings ({shown}); name one setting")
+            )
+        labels[fitting[0]] = label.name
+    named: Dict[str, Setting] = {}
+    for setting, name in labels.items():
+        if named.setdefault(name, setting) != setting:
+            raise ReportError(f"two settings are named '{name}'; give each its own --label")
     return labels
 
 
-def _check_comparable(rows: Sequence[ResultRow]) -> None:
+def _check_comparable(rows: Sequence[ResultRow], allow_mixed: bool) -> None:
     first_of_run: Dict[Tuple[str, Optional[str], int, int], str] = {}
     first_of_instance: Dict[int, ResultRow] = {}
     for row in rows:
@@ -89,40 +156,47 @@ def _check_comparable(rows: Sequence[ResultRow]) -> None:
                 f"{row.where}: instance {row.instance.id} is {_describe(row.instance)} here but "
                 f"{_describe(first.instance)} at {first.where}; rows of different instance sets cannot be compared"
             )
-        if row.budget != first.budget:
+        # Allowed, the budgets differ in their rule too, and _check_one_budget warns of that.
+        if row.budget != first.budget and not allow_mixed:
             raise ReportError(
                 f"{row.where}: instance {row.instance.id} ran under {_describe_budget(row.budget)} here but under "
-                f"{_describe_budget(first.budget)} at {first.where}; runs under different budgets cannot be compared"
+                f"{_describe_budget(first.budget)} at {first.where}; runs under different budgets cannot be compared "
+                "(--allow-mixed-budgets reports them anyway)"
             )
 
 
-def _match_traces(traces: Sequence[Trace], rows: Sequence[ResultRow]) -> Dict[Tuple[str, int, int], Trace]:
-    # One row, or the first two rows of different settings that the key fits.
-    row_of: Dict[Tuple[str, int, int], Union[ResultRow, Tuple[ResultRow, ResultRow]]] = {}
+RunKey = Tuple[str, Optional[str], int, int]  # program, parameters, instance id, replication
+
+
+def _match_traces(traces: Sequence[Trace], rows: Sequence[ResultRow]) -> Dict[RunKey, Trace]:
+    """Each trace's results row, by the run's key. A trace that carries its setting belongs to the row of
+    that setting (or, when its program's rows do not record parameters, to the program's only row of the
+    replication); one written before the traces carried it, to the only row of its program and
+    replication."""
+    row_of: Dict[RunKey, ResultRow] = {}
+    rows_of: Dict[Tuple[str, int, int], List[ResultRow]] = {}
     for row in rows:
-        other = row_of.setdefault((row.program, row.instance.id, row.replication), row)
-        if other is not row:
-            row_of[(row.program, row.instance.id, row.replication)] = (other, row)
-    first_of: Dict[Tuple[str, int, int], str] = {}
+        row_of[(row.program, row.parameters, row.instance.id, row.replication)] = row
+        rows_of.setdefault((row.program, row.instance.id, row.replication), []).append(row)
+    first_of: Dict[Tuple[str, Optional[str], int, int], str] = {}
+    matched: Dict[RunKey, Trace] = {}
     for trace in traces:
-        if trace.key in first_of:
+        trace_key = (trace.program, trace.parameters, trace.instance_id, trace.replication)
+        if trace_key in first_of:
+            raise ReportError(f"{trace.where}: {trace.describe()} repeats {first_of[trace_key]}")
+        first_of[trace_key] = trace.where
+        candidates = rows_of.get(trace.key, [])
+        row = row_of.get(trace_key)
+        if row is None and len(candidates) == 1 and None in (trace.parameters, candidates[0].parameters):
+            row = candidates[0]
+        if row is None and len(candidates) > 1 and trace.parameters is None:
             raise ReportError(
-                f"{trace.where}: the trace of {trace.program} instance {trace.instance_id} replication "
-                f"{trace.replication} repeats {first_of[trace.key]}"
-            )
-        first_of[trace.key] = trace.where
-        row = row_of.get(trace.key)
-        if isinstance(row, tuple):
-            raise ReportError(
-                f"{trace.where}: the trace of {trace.program} instance {trace.instance_id} replication "
-                f"{trace.replication} fits the rows of two settings, {row[0].where} and {row[1].where}; "
-                "give the traces of one setting only"
+                f"{trace.where}: {trace.describe()} fits the rows of two settings, {candidates[0].where} and "
+                f"{candidates[1].where}, and its layout does not record which; give the traces of one setting only, "
+                "or traces written with the parameters column"
             )
         if row is None:
-            raise ReportError(
-                f"{trace.where}: trace of {trace.program} instance {trace.instance_id} replication "
-                f"{trace.replication} has no row in the results files"
-            )
+            raise ReportError(f"{trace.where}: {trace.describe()} has no row in the results files")
         if trace.instance_name != row.instance.name:
             raise ReportError(
                 f"{trace.where}: trace names instance {trace.instance_id} '{trace.instance_name}' but its results row "
@@ -133,7 +207,11 @@ def _match_traces(traces: Sequence[Trace], rows: Sequence[ResultRow]) -> Dict[Tu
                 f"{trace.last_where}: trace ends at flowtime {trace.flowtimes[-1]} but its results row {row.where} "
                 f"has {row.flowtime}"
             )
-    return {trace.key: trace for trace in traces}
+        run_key = (row.program, row.parameters, row.instance.id, row.replication)
+        if run_key in matched:
+            raise ReportError(f"{trace.where}: {trace.describe()} repeats {matched[run_key].where}")
+        matched[run_key] = trace
+    return matched
 
 
 def _budget_rule(row: ResultRow) -> Budget:
@@ -196,33 +274,38 @@ def load_result_set(
     allow_mixed: bool = False,
     allow_incomplete: bool = False,
     file_instances: Optional[FileInstances] = None,
+    labels: Sequence[str] = (),
 ) -> ResultSet:
     rows = [row for path in result_paths for row in read_results(path, warnings)]
     traces = [trace for path in trace_paths for trace in read_traces(path, warnings)]
     if not rows:
         raise ReportError(f"no results rows in {', '.join(result_paths)}")
-    _check_comparable(rows)
+    _check_comparable(rows, allow_mixed)
     _check_one_budget(rows, allow_mixed, warnings)
     _check_complete(rows, allow_incomplete, warnings)
-    return result_set_of(rows, _match_traces(traces, rows), len(traces), file_instances)
+    return result_set_of(
+        rows, _match_traces(traces, rows), len(traces), [parse_label(text) for text in labels], file_instances
+    )
 
 
 def result_set_of(
     rows: Sequence[ResultRow],
-    trace_of: Dict[Tuple[str, int, int], Trace],
+    trace_of: Dict[RunKey, Trace],
     trace_count: int,
+    given: Sequence[Label] = (),
     file_instances: Optional[FileInstances] = None,
 ) -> ResultSet:
     """The result set of rows that load_result_set (or the caller) has checked, with the traces by
-    (program, instance id, replication); the flowtimes of the rows that passed their check are
-    recomputed where their instances are known (benchmark ones, or those of file_instances)."""
-    labels = _labels(rows)
+    (program, parameters, instance id, replication), its settings named by the labels given; the
+    flowtimes of the rows that passed their check are recomputed where their instances are known
+    (benchmark ones, or those of file_instances)."""
+    labels = _labels(rows, given)
     settings: Dict[str, List] = {}  # label -> [program, parameters, row count]
     for row in rows:
         settings.setdefault(labels[(row.program, row.parameters)], [row.program, row.parameters, 0])[2] += 1
     trace_of = {
         (labels[(row.program, row.parameters)], row.instance.id, row.replication): trace_of.get(
-            (row.program, row.instance.id, row.replication)
+            (row.program, row.parameters, row.instance.id, row.replication)
         )
         for row in rows
     }

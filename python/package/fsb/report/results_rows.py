@@ -32,9 +32,13 @@ OLD_HEADER = (
     "time_to_best_s,total_time_s,permutation"
 )
 RESULTS_HEADERS = (HEADER, STEPLESS_HEADER, PARAMETERLESS_HEADER, OLD_HEADER)
-TRACE_HEADER = "program,instance,instance_name,replication,elapsed_ms,step,flowtime,elapsed_us"
+TRACE_HEADER = "program,instance,instance_name,replication,elapsed_ms,step,flowtime,elapsed_us,parameters"
+# Written before the trace rows carried their setting: a replication's trace belongs to the only
+# setting of its program that has a row of it.
+PARAMETERLESS_TRACE_HEADER = TRACE_HEADER[: -len(",parameters")]
 # Written before the traces held the moments in microseconds: whole milliseconds only.
-OLDER_TRACE_HEADER = TRACE_HEADER[: -len(",elapsed_us")]
+OLDER_TRACE_HEADER = PARAMETERLESS_TRACE_HEADER[: -len(",elapsed_us")]
+TRACE_HEADERS = (TRACE_HEADER, PARAMETERLESS_TRACE_HEADER, OLDER_TRACE_HEADER)
 
 
 @dataclass(frozen=True)
@@ -72,7 +76,7 @@ def percent_deviation(difference: Difference, baseline: int) -> Difference:
 
 def read_results(path: str, warnings: List[str]) -> List[ResultRow]:
     header, where, lines = read_csv_lines(path, warnings, RESULTS_HEADERS)
-    if header in (TRACE_HEADER, OLDER_TRACE_HEADER):
+    if header in TRACE_HEADERS:
         raise ReportError(f"{where}: a trace file, not a results file (give traces after --traces)")
     if header not in RESULTS_HEADERS:
         raise ReportError(f"{where}: not a results header (expected '{HEADER}')")

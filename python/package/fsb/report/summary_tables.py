@@ -27,11 +27,11 @@ ZERO_DIFFERENCES = (
 )
 
 
-def _group_cell(group: Group) -> Text:
+def group_cell(group: Group) -> Text:
     return Text(group.label, marked=group.vs_best_found)
 
 
-def _notes(groups: Sequence[Group], *texts: str) -> Tuple[Text, ...]:
+def table_notes(groups: Sequence[Group], *texts: str) -> Tuple[Text, ...]:
     notes = tuple(Text(text) for text in texts)
     return notes + ((BEST_FOUND_NOTE,) if any(group.vs_best_found for group in groups) else ())
 
@@ -46,7 +46,7 @@ def deviation_table(result: ResultSet) -> Table:
             deviations = [run.deviation for run in runs]
             rows.append(
                 (
-                    _group_cell(group),
+                    group_cell(group),
                     Text(program),
                     Num(len({run.row.instance.id for run in runs}), 0),
                     Num(len(runs), 0),
@@ -71,7 +71,7 @@ def deviation_table(result: ResultSet) -> Table:
         "Deviation per group",
         columns,
         tuple(rows),
-        _notes(
+        table_notes(
             result.groups,
             "Deviation of a run: (flowtime - reference) * 100 / reference. Average, Best and Worst are the mean, "
             "lowest and highest over all runs (instances x replications) of the group that passed their check; "
@@ -123,7 +123,7 @@ def paired_table(result: ResultSet, first: str, second: str, table_id: str) -> T
         p = wilcoxon_p(differences)
         rows.append(
             (
-                _group_cell(group),
+                group_cell(group),
                 Num(len(differences), 0),
                 Num(sum(d != 0 for d in differences), 0),
                 Num(sum(d < 0 for d in differences), 0),
@@ -146,7 +146,7 @@ def paired_table(result: ResultSet, first: str, second: str, table_id: str) -> T
         f"Paired comparison, {first} - {second}",
         columns,
         tuple(rows),
-        _notes(
+        table_notes(
             result.groups,
             f"Runs are paired by (instance, seed) where both programs ran them; a pair's difference is {first}'s "
             f"deviation minus {second}'s, so a negative mean favours {first}.",
@@ -274,17 +274,8 @@ def settings_table(result: ResultSet) -> Table:
             Text(
                 "The parameters each program ran with, as its rows record them (rows of files written before they "
                 "recorded them ran with the program's defaults). Two settings of one program are compared like two "
-                "programs, named after the parameters in which they differ."
+                "programs, each named by its --label or after the first parameter whose values tell the program's "
+                "settings apart (numbered when none does)."
             ),
         ),
-    )
-
-
-def all_tables(result: ResultSet) -> Tuple[Table, ...]:
-    return (
-        deviation_table(result),
-        *paired_tables(result),
-        improved_table(result),
-        failed_table(result),
-        settings_table(result),
     )

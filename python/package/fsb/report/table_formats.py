@@ -26,6 +26,11 @@ def _plain(cell: Optional[Union[Num, Text]]) -> str:
     return cell.text + (MARK if cell.marked else "")
 
 
+def _markdown_cell(cell: Optional[Union[Num, Text]]) -> str:
+    text = markdown_escape(_plain(cell))
+    return f"**{text}**" if isinstance(cell, Num) and cell.bold else text
+
+
 def markdown_escape(text: str) -> str:
     # Instance names are free text: an underscore or star must not start emphasis, a bar not end a cell.
     return "".join("\\" + char if char in "\\`*_[]<>|" else char for char in text)
@@ -42,7 +47,7 @@ def markdown(tables: Sequence[Table], title: str) -> str:
         out.append("| " + " | ".join(markdown_escape(table.columns[i].name) for i in keep) + " |")
         out.append("|" + "|".join(" ---: " if table.columns[i].numeric else " :--- " for i in keep) + "|")
         for row in table.rows:
-            out.append("| " + " | ".join(markdown_escape(_plain(row[i])) for i in keep) + " |")
+            out.append("| " + " | ".join(_markdown_cell(row[i]) for i in keep) + " |")
         out.append("")
         for note in table.notes:
             out += [markdown_escape((MARK + " " if note.marked else "") + note.text), ""]
@@ -76,7 +81,8 @@ def _latex_cell(cell: Optional[Union[Num, Text]]) -> str:
         return "---"
     if isinstance(cell, Num):
         text = cell.plain()
-        return "$-$" + text[1:] if text.startswith("-") else text
+        text = "$-$" + text[1:] if text.startswith("-") else text
+        return rf"\textbf{{{text}}}" if cell.bold else text
     return latex_escape(cell.text) + (r"\textsuperscript{\dag}" if cell.marked else "")
 
 
@@ -112,7 +118,8 @@ def _html_cell(cell: Cell, column: Column) -> str:
     if cell is None:
         return f"<td{attributes}>&mdash;</td>"
     if isinstance(cell, Num):
-        return f"<td{attributes}>{html.escape(cell.plain())}</td>"
+        text = html.escape(cell.plain())
+        return f"<td{attributes}><strong>{text}</strong></td>" if cell.bold else f"<td{attributes}>{text}</td>"
     if isinstance(cell, Details):
         return (
             f"<td><details><summary>{html.escape(cell.summary)}</summary>"

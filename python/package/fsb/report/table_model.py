@@ -9,6 +9,7 @@ from dataclasses import dataclass, field
 class Num:
     value: float
     digits: int
+    bold: bool = False  # the best of its row
 
     def plain(self) -> str:
         text = f"{self.value:.{self.digits}f}"

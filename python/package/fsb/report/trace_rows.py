@@ -3,11 +3,11 @@
 from __future__ import annotations
 
 from dataclasses import dataclass
-from typing import Dict, List, Tuple
+from typing import Dict, List, Optional, Tuple
 
 from .csv_lines import FieldReader, read_csv_lines
 from .report_error import ReportError
-from .results_rows import OLDER_TRACE_HEADER, RESULTS_HEADERS, TRACE_HEADER
+from .results_rows import OLDER_TRACE_HEADER, RESULTS_HEADERS, TRACE_HEADER, TRACE_HEADERS
 
 
 @dataclass(frozen=True)
@@ -20,23 +20,36 @@ class Trace:
     replication: int
     elapsed_ms: Tuple[float, ...]  # non-decreasing; to the microsecond where the trace has elapsed_us
     flowtimes: Tuple[int, ...]  # non-increasing; the last one is the replication's result
+    parameters: Optional[str]  # the setting, or None in the layouts written before the rows carried it
 
     @property
     def key(self) -> Tuple[str, int, int]:
         return (self.program, self.instance_id, self.replication)
 
+    def describe(self) -> str:
+        setting = f" ({self.parameters})" if self.parameters is not None else ""
+        return f"the trace of {self.program}{setting} instance {self.instance_id} replication {self.replication}"
+
 
 def read_traces(path: str, warnings: List[str]) -> List[Trace]:
-    header, where, lines = read_csv_lines(path, warnings, (TRACE_HEADER, OLDER_TRACE_HEADER))
+    header, where, lines = read_csv_lines(path, warnings, TRACE_HEADERS)
     if header in RESULTS_HEADERS:
         raise ReportError(f"{where}: a results file, not a trace file")
-    if header not in (TRACE_HEADER, OLDER_TRACE_HEADER):
+    if header not in TRACE_HEADERS:
         raise ReportError(f"{where}: not a trace header (expected '{TRACE_HEADER}')")
-    building: Dict[Tuple[str, int, int], dict] = {}
+    building: Dict[Tuple[str, Optional[str], int, int], dict] = {}
     for number, names, values in lines:
         fields = FieldReader(path, number, names.split(","), values)
-        microseconds = names == TRACE_HEADER
-        key = (fields.program("program"), fields.integer("instance", 0), fields.integer("replication", 0))
+        microseconds = names != OLDER_TRACE_HEADER
+        parameters = fields.values.get("parameters")
+        if parameters is not None and not parameters:
+            fields.fail("parameters is empty")
+        key = (
+            fields.program("program"),
+            parameters,
+            fields.integer("instance", 0),
+            fields.integer("replication", 0),
+        )
         name = fields.text("instance_name")
         elapsed = fields.number("elapsed_ms", 0.0)
         fields.integer("step", 0)
@@ -62,11 +75,12 @@ def read_traces(path: str, warnings: List[str]) -> List[Trace]:
             trace["where"],
             trace["last"],
             key[0],
-            key[1],
-            trace["name"],
             key[2],
+            trace["name"],
+            key[3],
             tuple(trace["elapsed"]),
             tuple(trace["flowtimes"]),
+            key[1],
         )
         for key, trace in building.items()
     ]
