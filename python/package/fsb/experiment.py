@@ -95,7 +95,17 @@ def _frame(rows: List[dict]):
     return frame
 
 
-_TRACE_COLUMNS = ("program", "instance", "instance_name", "replication", "elapsed_ms", "step", "flowtime", "elapsed_us")
+_TRACE_COLUMNS = (
+    "program",
+    "instance",
+    "instance_name",
+    "replication",
+    "elapsed_ms",
+    "step",
+    "flowtime",
+    "elapsed_us",
+    "parameters",
+)
 
 
 def _trace_frame(texts: List[str]):
@@ -220,7 +230,7 @@ def run(
         True only collects it. Either way the table's attrs["traces"] then
         holds the trace rows of the replications this call ran, columns
         program, instance, instance_name, replication, elapsed_ms, step,
-        flowtime and elapsed_us, as the trace file holds them.
+        flowtime, elapsed_us and parameters, as the trace file holds them.
     resume : bool, default False
         Runs only the replications the results file lacks (--resume; needs
         results and one program); the table then holds the kept rows too.
