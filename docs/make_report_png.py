@@ -26,7 +26,14 @@ def main():
         results, traces = run_settings(directory, programs)
         arguments = report_arguments([os.path.basename(p) for p in results], [os.path.basename(p) for p in traces])
         report = os.path.join(ROOT, "report", "report.py")
-        subprocess.run([sys.executable, report, *arguments, "--output-dir", "out"], cwd=directory, check=True)
+        # The build's module, with which the report recomputes every row's flowtime.
+        search_path = os.pathsep.join(filter(None, [os.path.join(programs, "python"), os.environ.get("PYTHONPATH")]))
+        subprocess.run(
+            [sys.executable, report, *arguments, "--output-dir", "out"],
+            cwd=directory,
+            check=True,
+            env=dict(os.environ, PYTHONPATH=search_path),
+        )
         with HeadlessChromium() as browser:
             page = browser.open(os.path.join(directory, "out", "report.html"), width=WIDTH, height=HEIGHT)
             png = page.screenshot({"x": 0, "y": 0, "width": WIDTH, "height": HEIGHT})
