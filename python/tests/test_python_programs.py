@@ -5,8 +5,10 @@ in processes, its interruption; the context's and the declaration's
 refusals."""
 
 import math
-import re
+import os
 import pathlib
+import re
+import subprocess
 import sys
 import traceback
 from concurrent.futures import ProcessPoolExecutor
@@ -17,7 +19,8 @@ import pytest
 
 import fsb
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "examples"))
+EXAMPLES = pathlib.Path(__file__).resolve().parents[1] / "examples"
+sys.path.insert(0, str(EXAMPLES))
 from python_ig import ig_solve, python_ig  # noqa: E402
 
 MEASURED = ["time_to_best_s", "total_time_s"]
@@ -121,13 +124,50 @@ class TestFailures:
         table = fsb.run(0, fsb.PythonProgram("liar", solve), replications=1, iterations=1, progress=False)
         assert table.check.tolist() == ["fail"]
 
-    def test_ctrl_c_stops_it_as_it_stops_the_others(self):
-        def stop(done, total):
-            raise KeyboardInterrupt
-
-        with pytest.raises(fsb.RunInterrupted) as stopped:
-            fsb.run(list(range(6)), python_ig, replications=3, iterations=50, workers=2, progress=stop)
-        assert 1 <= len(stopped.value.results) < 18
+    @pytest.mark.parametrize(
+        "script, expected",
+        [
+            # Ctrl-C as the second row is handed over: the 500 x 20 replications are cancelled
+            # inside their iterations or never start.
+            (
+                """
+def progress(done, total):
+    if done == 2:
+        os.kill(os.getpid(), signal.SIGINT)
+try:
+    fsb.run([0, 1, 110, 111], python_ig, replications=1, iterations=2000, workers=1, progress=progress)
+except fsb.RunInterrupted as stopped:
+    print(stopped.results.instance.tolist(), set(stopped.results.check))
+""",
+                "[0, 1] {'pass'}\n",
+            ),
+            # A run in a daemon thread, hours long if left alone, ends at the interpreter's exit.
+            (
+                """
+threading.Thread(target=lambda: fsb.run(149, python_ig, iterations=2**31 - 1, workers=2), daemon=True).start()
+while not RUNNING._solves:
+    time.sleep(0.01)
+time.sleep(0.5)
+print("running")
+""",
+                "running\n",
+            ),
+        ],
+        ids=["ctrl-c", "exit"],
+    )
+    def test_an_interrupt_and_the_interpreters_exit_stop_it_as_they_stop_the_others(self, script, expected):
+        preamble = "import os, signal, threading, time\nimport fsb\nfrom fsb._running_solves import RUNNING\n"
+        preamble += "from python_ig import python_ig\n"
+        search_path = os.pathsep.join(filter(None, [str(EXAMPLES), os.environ.get("PYTHONPATH")]))
+        outcome = subprocess.run(
+            [sys.executable, "-c", preamble + script],
+            capture_output=True,
+            text=True,
+            timeout=120,
+            env=dict(os.environ, PYTHONPATH=search_path),
+        )
+        assert outcome.returncode == 0, outcome.stderr
+        assert outcome.stdout == expected
 
 
 def context_refusal(call):
