@@ -204,7 +204,9 @@ def run(
         side by side.
     workers : int, optional
         Replications run side by side (--jobs); the number of processors by
-        default.
+        default. Those of a PythonProgram take turns for the GIL but in the
+        kernels that release it: for short kernels, workers=1 and shares in
+        processes give the cores (see docs/python_search.md).
     parameters : dict, optional
         Parameters by name for every program given (see fsb.solve).
     progress : bool or callable, default True
