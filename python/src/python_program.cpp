@@ -1,6 +1,5 @@
 #include "python_program.hpp"
 
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>

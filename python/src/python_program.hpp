@@ -45,7 +45,8 @@ private:
 
     std::string name_;
     const program* entry_ = nullptr;
-    // A Python program: its entry and the text the entry's views refer to.
+    // A Python program: its entry (without a solve: its search is
+    // replicate) and the text the entry's views refer to.
     std::optional<program> own_entry_;
     std::deque<std::string> texts_;  // stable: the views stay where they point
     pybind11::object solve_;
