@@ -17,6 +17,7 @@ void bind_solve(pybind11::module_& module);
 void bind_evaluator(pybind11::module_& module);
 void bind_random_stream(pybind11::module_& module);
 void bind_experiment(pybind11::module_& module);
+void bind_python_program(pybind11::module_& module);
 
 // How often a thread that waits for a search, without the GIL, wakes to
 // run the signal handlers and hand over what the search queued.

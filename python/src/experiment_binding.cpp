@@ -26,6 +26,7 @@
 #include "experiment/experiment_instances.hpp"
 #include "experiment/experiment_options.hpp"
 #include "instances/instance.hpp"
+#include "python_program.hpp"
 #include "results/experiment_session.hpp"
 #include "results/results_table.hpp"
 #include "results/trace_table.hpp"
@@ -65,7 +66,6 @@ using finished_rows = std::deque<std::pair<std::string, std::string>>;  // resul
 }
 
 struct run_arguments {
-    std::string program;
     std::int32_t iterations;  // 0: a time budget
     double time_factor;
     bool cpu_clock;
@@ -81,11 +81,11 @@ struct run_arguments {
     bool traces;             // collect the trace rows
 };
 
-experiment_options options_of(const run_arguments& given, const py::object& parameters) {
-    const program& entry = program_named(given.program);
+experiment_options options_of(const run_arguments& given, const chosen_program& chosen, const py::object& parameters) {
+    const program& entry = chosen.entry();
     experiment_options options = default_options();
-    options.program_name = given.program;
-    options.parameters = values_of(&entry, given.program, parameters);
+    options.program_name = chosen.name();
+    options.parameters = values_of(&entry, chosen.name(), parameters);
     options.parameters_text = entry.parameters_text(options.parameters);
     options.default_parameters_text = entry.parameters_text(entry.defaults());
     options.iterations = given.iterations;
@@ -122,35 +122,36 @@ void hand_over(finished_rows& arrived, py::list& rows, py::list& traces, const p
 // rows and traces as text, each with its line break, as the files hold
 // them. Returns (done, total, interrupted, search_failed, threads_failed,
 // output_failed).
-py::tuple run_in_thread(const run_arguments& given, const std::vector<instance>& given_instances,
-                        const py::object& parameters, solve_cancellation& cancellation, py::list rows, py::list traces,
-                        const py::object& on_row) {
-    experiment_options options = options_of(given, parameters);
+py::tuple run_in_thread(const py::object& program, const run_arguments& given,
+                        const std::vector<instance>& given_instances, const py::object& parameters,
+                        solve_cancellation& cancellation, py::list rows, py::list traces, const py::object& on_row) {
+    chosen_program chosen(program);
+    experiment_options options = options_of(given, chosen, parameters);
     experiment_instances instances = instances_of(given_instances, options);
-    const program& entry = program_named(given.program);
+    const std::string& name = chosen.name();
     const std::string clock = budget_clock_name(options.clock);
 
     worker_mailbox<finished_rows> mailbox;
     session_hooks hooks;
     hooks.console_lines = false;
     hooks.improvements = given.traces;
-    hooks.on_replication = [&mailbox, &given, &clock](const replication_record& record,
-                                                      const std::vector<improvement>& improvements) {
-        std::string row = results_row(record, given.program, clock, given.iterations);
-        std::string trace = given.traces ? trace_rows(improvements, record, given.program) : std::string();
+    hooks.on_replication = [&mailbox, &given, &name, &clock](const replication_record& record,
+                                                             const std::vector<improvement>& improvements) {
+        std::string row = results_row(record, name, clock, given.iterations);
+        std::string trace = given.traces ? trace_rows(improvements, record, name) : std::string();
         mailbox.post({std::move(row), std::move(trace)});
     };
     std::optional<experiment_session> session;
     try {
-        session.emplace(options, std::move(instances), entry.search(options.parameters), cancellation.flag,
-                        std::move(hooks));
+        session.emplace(options, std::move(instances), chosen.search(options.parameters, cancellation),
+                        cancellation.flag, std::move(hooks));
     } catch (const experiment_input_error& bad) {
         throw py::value_error(bad.what());
     } catch (const experiment_file_error& bad) {
         raise_os_error(bad.what());
     }
     for (const replication_record& kept : session->run().kept)
-        rows.append(py::str(results_row(kept, given.program, clock, given.iterations)));
+        rows.append(py::str(results_row(kept, name, clock, given.iterations)));
 
     run_outcome outcome{};
     std::exception_ptr failure;
@@ -180,6 +181,9 @@ py::tuple run_in_thread(const run_arguments& given, const std::vector<instance>&
         throw;
     }
     worker.join();
+    // A replication's exception ended the run; the rows that finished are
+    // in the lists and the results file.
+    chosen.raise_failure();
     if (failure) std::rethrow_exception(failure);
     return py::make_tuple(outcome.done - session->run().kept.size(), to_run, outcome.interrupted, outcome.search_failed,
                           outcome.threads_failed, session->run().files.output_failed());
@@ -190,22 +194,22 @@ py::tuple run_in_thread(const run_arguments& given, const std::vector<instance>&
 void bind_experiment(py::module_& module) {
     module.def(
         "_run",
-        [](const std::string& program, const std::vector<instance>& instances, int replications,
+        [](const py::object& program, const std::vector<instance>& instances, int replications,
            std::uint32_t first_seed, std::int32_t iterations, double time_factor, bool cpu_clock, int jobs,
            const std::string& results_file, const std::string& trace_file, bool resume, int share, int shares,
            const std::string& output_dir, bool traces, const py::object& parameters, solve_cancellation& cancellation,
            py::list rows, py::list trace_rows_list, const py::object& on_row) {
-            const run_arguments given{program,    iterations, time_factor,  cpu_clock,  replications,
-                                      first_seed, jobs,       results_file, trace_file, resume,
-                                      share,      shares,     output_dir,   traces};
-            return run_in_thread(given, instances, parameters, cancellation, std::move(rows),
+            const run_arguments given{iterations, time_factor, cpu_clock, replications, first_seed, jobs,  results_file,
+                                      trace_file, resume,      share,     shares,       output_dir, traces};
+            return run_in_thread(program, given, instances, parameters, cancellation, std::move(rows),
                                  std::move(trace_rows_list), on_row);
         },
         py::arg("program"), py::arg("instances"), py::arg("replications"), py::arg("first_seed"), py::arg("iterations"),
         py::arg("time_factor"), py::arg("cpu_clock"), py::arg("jobs"), py::arg("results_file"), py::arg("trace_file"),
         py::arg("resume"), py::arg("share"), py::arg("shares"), py::arg("output_dir"), py::arg("traces"),
         py::arg("parameters"), py::arg("cancellation"), py::arg("rows"), py::arg("traces_rows"), py::arg("on_row"),
-        "The programs' experiment for one program; use fsb.run. Appends the results rows (and trace rows) as "
+        "The programs' experiment for one program (a name or an fsb.PythonProgram); use fsb.run. Appends the results "
+        "rows (and trace rows) as "
         "text to the lists, calling on_row(done, total) after each; returns (done, total, interrupted, search_failed, "
         "threads_failed, output_failed).");
 }

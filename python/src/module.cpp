@@ -11,4 +11,5 @@ PYBIND11_MODULE(_fsb, module) {
     fsb::python::bind_random_stream(module);
     fsb::python::bind_evaluator(module);
     fsb::python::bind_experiment(module);
+    fsb::python::bind_python_program(module);
 }

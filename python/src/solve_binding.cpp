@@ -24,6 +24,7 @@
 #include "bindings.hpp"
 #include "instances/instance.hpp"
 #include "programs/program_table.hpp"
+#include "python_program.hpp"
 #include "search/program.hpp"
 #include "search/search_clock.hpp"
 #include "search/solve.hpp"
@@ -79,15 +80,10 @@ parameter_values values_of(const program* entry, const std::string& name, const 
 
 namespace {
 
-replication_search search_of(const std::string& name, const py::object& parameters) {
-    const program& entry = program_named(name);
-    return entry.search(values_of(&entry, name, parameters));
-}
-
 // The parameters as results rows record them.
-std::string parameters_text(const std::string& name, const py::object& parameters) {
-    const program& entry = program_named(name);
-    return entry.parameters_text(values_of(&entry, name, parameters));
+std::string parameters_text(const py::object& program, const py::object& parameters) {
+    const chosen_program chosen(program);
+    return chosen.entry().parameters_text(values_of(&chosen.entry(), chosen.name(), parameters));
 }
 
 // A count's value as an int, any other as a float.
@@ -126,10 +122,12 @@ py::object improvement_tuple(const improvement& found) {
     return py::make_tuple(seconds_of(found.elapsed_us), found.step, found.flowtime);
 }
 
-py::tuple solve_in_thread(const instance& inst, const std::string& program, std::uint32_t seed, std::int32_t iterations,
+py::tuple solve_in_thread(const instance& inst, const py::object& program, std::uint32_t seed, std::int32_t iterations,
                           double time_limit_ms, bool cpu_clock, const py::object& on_improvement,
                           const py::object& parameters, solve_cancellation& cancellation) {
-    const replication_search search = search_of(program, parameters);
+    chosen_program chosen(program);
+    const replication_search search =
+        chosen.search(values_of(&chosen.entry(), chosen.name(), parameters), cancellation);
     worker_mailbox<std::vector<improvement>> mailbox;
     std::atomic<bool>& cancel = cancellation.flag;
     solve_settings settings;
@@ -171,6 +169,7 @@ py::tuple solve_in_thread(const instance& inst, const std::string& program, std:
         }
     }
     worker.join();
+    chosen.raise_failure();
     if (failure) std::rethrow_exception(failure);
 
     py::list sequence;

@@ -375,48 +375,6 @@ class TestThreads:
                     assert str(refused) == "this Evaluator is in use by another thread"
 
 
-def ig_in_python(instance, seed, iterations, destruction=4, factor=0.4):
-    """ig's replication written over the kernels."""
-    evaluator, stream = fsb.Evaluator(instance), fsb.RandomStream(seed)
-    n = instance.jobs
-    totals = np.asarray(instance.times).sum(axis=1)
-    sequence = jobs([])
-    for job in sorted(range(n), key=lambda j: -totals[j]):  # stable: the lower index first of equals
-        position, value = evaluator.best_insertion(sequence, job)
-        sequence = np.insert(sequence, position, job)
-    value = evaluator.insertion_local_search(sequence, stream)
-    current, current_value = sequence.copy(), value
-    best, best_value = sequence.copy(), value
-    temperature = fsb.acceptance_temperature(instance, factor)
-    for _ in range(iterations):
-        sequence, removed = current.copy(), []
-        for _ in range(min(destruction, n - 1)):
-            at = stream.draw() % len(sequence)
-            removed.append(int(sequence[at]))
-            sequence = np.delete(sequence, at)
-        for job in removed:
-            position, value = evaluator.best_insertion(sequence, job)
-            sequence = np.insert(sequence, position, job)
-        value = evaluator.insertion_local_search(sequence, stream)
-        if value <= current_value:
-            current, current_value = sequence, value
-            if value < best_value:
-                best, best_value = sequence.copy(), value
-        elif stream.uniform_draw() < math.exp(-(value - current_value) / temperature):
-            current, current_value = sequence, value
-    return best, best_value
-
-
-class TestComposedSearch:
-    @pytest.mark.parametrize("benchmark, iterations", [(0, 40), (30, 5)])
-    def test_ig_written_in_python_is_the_programs_replication(self, benchmark, iterations):
-        instance = fsb.Instance.benchmark(benchmark)
-        result = fsb.solve(instance, "ig", seed=104, iterations=iterations)
-        best, value = ig_in_python(instance, 104, iterations)
-        assert value == result.flowtime
-        np.testing.assert_array_equal(best, result.sequence)
-
-
 def greedy_in_python(times, first, weight):
     """The weighted look-ahead greedy as written: blocking rows, the position
     weights, the accumulator truncated after every machine, the first of

@@ -17,7 +17,8 @@ same result as the program's replication with that seed (PROGRAM
 
 from __future__ import annotations
 
-from typing import Callable, Dict, List, NamedTuple, Optional, Tuple
+import math
+from typing import Callable, Dict, List, NamedTuple, Optional, Tuple, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -26,8 +27,10 @@ from . import _fsb, plot  # noqa: F401  (fsb.plot)
 from ._checks import CLOCKS, _budget, _check_clock, _check_seed  # noqa: F401  (fsb.CLOCKS)
 from ._fsb import Instance, evaluate, read_references
 from ._fsb import Evaluator, RandomStream, acceptance_temperature, accepts  # the kernels
+from ._fsb import SearchContext
 from ._running_solves import RUNNING
 from .experiment import RunInterrupted, read_results, run, write_results
+from .python_program import PythonProgram
 
 __version__: str = _fsb.__version__
 
@@ -37,10 +40,12 @@ __all__ = [
     "Improvement",
     "Parameter",
     "Program",
+    "PythonProgram",
     "RandomStream",
     "Result",
     "RunInterrupted",
     "Schedule",
+    "SearchContext",
     "acceptance_temperature",
     "accepts",
     "evaluate",
@@ -56,12 +61,15 @@ __all__ = [
 # Shown as fsb.NAME, where users find them.
 for _name in ("Instance", "evaluate", "read_references"):
     globals()[_name].__module__ = __name__
-for _name in ("Evaluator", "RandomStream", "acceptance_temperature", "accepts"):
+for _name in ("Evaluator", "RandomStream", "acceptance_temperature", "accepts", "SearchContext"):
     globals()[_name].__module__ = __name__
 
 
 class Parameter(NamedTuple):
-    """A parameter of a program's search.
+    """A parameter of a program's search: fsb.programs() lists those of the
+    programs, and a search written in Python declares its own with it
+    (fsb.PythonProgram), giving the fields after description where they
+    differ from the defaults.
 
     Attributes
     ----------
@@ -69,20 +77,21 @@ class Parameter(NamedTuple):
         Its name, as the programs' option without the leading "--".
     default : int or float
         The value the program runs with.
-    description : str
+    description : str, default ""
         What it sets, in one line.
-    integral : bool
+    integral : bool, default False
         Whether it is a count, a whole number (an int here).
-    lowest : int or float
+    lowest : int or float, default -math.inf
         The least value it takes, or the bound it stays above when
         lowest_excluded.
-    lowest_excluded : bool
+    lowest_excluded : bool, default False
         Whether the range is open at lowest.
-    highest : int or float
+    highest : int or float, default math.inf
         The greatest value it takes; math.inf when it has no upper bound.
-    tuning : tuple of two numbers
+    tuning : tuple of two numbers or None, default None
         The closed range a tuning searches (tuning/tune.sh hands it to
-        irace), within the valid one.
+        irace), within the valid one; every program has one, a Python
+        program's parameter may leave it out.
 
     Examples
     --------
@@ -94,12 +103,12 @@ class Parameter(NamedTuple):
 
     name: str
     default: int | float
-    description: str
-    integral: bool
-    lowest: int | float
-    lowest_excluded: bool
-    highest: int | float
-    tuning: Tuple[int | float, int | float]
+    description: str = ""
+    integral: bool = False
+    lowest: int | float = -math.inf
+    lowest_excluded: bool = False
+    highest: int | float = math.inf
+    tuning: Optional[Tuple[int | float, int | float]] = None
 
 
 class Program(NamedTuple):
@@ -259,7 +268,7 @@ def _check_solve_arguments(seed: int, clock: str, on_improvement: Optional[Calla
 
 def _solve_interruptibly(
     instance: Instance,
-    program: str,
+    program: Union[str, PythonProgram],
     seed: int,
     count: int,
     limit_ms: float,
@@ -299,7 +308,7 @@ def _result_of(solved: tuple) -> Result:
 
 def solve(
     instance: Instance,
-    program: str,
+    program: Union[str, PythonProgram],
     seed: int = 100,
     time_limit: Optional[float] = None,
     iterations: Optional[int] = None,
@@ -319,8 +328,10 @@ def solve(
     Parameters
     ----------
     instance : Instance
-    program : str
-        The name of a program of fsb.programs() ("varnel", "tosken", "ig").
+    program : str or PythonProgram
+        The name of a program of fsb.programs() ("varnel", "tosken", "ig"),
+        or a search written in Python (an exception its solve raises is
+        raised here).
     seed : int, default 100
         Seeds the search's random stream (0 to 2**32 - 1). The programs seed
         replication r with S + r (S is --first-seed, 100 by default), so

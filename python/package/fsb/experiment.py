@@ -18,6 +18,7 @@ from . import _fsb
 from ._checks import _check_clock, _check_seed
 from ._fsb import Instance
 from ._progress import RunProgress
+from .python_program import PythonProgram
 from ._running_solves import RUNNING
 
 # The columns of a results row, in the order of the file.
@@ -157,7 +158,7 @@ def _path(path, name: str) -> str:
 
 def run(
     instances: Union[Instance, int, str, Iterable[Union[Instance, int, str]]],
-    programs: Union[str, Sequence[str]],
+    programs: Union[str, PythonProgram, Sequence[Union[str, PythonProgram]]],
     replications: int = 5,
     first_seed: int = 100,
     time_limit: Optional[float] = None,
@@ -193,8 +194,10 @@ def run(
         instances alone run as the programs' --instances: numbered by id and
         in id order. Any other list runs as --instance-file: numbered by its
         place in the list. An instance given twice (by name) is refused.
-    programs : str or sequence of str
-        Names of fsb.programs().
+    programs : str, PythonProgram or a sequence of them
+        Names of fsb.programs(), or searches written in Python
+        (fsb.PythonProgram), each run as a program is: its rows carry its
+        name and its parameters.
     replications : int, default 5
     first_seed : int, default 100
         Replication r is seeded first_seed + r (--first-seed).
@@ -211,7 +214,9 @@ def run(
         side by side.
     workers : int, optional
         Replications run side by side (--jobs); the number of processors by
-        default.
+        default. Those of a PythonProgram take turns for the GIL but in the
+        kernels that release it: for short kernels, workers=1 and shares in
+        processes give the cores (see docs/python_search.md).
     parameters : dict, optional
         Parameters by name for every program given (see fsb.solve).
     progress : bool or callable, default True
@@ -254,6 +259,10 @@ def run(
     ValueError, TypeError
         For a bad argument or a results file the run cannot continue,
         before anything runs.
+    Exception
+        Whatever a PythonProgram's solve raised, with its traceback: the
+        run stopped (the rows that finished before are in the results
+        file, which resume=True continues).
     OSError
         For a file that cannot be made, locked or appended to, before
         anything runs; or, after the run, when some output failed (each
@@ -283,7 +292,8 @@ def run(
             "as the programs'; give time_factor (or fsb.solve's time_limit for one replication)"
         )
     chosen = _instances_of(instances)
-    names = [programs] if isinstance(programs, str) else list(programs)
+    chosen_programs = [programs] if isinstance(programs, (str, PythonProgram)) else list(programs)
+    names = [program if isinstance(program, str) else program.name for program in chosen_programs]
     count = int(replications)
     if not 1 <= count <= 20:
         raise ValueError(f"replications must be from 1 to 20, not {replications}")
@@ -308,8 +318,8 @@ def run(
     if resume and len(names) != 1:
         raise ValueError("resume=True takes one program: a results file is resumed by the run that began it")
     directory = "" if output_dir is None else os.fspath(output_dir) or "."
-    for name in names:
-        _fsb._parameters_text(name, parameters)  # every program and parameter checked before anything runs
+    for program in chosen_programs:
+        _fsb._parameters_text(program, parameters)  # every program and parameter checked before anything runs
 
     row_texts: List[str] = []
     trace_texts: List[str] = []
@@ -337,12 +347,12 @@ def run(
             table.attrs["traces"] = _trace_frame(trace_texts)
         return table
 
-    for name in names:
+    for name, program in zip(names, chosen_programs):
         cancellation = RUNNING.start()
         outcome = None
         try:
             outcome = _fsb._run(
-                name,
+                program,
                 chosen,
                 count,
                 first,
