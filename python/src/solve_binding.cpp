@@ -141,7 +141,7 @@ py::object improvement_tuple(const improvement& found) {
 
 py::tuple solve_in_thread(const instance& inst, const std::string& program, std::uint32_t seed, std::int32_t iterations,
                           double time_limit_ms, bool cpu_clock, const py::object& on_improvement,
-                          const py::object& parameters, solve_cancellation& cancellation) {
+                          const py::object& parameters, solve_cancellation& cancellation, int threads) {
     const replication_search search = search_of(program, parameters);
     search_mailbox mailbox;
     std::atomic<bool>& cancel = cancellation.flag;
@@ -150,6 +150,9 @@ py::tuple solve_in_thread(const instance& inst, const std::string& program, std:
     settings.budget = search_budget{iterations, time_limit_ms};
     if (cpu_clock) settings.clock = thread_cpu_milliseconds;
     settings.cancel = &cancel;
+    settings.threads = threads;
+    std::atomic<bool> short_of_threads{false};
+    settings.short_of_threads = &short_of_threads;
     settings.on_improvement = [&mailbox](const improvement& found) {
         {
             const std::lock_guard<std::mutex> lock(mailbox.mutex);
@@ -197,7 +200,7 @@ py::tuple solve_in_thread(const instance& inst, const std::string& program, std:
     py::list sequence;
     for (const job_t job : result.sequence) sequence.append(job);
     return py::make_tuple(sequence, result.flowtime, result.time_to_best_ms / 1000.0, result.total_time_ms / 1000.0,
-                          trace, result.cancelled);
+                          trace, result.cancelled, short_of_threads.load());
 }
 
 }  // namespace
@@ -211,9 +214,9 @@ void bind_solve(py::module_& module) {
         .def_property_readonly("cancelled", [](const solve_cancellation& self) { return self.flag.load(); });
     module.def("_solve", &solve_in_thread, py::arg("instance"), py::arg("program"), py::arg("seed"),
                py::arg("iterations"), py::arg("time_limit_ms"), py::arg("cpu_clock"), py::arg("on_improvement"),
-               py::arg("parameters"), py::arg("cancellation"),
+               py::arg("parameters"), py::arg("cancellation"), py::arg("threads"),
                "One replication of a program's search; use fsb.solve. Returns (sequence, flowtime, time_to_best_s, "
-               "total_time_s, trace, cancelled).");
+               "total_time_s, trace, cancelled, short_of_threads).");
     module.def("_programs", &program_list, "The program table; use fsb.programs.");
     module.def("_parameters_text", &parameters_text, py::arg("program"), py::arg("parameters"),
                "The parameters as results rows record them; used by fsb.run.");

@@ -17,7 +17,7 @@ tosken_context::tosken_context(const instance& problem, const tosken_parameters&
     : replication_objects(problem, settings),
       params(checked(chosen)),
       reference_sequence(sequence_storage(problem)),
-      local_search(cache, reference_sequence.data(), cancellation(settings.cancel)),
+      local_search(cache, reference_sequence.data(), cancellation(settings.cancel), &ahead),
       current(inst),
       incumbent(inst),
       candidate_sequence(sequence_storage(problem)) {}

@@ -14,6 +14,7 @@
 #include "experiment/parameter_options.hpp"
 #include "experiment/run_shares.hpp"
 #include "instances/instance_file.hpp"
+#include "search/thread_team.hpp"
 
 namespace fsb {
 
@@ -128,7 +129,8 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
                options.clock = name == "cpu" ? budget_clock::cpu : budget_clock::wall;
            },
            "The clock of every budget and measured time: wall, or cpu for the CPU time of the thread running the "
-           "replication, the same for every replication however many run side by side (default wall)")
+           "replication (and of its --threads helpers, so that work done ahead is paid for), the same for every "
+           "replication however many run side by side (default wall)")
         ->check(CLI::IsMember({"wall", "cpu"}))
         ->type_name("CLOCK");
     app.add_flag_callback(
@@ -143,6 +145,13 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
         ->transform(DECIMAL_COUNT)
         ->check(CLI::Range(1, std::numeric_limits<int>::max()))
         ->type_name("N");
+    app.add_option("--threads", options.threads,
+                   "Threads of each replication's local searches, its own included, which evaluate visits ahead and "
+                   "commit them in order: under --iterations the output is that of one thread, with a clock more "
+                   "steps fit the budget; --jobs J --threads T uses J x T cores (default 1)")
+        ->transform(DECIMAL_COUNT)
+        ->check(CLI::Range(1, MAX_TEAM_SIZE))
+        ->type_name("T");
     CLI::Option* results =
         app.add_option("--results", options.results_file,
                        "Append one CSV row per replication to FILE the moment it finishes (header when the file is new "
@@ -166,8 +175,9 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
             ->expected(1, std::numeric_limits<int>::max());
     // A summary takes the run's instances and replications, to name the
     // pairs of the run no row holds; every other run option is refused.
-    std::vector<std::string> run_options = {"--time-factor", "--iterations", "--jobs",       "--results", "--trace",
-                                            "--clock",       "--resume",     "--first-seed", "--share",   "--dry-run"};
+    std::vector<std::string> run_options = {"--time-factor", "--iterations", "--jobs",   "--threads",
+                                            "--results",     "--trace",      "--clock",  "--resume",
+                                            "--first-seed",  "--share",      "--dry-run"};
     for (const std::string& option : add_parameter_options(app, prog, options.parameters))
         run_options.push_back(option);
     for (const std::string& run_option : run_options) summarize->excludes(app.get_option(run_option));

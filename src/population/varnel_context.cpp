@@ -17,7 +17,7 @@ const varnel_parameters& checked(const varnel_parameters& params) {
 varnel_context::varnel_context(const instance& problem, const varnel_parameters& given, const solve_settings& settings)
     : replication_objects(problem, settings),
       params(checked(given)),
-      local_search(cache, rng, cancellation(settings.cancel)),
+      local_search(cache, rng, cancellation(settings.cancel), &ahead),
       relinking(problem.jobs()),
       members(given.population_size, problem.jobs()),
       member_keys(static_cast<std::size_t>(problem.jobs())),

@@ -1,9 +1,11 @@
 #pragma once
 // What a replication of every search owns before anything else: its
-// instance, random stream, clock, departure cache and construction
-// workspace, made in this order from the solve settings. The clock starts
-// when it is made, so that the replication's construction counts against
-// its budget; everything is sized by the instance before the search starts.
+// instance, the thread team of its local searches, random stream, clock,
+// departure cache and construction workspace, made in this order from the
+// solve settings. The clock starts when it is made, so that the
+// replication's construction counts against its budget (the team's threads
+// are started before); everything is sized by the instance before the search
+// starts.
 
 #include "construction/construction_workspace.hpp"
 #include "evaluation/departure_cache.hpp"
@@ -11,6 +13,7 @@
 #include "instances/random_stream.hpp"
 #include "search/search_clock.hpp"
 #include "search/solve.hpp"
+#include "search/speculative_visits.hpp"
 
 namespace fsb {
 
@@ -18,14 +21,19 @@ struct replication_objects {
     // problem must outlive the objects.
     replication_objects(const instance& problem, const solve_settings& settings)
         : inst(problem),
+          ahead(problem, settings.form, settings.threads),
           rng(settings.seed),
-          clock(settings.clock, settings.budget, settings.cancel, settings.on_improvement),
+          clock(settings.clock, settings.budget, settings.cancel, settings.on_improvement, &ahead.team()),
           cache(problem, settings.form),
-          workspace(problem, cancellation(settings.cancel)) {}
+          workspace(problem, cancellation(settings.cancel)) {
+        if (ahead.team().short_of_threads() && settings.short_of_threads != nullptr)
+            settings.short_of_threads->store(true);
+    }
     replication_objects(const replication_objects&) = delete;
     replication_objects& operator=(const replication_objects&) = delete;
 
     const instance& inst;
+    speculative_visits ahead;
     random_stream rng;
     search_clock clock;
     departure_cache cache;

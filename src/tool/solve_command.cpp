@@ -1,5 +1,6 @@
 #include "tool/solve_command.hpp"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -8,6 +9,7 @@
 #include "experiment/text_format.hpp"
 #include "programs/program_table.hpp"
 #include "search/search_clock.hpp"
+#include "search/thread_team.hpp"
 #include "tool/command_failure.hpp"
 
 namespace fsb {
@@ -64,10 +66,16 @@ CLI::App* add_solve_command(CLI::App& fsb, solve_options& options) {
         ->type_name("N");
     command
         ->add_option("--clock", options.clock,
-                     "The clock of the time limit and the times: wall, or cpu for the CPU time of the search "
-                     "(default wall)")
+                     "The clock of the time limit and the times: wall, or cpu for the CPU time of the search, "
+                     "its --threads helpers' included (default wall)")
         ->check(CLI::IsMember({"wall", "cpu"}))
         ->type_name("CLOCK");
+    command
+        ->add_option("--threads", options.threads,
+                     "Threads of the local searches, the caller's included: they evaluate visits ahead and commit "
+                     "them in order, so under --iterations the result is that of one thread (default 1)")
+        ->check(CLI::Range(1, MAX_TEAM_SIZE))
+        ->type_name("T");
     command->add_flag("--sequence", options.sequence, "After the flowtime, the sequence's jobs on a line of their own");
     command
         ->add_option("--output-format", options.output_format,
@@ -102,7 +110,13 @@ int run_solve(const solve_options& options) {
                                                         : static_cast<double>(inst.machines()) * inst.jobs() * 100.0;
     settings.budget = search_budget{options.iterations, budget_ms};
     if (options.clock == "cpu") settings.clock = thread_cpu_milliseconds;
+    settings.threads = options.threads;
+    std::atomic<bool> short_of_threads{false};
+    settings.short_of_threads = &short_of_threads;
     const solve_result result = prog.search(values)(inst, settings);
+    if (short_of_threads.load())
+        std::fprintf(stderr, "fsb: warning: cannot start the helper threads of --threads %d; the search ran on one\n",
+                     options.threads);
 
     std::string jobs;
     for (std::size_t i = 0; i < result.sequence.size(); ++i)

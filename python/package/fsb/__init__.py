@@ -17,13 +17,14 @@ same result as the program's replication with that seed (PROGRAM
 
 from __future__ import annotations
 
+import warnings
 from typing import Callable, Dict, List, NamedTuple, Optional, Tuple
 
 import numpy as np
 import numpy.typing as npt
 
 from . import _fsb, plot  # noqa: F401  (fsb.plot)
-from ._checks import CLOCKS, _budget, _check_clock, _check_seed  # noqa: F401  (fsb.CLOCKS)
+from ._checks import CLOCKS, _budget, _check_clock, _check_seed, _check_threads  # noqa: F401  (fsb.CLOCKS)
 from ._fsb import Instance, evaluate, read_references
 from ._running_solves import RUNNING
 from .experiment import RunInterrupted, read_results, run
@@ -218,6 +219,7 @@ def solve(
     clock: str = "wall",
     on_improvement: Optional[Callable[[float, int, int], object]] = None,
     parameters: Optional[Dict[str, float]] = None,
+    threads: int = 1,
 ) -> Result:
     """Runs one replication of a program's search on an instance.
 
@@ -248,8 +250,9 @@ def solve(
         programs' own: machines x jobs x 100 ms. The budget counts the start
         solution's construction, and at least one iteration or pass runs.
     clock : {"wall", "cpu"}, default "wall"
-        A monotonic clock, or the CPU time of the thread running the search:
-        what time_limit and all times of the result are measured on.
+        A monotonic clock, or the CPU time of the thread running the search
+        (and of its helper threads): what time_limit and all times of the
+        result are measured on.
     on_improvement : callable, optional
         Called as on_improvement(elapsed, step, flowtime) for every
         improvement of the best (first the start solution), with the values
@@ -259,6 +262,12 @@ def solve(
         The program's parameters that differ from its defaults, by name as
         fsb.programs() lists them, e.g. {"largest-block": 8}: the same as
         the program's options (--largest-block 8).
+    threads : int, default 1
+        Threads of the local searches (1 to 256), the search's own
+        included: they evaluate visits ahead and commit them in order, so
+        with iterations the result is the same for every count; with a
+        time limit more steps fit in it. When the helper threads cannot be
+        started the search runs on one thread and a RuntimeWarning says so.
 
     Returns
     -------
@@ -286,18 +295,32 @@ def solve(
     """
     _check_clock(clock)
     seed_value = _check_seed(seed)
+    thread_count = _check_threads(threads)
     if on_improvement is not None and not callable(on_improvement):
         raise TypeError("on_improvement must be callable or None")
     count, limit_ms = _budget(instance, time_limit, iterations)
     cancellation = RUNNING.start()
     try:
-        sequence, flowtime, time_to_best, total_time, trace, _ = _fsb._solve(
-            instance, program, seed_value, count, limit_ms, clock == "cpu", on_improvement, parameters, cancellation
+        sequence, flowtime, time_to_best, total_time, trace, _, short_of_threads = _fsb._solve(
+            instance,
+            program,
+            seed_value,
+            count,
+            limit_ms,
+            clock == "cpu",
+            on_improvement,
+            parameters,
+            cancellation,
+            thread_count,
         )
     finally:
         interrupted = RUNNING.finish(cancellation)
     if interrupted:
         raise KeyboardInterrupt
+    if short_of_threads:
+        warnings.warn(
+            f"cannot start the helper threads of threads={thread_count}; the search ran on one", RuntimeWarning
+        )
     return Result(
         np.asarray(sequence, dtype=np.int32),
         flowtime,
