@@ -64,8 +64,8 @@ flowtime_t referenced_search(const job_t* reference, position_t n, job_t* seq, f
     return running_best;
 }
 
-// The same frame with its visits evaluated ahead: visit(member, seq, p,
-// running_best) is the scan of the job at p with the member's scratch, and
+// The same frame with its visits evaluated ahead: visit(ahead, member, seq,
+// p, running_best) is the scan of the job at p with the member's scratch, and
 // a round of the reference's next n visits ends at the first that finds a
 // move, which is then applied; the round that finds none is the n failures
 // in a row that end the search.
@@ -77,7 +77,7 @@ flowtime_t speculated_search(speculative_visits& ahead, const job_t* reference, 
     flowtime_t running_best = flowtime;
     position_t r = 0;
     const auto round = [&](visit_member& member, position_t k) {
-        return visit(member, seq, position_of(seq, reference[(r + k) % n]), running_best);
+        return visit(ahead, member, seq, position_of(seq, reference[(r + k) % n]), running_best);
     };
     for (;;) {
         if (cancel.requested()) return running_best;
@@ -99,23 +99,27 @@ bool speculating(const referenced_search_context& search) { return search.ahead 
 // A member's visit of the insertion search: its rows are the committed
 // sequence's for member.kept positions, and after the visit those of the
 // sequence without its job at p, whose first p rows are the sequence's.
-scan_choice member_insertion_visit(visit_member& member, const job_t* seq, position_t p, flowtime_t running_best) {
+scan_choice member_insertion_visit(speculative_visits&, visit_member& member, const job_t* seq, position_t p,
+                                   flowtime_t running_best) {
     const scan_choice found =
         job_insertion_scan(member.cache, member.partial.data(), seq, p, running_best, std::min(member.kept, p));
     member.kept = p;
     return found;
 }
 
-// A member's visit of the swap search: what its own failed visits proved
-// since the last committed move it leaves out (a subset of what the visits
-// one by one know, so no decision changes).
-scan_choice member_exchange_visit(visit_member& member, const job_t* seq, position_t p, flowtime_t running_best) {
+// A member's visit of the swap search: it leaves out what the round's failed
+// visits, before or after it, have proved so far. Each holds for the
+// round's sequence and running best, which every visit of the round sees,
+// so no decision changes.
+scan_choice member_exchange_visit(speculative_visits& ahead, visit_member& member, const job_t* seq, position_t p,
+                                  flowtime_t running_best) {
     const position_t n = member.cache.inst().jobs();
     if (member.kept < n) refresh_departure_prefix(member.cache, seq, member.kept, n);
     member.kept = n;
+    ahead.learn_failed_exchanges(member);
     const scan_choice found =
         prefix_exchange_scan(member.cache, seq, n, p, running_best, member.known_exchanges.data());
-    if (found.position < 0) member.known_exchanges[static_cast<std::size_t>(p)] = 1;
+    if (found.position < 0) ahead.tell_failed_exchange(p);
     return found;
 }
 

@@ -34,7 +34,7 @@ scan_choice apply_best_exchange(departure_cache& cache, job_t* seq, position_t p
 // random_position_order with its visits evaluated ahead: the call's draws
 // are taken first, as the visits would take them one by one, and a round of
 // the remaining positions ends at the first visit that finds a move, which
-// is then applied. visit(member, seq, pos, value) is the scan of pos with
+// is then applied. visit(ahead, member, seq, pos, value) is the scan of pos with
 // the member's scratch.
 template <typename Visit, typename Apply>
 flowtime_t speculated_position_order(random_order_search_context& search, job_t* seq, flowtime_t value, Visit visit,
@@ -48,7 +48,7 @@ flowtime_t speculated_position_order(random_order_search_context& search, job_t*
     ahead.begin_search();
     position_t done = 0;  // visits committed
     const auto round = [&](visit_member& member, position_t k) {
-        return visit(member, seq, positions[static_cast<std::size_t>(done + k)], value);
+        return visit(ahead, member, seq, positions[static_cast<std::size_t>(done + k)], value);
     };
     const cancellation cancel = search.cancel;
     while (done < n) {
@@ -67,20 +67,23 @@ flowtime_t speculated_position_order(random_order_search_context& search, job_t*
 // A member's insertion visit: its rows are those of seq without its job at
 // the last position it visited, the first min(kept, pos) of them this
 // reference's too.
-scan_choice member_move_visit(visit_member& member, const job_t* seq, position_t pos, flowtime_t current) {
+scan_choice member_move_visit(speculative_visits&, visit_member& member, const job_t* seq, position_t pos,
+                              flowtime_t current) {
     prepare_moves(member.cache, seq, pos, std::min(member.kept, pos));
     member.kept = pos;
     return prepared_insertion_scan(member.cache, seq, pos, pos, pos - 1, current);
 }
 
-// A member's swap visit, leaving out what its own failed visits proved since
-// the last committed move (a subset of what the visits one by one know).
-scan_choice member_exchange_visit(visit_member& member, const job_t* seq, position_t pos, flowtime_t current) {
+// A member's swap visit, leaving out what the round's failed visits have
+// proved so far (see the referenced swap search).
+scan_choice member_exchange_visit(speculative_visits& ahead, visit_member& member, const job_t* seq, position_t pos,
+                                  flowtime_t current) {
     const position_t n = member.cache.inst().jobs();
     if (member.kept < n) prepare_exchanges(member.cache, seq, member.kept);
     member.kept = n;
+    ahead.learn_failed_exchanges(member);
     const scan_choice found = prepared_exchange_scan(member.cache, seq, pos, current, member.known_exchanges.data());
-    if (found.position < 0) member.known_exchanges[static_cast<std::size_t>(pos)] = 1;
+    if (found.position < 0) ahead.tell_failed_exchange(pos);
     return found;
 }
 

@@ -53,6 +53,25 @@ public:
     // each member keeps at most that many rows, and no exchange is known.
     void note_move(position_t a, position_t b);
 
+    // A round's exchange visit at p found nothing: against the round's
+    // sequence and running best, every exchange with p is known to fail,
+    // whatever visit of the round asks (the state is the same for all of
+    // them). Any member may tell it during a round.
+    void tell_failed_exchange(position_t p) {
+        shared_known_[static_cast<std::size_t>(p / 64)].fetch_or(std::uint64_t{1} << (p % 64),
+                                                                 std::memory_order_relaxed);
+    }
+    // Sets member's known_exchanges bytes of what the round's visits have
+    // told so far (only the news: a word's bits it took before are kept).
+    void learn_failed_exchanges(visit_member& member) {
+        for (std::size_t w = 0; w < shared_known_.size(); ++w) {
+            std::uint64_t news = shared_known_[w].load(std::memory_order_relaxed) & ~member.learned_words[w];
+            member.learned_words[w] |= news;
+            for (; news != 0; news &= news - 1)
+                member.known_exchanges[w * 64 + static_cast<std::size_t>(__builtin_ctzll(news))] = 1;
+        }
+    }
+
     // Only when active(): evaluates visits 0..count-1 of a round, visit(member, index) giving
     // the scan of visit index against the committed state with that
     // member's scratch, and returns the first that found an improvement
@@ -87,6 +106,8 @@ public:
     }
 
 private:
+    void forget_exchanges();
+
     struct alignas(64) slot {
         position_t index;
         scan_choice found;
@@ -95,6 +116,8 @@ private:
     std::vector<visit_member> members_;
     std::vector<slot> slots_;
     std::vector<position_t> positions_;
+    // One bit per position, of exchanges known to fail in this round.
+    std::vector<std::atomic<std::uint64_t>> shared_known_;
     alignas(64) std::atomic<position_t> next_{0};
     alignas(64) std::atomic<position_t> lowest_{0};
 };
