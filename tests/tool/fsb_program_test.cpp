@@ -160,6 +160,9 @@ TEST_F(FsbProgram, SolveGivesTheProgramsReplication) {
             const fsb_run solved = fsb(words);
             EXPECT_EQ(solved.status, 0) << solved.err;
             EXPECT_EQ(solved.out, row.at("flowtime") + "\n" + row.at("permutation") + "\n");
+            // The local searches' threads change nothing.
+            words.insert(words.end(), {"--threads", "3"});
+            EXPECT_EQ(fsb(words).out, solved.out);
         }
     }
     const fsb_run json = fsb({"solve", "tosken", "--instances", "0", "--iterations", "2", "--largest-block", "5",
@@ -461,6 +464,9 @@ INSTANTIATE_TEST_SUITE_P(
         refusal{"solve_parameter_of_another",
                 {"solve", "varnel", "--instances", "0", "--largest-block", "3"},
                 "The following arguments were not expected: 3 --largest-block"},
+        refusal{"solve_no_threads",
+                {"solve", "tosken", "--instances", "0", "--threads", "0"},
+                "--threads: Value 0 not in range 1 to 256"},
         refusal{"solve_both_budgets",
                 {"solve", "tosken", "--instances", "0", "--iterations", "2", "--time-limit", "1"},
                 "--time-limit excludes --iterations"},
