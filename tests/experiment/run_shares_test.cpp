@@ -65,30 +65,22 @@ TEST(RunShares, TheDryRunPlanGivesEachSharesBudgetAndTheChosenSharesPairs) {
     EXPECT_EQ(share_plan(plan, options),
               "tosken --dry-run: 4 replications in 1 share; nothing is run\n"
               "share 1/1: 4 replications, weight 20200, 7 iterations each (no time to expect)\n");
-}
 
-// --jobs J --threads T: J x T cores. On the wall clock a replication takes
-// its budget whatever its threads; a CPU budget is shared by them, so at
-// best it takes its budget over T.
-TEST(RunShares, TheDryRunCountsTheThreadsOfEachReplication) {
-    bool selected[INSTANCE_COUNT] = {};
-    selected[110] = true;  // 500 x 20: 1000 s
-    const experiment_instances instances = experiment_instances::benchmark(selected);
-    const experiment_plan plan = plan_of(instances, 2);
-    experiment_options options = default_options();
-    options.program_name = "varnel";
-    options.jobs = 2;
+    // --jobs J --threads T: J x T cores. On the wall clock a replication
+    // takes its budget whatever its threads; a CPU budget is shared by them,
+    // so at best it takes its budget over T.
+    options.iterations = 0;
     options.threads = 4;
     EXPECT_EQ(share_plan(plan, options),
-              "varnel --dry-run: 2 replications in 1 share; nothing is run\n"
+              "tosken --dry-run: 4 replications in 1 share; nothing is run\n"
               "each share uses 2 x 4 = 8 cores (--jobs x --threads)\n"
-              "share 1/1: 2 replications, weight 20000, time budget 0h 33m 20s, expected wall time about 0h 16m 40s\n");
+              "share 1/1: 4 replications, weight 20200, time budget 0h 33m 40s, expected wall time about 0h 16m 50s\n");
     options.clock = budget_clock::cpu;
     EXPECT_EQ(share_plan(plan, options),
-              "varnel --dry-run: 2 replications in 1 share; nothing is run\n"
+              "tosken --dry-run: 4 replications in 1 share; nothing is run\n"
               "each share uses 2 x 4 = 8 cores (--jobs x --threads); a CPU budget counts every thread of its "
               "replication, so the wall times below are the shortest, with every thread busy throughout\n"
-              "share 1/1: 2 replications, weight 20000, time budget 0h 33m 20s, expected wall time about 0h 04m 10s\n");
+              "share 1/1: 4 replications, weight 20200, time budget 0h 33m 40s, expected wall time about 0h 04m 13s\n");
 }
 
 // More shares than pairs: each pair has a share of its own, in the order
