@@ -140,6 +140,20 @@ TEST(ParallelRun, AThreadThatCannotStartIsReportedOnceAndTheRunEndsCleanly) {
     }
 }
 
+// Each worker's replication runs on --threads threads: J x T count against
+// the hardware.
+TEST(ParallelRun, TheThreadsOfEachWorkerCountAgainstTheHardware) {
+    const unsigned hardware_threads = std::thread::hardware_concurrency();
+    if (hardware_threads == 0 || hardware_threads >= 2 * 200) GTEST_SKIP() << "needs fewer than 400 hardware threads";
+    scratch_directory scratch;
+    const run_output run =
+        run_in(scratch, "out",
+               {"--instances", "0", "--replications", "2", "--iterations", "1", "--jobs", "2", "--threads", "200"});
+    EXPECT_EQ(run.run.status, 0);
+    EXPECT_EQ(run.run.err, "tosken: warning: --jobs 2 x --threads 200 exceeds the " + std::to_string(hardware_threads) +
+                               " hardware threads; with wall-clock budgets each replication then gets less CPU\n");
+}
+
 // A replication whose helper threads did not start runs on one thread and
 // says so through its settings: the run says it once, whatever the number
 // of such replications, and its output is that of a run without threads.
