@@ -14,7 +14,7 @@
 #include "experiment/parameter_options.hpp"
 #include "experiment/run_shares.hpp"
 #include "instances/instance_file.hpp"
-#include "search/thread_team.hpp"
+#include "evaluation/thread_team.hpp"
 
 namespace fsb {
 

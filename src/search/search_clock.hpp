@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "search/thread_team.hpp"
+#include "evaluation/thread_team.hpp"
 #include "types.hpp"
 
 namespace fsb {

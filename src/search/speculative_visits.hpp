@@ -17,8 +17,8 @@
 
 #include "evaluation/candidate_scans.hpp"
 #include "evaluation/evaluation_form.hpp"
+#include "evaluation/thread_team.hpp"
 #include "instances/instance.hpp"
-#include "search/thread_team.hpp"
 #include "search/visit_member.hpp"
 #include "types.hpp"
 
@@ -41,6 +41,7 @@ public:
 
     bool active() const { return team_.size() > 1; }
     const thread_team& team() const { return team_; }
+    thread_team& team() { return team_; }
     int members() const { return team_.size(); }
     visit_member& member(int m) { return members_[static_cast<std::size_t>(m)]; }
     // Room for a round's visiting positions drawn ahead, jobs() entries

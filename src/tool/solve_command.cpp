@@ -9,7 +9,7 @@
 #include "experiment/text_format.hpp"
 #include "programs/program_table.hpp"
 #include "search/search_clock.hpp"
-#include "search/thread_team.hpp"
+#include "evaluation/thread_team.hpp"
 #include "tool/command_failure.hpp"
 
 namespace fsb {

@@ -1,7 +1,8 @@
 // Every program on several threads: with an iteration budget the local
-// searches' threads change no decision, so the result and every improvement
-// of the trace are those of one thread, in every evaluation form; a token
-// set while the threads work ends the search.
+// searches' and the multi-start construction's threads change no decision,
+// so the result and every improvement of the trace are those of one thread,
+// in every evaluation form; a token set while the threads work ends the
+// search.
 
 #include <gtest/gtest.h>
 
@@ -72,19 +73,28 @@ TEST_P(ThreadCounts, TheResultAndTraceAreThoseOfOneThread) {
     }
 }
 
-TEST_P(ThreadCounts, ATokenSetDuringTheSearchEndsIt) {
+TEST_P(ThreadCounts, ATokenEndsTheSearchWhereverItIs) {
     const program& entry = table_program(GetParam());
-    std::atomic<bool> stop{false};
-    solve_settings settings;
-    settings.budget = {1000000, 0.0};
-    settings.threads = 4;
-    settings.cancel = &stop;
-    // Set at the start of the search, after the construction: the local
-    // searches that follow see it between their rounds.
-    settings.on_improvement = [&stop](const improvement&) { stop.store(true); };
-    const solve_result result = entry.search(entry.defaults())(instance::benchmark(80), settings);
-    EXPECT_TRUE(result.cancelled);
-    EXPECT_EQ(result.sequence.size(), 100u);
+    // Set before the start, the token ends the construction, whose starts
+    // run side by side, and nothing is reported; set at the start of the
+    // search (after the construction), the local searches that follow see it
+    // between their rounds.
+    for (const bool before_start : {true, false}) {
+        std::atomic<bool> stop{before_start};
+        int reported = 0;
+        solve_settings settings;
+        settings.budget = {1000000, 0.0};
+        settings.threads = 4;
+        settings.cancel = &stop;
+        settings.on_improvement = [&stop, &reported](const improvement&) {
+            ++reported;
+            stop.store(true);
+        };
+        const solve_result result = entry.search(entry.defaults())(instance::benchmark(80), settings);
+        EXPECT_TRUE(result.cancelled) << before_start;
+        EXPECT_EQ(reported, before_start ? 0 : 1) << before_start;
+        EXPECT_EQ(result.sequence.size(), 100u) << before_start;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProgram, ThreadCounts, ::testing::ValuesIn(table_program_names()));

@@ -16,7 +16,7 @@
 
 #include "evaluation/evaluation_form.hpp"
 #include "search/search_clock.hpp"
-#include "search/thread_team.hpp"
+#include "evaluation/thread_team.hpp"
 #include "support/instance_fixtures.hpp"
 
 namespace fsb {

@@ -1,4 +1,4 @@
-#include "search/thread_team.hpp"
+#include "evaluation/thread_team.hpp"
 
 #include <pthread.h>
 
