@@ -147,8 +147,8 @@ command_line_outcome parse_command_line(int argc, char** argv, const program& pr
         ->type_name("N");
     app.add_option(
            "--threads", options.threads,
-           "Threads of each replication's local searches, its own included, which evaluate visits ahead and "
-           "commit them in order: under --iterations the output is that of one thread, with a clock more "
+           "Threads of each replication's local searches and start construction, its own included, which "
+           "evaluate visits ahead and commit them in order: under --iterations the output is that of one thread, with a clock more "
            "steps fit the budget (under --clock cpu the helpers' CPU time counts); --jobs J --threads T uses J x T "
            "cores; like --jobs, not recorded in the rows (default 1)")
         ->transform(DECIMAL_COUNT)

@@ -72,7 +72,7 @@ CLI::App* add_solve_command(CLI::App& fsb, solve_options& options) {
         ->type_name("CLOCK");
     command
         ->add_option("--threads", options.threads,
-                     "Threads of the local searches, the caller's included: they evaluate visits ahead and commit "
+                     "Threads of the local searches and the start construction, the caller's included: they evaluate visits ahead and commit "
                      "them in order, so under --iterations the result is that of one thread (default 1)")
         ->check(CLI::Range(1, MAX_TEAM_SIZE))
         ->type_name("T");

@@ -263,11 +263,12 @@ def solve(
         fsb.programs() lists them, e.g. {"largest-block": 8}: the same as
         the program's options (--largest-block 8).
     threads : int, default 1
-        Threads of the local searches (1 to 256), the search's own
-        included: they evaluate visits ahead and commit them in order, so
-        with iterations the result is the same for every count; with a
-        time limit more steps fit in it. When the helper threads cannot be
-        started the search runs on one thread and a RuntimeWarning says so.
+        Threads of the local searches and the start construction (1 to
+        256), the search's own included: they evaluate visits ahead and
+        commit them in order, so with iterations the result is the same for
+        every count; with a time limit more steps fit in it. When the helper
+        threads cannot be started the search runs on one thread and a
+        RuntimeWarning says so.
 
     Returns
     -------
