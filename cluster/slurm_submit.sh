@@ -3,8 +3,11 @@
 # and a merge job that summarizes their rows into the files of one run.
 #
 #   cluster/slurm_submit.sh PROGRAM --shares K --output-dir DIR [--partition P]
-#       [--slurm-time H:MM:SS] [--cpus-per-task C] [--signal-ahead S] [--traces]
-#       -- [program options]
+#       [--slurm-time H:MM:SS] [--cpus-per-task C] [--threads T] [--signal-ahead S]
+#       [--traces] -- [program options]
+#
+# A task runs C / T replications side by side (--jobs), each with T threads
+# in its local searches (--threads; C a multiple of T, default T = 1).
 #
 # Array task I runs share I of K with --results DIR/rows/share-I.csv
 # --resume, so a task that is requeued or submitted again runs only what its
@@ -21,7 +24,7 @@
 set -euo pipefail
 
 usage() {
-    sed -n '4,6p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '4,7p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 }
 
@@ -31,7 +34,7 @@ fail() {
 }
 
 [ $# -ge 1 ] || usage
-case "$1" in -h | --help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;; esac
+case "$1" in -h | --help) sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;; esac
 program=$1
 shift
 program_path=$(command -v -- "$program" || true)
@@ -39,7 +42,7 @@ program_path=$(command -v -- "$program" || true)
 program_path=$(realpath -- "$program_path")
 program_name=$(basename -- "$program_path")
 
-shares="" output_dir="" partition="" slurm_time="" cpus=1 signal_ahead=300 traces=no
+shares="" output_dir="" partition="" slurm_time="" cpus=1 threads=1 signal_ahead=300 traces=no
 while [ $# -gt 0 ]; do
     case "$1" in
         --shares) shares=${2-}; shift 2 || usage ;;
@@ -47,6 +50,7 @@ while [ $# -gt 0 ]; do
         --partition) partition=${2-}; shift 2 || usage ;;
         --slurm-time) slurm_time=${2-}; shift 2 || usage ;;
         --cpus-per-task) cpus=${2-}; shift 2 || usage ;;
+        --threads) threads=${2-}; shift 2 || usage ;;
         --signal-ahead) signal_ahead=${2-}; shift 2 || usage ;;
         --traces) traces=yes; shift ;;
         --) shift; break ;;
@@ -58,6 +62,8 @@ program_options=("$@")
 [[ "$shares" =~ ^[1-9][0-9]*$ ]] || fail "--shares: expected a positive whole number, not '$shares'"
 [ -n "$output_dir" ] || fail "--output-dir is needed"
 [[ "$cpus" =~ ^[1-9][0-9]*$ ]] || fail "--cpus-per-task: expected a positive whole number, not '$cpus'"
+[[ "$threads" =~ ^[1-9][0-9]*$ ]] || fail "--threads: expected a positive whole number, not '$threads'"
+[ $((cpus % threads)) -eq 0 ] || fail "--cpus-per-task $cpus is not a multiple of --threads $threads"
 [[ "$signal_ahead" =~ ^[0-9]+$ ]] || fail "--signal-ahead: expected seconds, not '$signal_ahead'"
 if [ -n "$slurm_time" ] && ! [[ "$slurm_time" =~ ^([0-9]+-)?[0-9]+(:[0-5][0-9]){0,2}$ ]]; then
     fail "--slurm-time: expected H:MM:SS (or D-H:MM:SS), not '$slurm_time'"
@@ -72,13 +78,18 @@ for word in "${program_options[@]}"; do
             fail "${word%%=*} is set by the script for every share; leave it out of the program options" ;;
         --clock | --clock=*) has_clock=yes ;;
         --jobs | --jobs=*) has_jobs=yes ;;
+        --threads | --threads=*)
+            fail "--threads goes before --: the script takes it into account for the replications side by side" ;;
     esac
 done
 # A node's cores may be shared with other jobs: CPU time is what a share
 # gets of them, so it is the fair budget unless the options name a clock.
 [ "$has_clock" = yes ] || program_options+=(--clock cpu)
-# A share runs as many replications side by side as it has cores.
-if [ "$cpus" -gt 1 ] && [ "$has_jobs" = no ]; then program_options+=(--jobs "$cpus"); fi
+# A share runs as many replications side by side as it has cores for, T
+# cores each.
+side_by_side=$((cpus / threads))
+if [ "$side_by_side" -gt 1 ] && [ "$has_jobs" = no ]; then program_options+=(--jobs "$side_by_side"); fi
+if [ "$threads" -gt 1 ]; then program_options+=(--threads "$threads"); fi
 
 # The options a summary takes: the run's instances and replications.
 summary_options=()

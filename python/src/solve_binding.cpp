@@ -124,7 +124,7 @@ py::object improvement_tuple(const improvement& found) {
 
 py::tuple solve_in_thread(const instance& inst, const py::object& program, std::uint32_t seed, std::int32_t iterations,
                           double time_limit_ms, bool cpu_clock, const py::object& on_improvement,
-                          const py::object& parameters, solve_cancellation& cancellation) {
+                          const py::object& parameters, solve_cancellation& cancellation, int threads) {
     chosen_program chosen(program);
     const replication_search search =
         chosen.search(values_of(&chosen.entry(), chosen.name(), parameters), cancellation);
@@ -135,6 +135,9 @@ py::tuple solve_in_thread(const instance& inst, const py::object& program, std::
     settings.budget = search_budget{iterations, time_limit_ms};
     if (cpu_clock) settings.clock = thread_cpu_milliseconds;
     settings.cancel = &cancel;
+    settings.threads = threads;
+    std::atomic<bool> short_of_threads{false};
+    settings.short_of_threads = &short_of_threads;
     settings.on_improvement = [&mailbox](const improvement& found) { mailbox.post(found); };
 
     // The whole solve on the microsecond form of its clock, read in the search's thread (the CPU
@@ -175,7 +178,7 @@ py::tuple solve_in_thread(const instance& inst, const py::object& program, std::
     py::list sequence;
     for (const job_t job : result.sequence) sequence.append(job);
     return py::make_tuple(sequence, result.flowtime, seconds_of(best_us), seconds_of(total_us), trace, result.cancelled,
-                          result.steps);
+                          result.steps, short_of_threads.load());
 }
 
 }  // namespace
@@ -189,9 +192,9 @@ void bind_solve(py::module_& module) {
         .def_property_readonly("cancelled", [](const solve_cancellation& self) { return self.flag.load(); });
     module.def("_solve", &solve_in_thread, py::arg("instance"), py::arg("program"), py::arg("seed"),
                py::arg("iterations"), py::arg("time_limit_ms"), py::arg("cpu_clock"), py::arg("on_improvement"),
-               py::arg("parameters"), py::arg("cancellation"),
+               py::arg("parameters"), py::arg("cancellation"), py::arg("threads"),
                "One replication of a program's search; use fsb.solve. Returns (sequence, flowtime, time_to_best_s, "
-               "total_time_s, trace, cancelled, steps).");
+               "total_time_s, trace, cancelled, steps, short_of_threads).");
     module.def("_programs", &program_list, "The program table; use fsb.programs.");
     module.attr("_DEFAULT_TIME_FACTOR") = DEFAULT_TIME_FACTOR;
     module.def("_default_budget_ms", &default_budget_ms, py::arg("instance"),

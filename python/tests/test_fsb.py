@@ -104,6 +104,23 @@ def test_solve_gives_the_programs_replication_on_a_benchmark_instance(program, t
     flowtime, sequence = run_program(program, tmp_path, "--instances", "80", "--iterations", "3")
     result = fsb.solve(fsb.Instance.benchmark(80), program, seed=100, iterations=3)
     assert (result.flowtime, result.sequence.tolist()) == (flowtime, sequence)
+    # Its local searches' threads change no decision.
+    threaded = fsb.solve(fsb.Instance.benchmark(80), program, seed=100, iterations=3, threads=3)
+    assert (threaded.flowtime, threaded.sequence.tolist()) == (flowtime, sequence)
+    assert [entry[1:] for entry in threaded.trace] == [entry[1:] for entry in result.trace]
+
+
+@pytest.mark.parametrize(
+    "threads, error, message",
+    [
+        (0, ValueError, r"^threads must be from 1 to 256, not 0$"),
+        (257, ValueError, r"^threads must be from 1 to 256, not 257$"),
+        (2.0, TypeError, r"integer"),
+    ],
+)
+def test_bad_thread_counts(threads, error, message):
+    with pytest.raises(error, match=message):
+        fsb.solve(fsb.Instance.benchmark(0), "tosken", iterations=1, threads=threads)
 
 
 @pytest.mark.parametrize(

@@ -58,7 +58,7 @@ void block_insertion_search(tosken_context& ctx) {
 
 void tosken_replication(tosken_context& ctx) {
     ctx.current.build([&ctx](job_t* out) {
-        return multi_start_construction(ctx.cache, ctx.workspace, ctx.params.greedy_weight, out);
+        return multi_start_construction(ctx.cache, ctx.workspace, ctx.params.greedy_weight, out, &ctx.starts);
     });
     std::copy(ctx.current.sequence().begin(), ctx.current.sequence().end(), ctx.reference_sequence.begin());
     block_insertion_search(ctx);

@@ -16,6 +16,7 @@
 #include "evaluation/candidate_scans.hpp"
 #include "evaluation/departure_cache.hpp"
 #include "instances/random_stream.hpp"
+#include "search/speculative_visits.hpp"
 #include "types.hpp"
 
 namespace fsb {
@@ -23,17 +24,21 @@ namespace fsb {
 // What the referenced searches of one replication work with: its departure
 // cache, the visiting order (jobs() jobs, read only, owned by the caller)
 // and room for a sequence without its visited job, sized by the cache's
-// instance.
+// instance; and the replication's speculation, when its visits may be
+// evaluated ahead on more threads (null or inactive: one by one).
 struct referenced_search_context {
-    referenced_search_context(departure_cache& rows, const job_t* order, cancellation token = {})
+    referenced_search_context(departure_cache& rows, const job_t* order, cancellation token = {},
+                              speculative_visits* speculation = nullptr)
         : cache(rows),
           reference(order),
           cancel(token),
+          ahead(speculation),
           partial(static_cast<std::size_t>(rows.inst().jobs())),
           known_exchanges(static_cast<std::size_t>(rows.inst().jobs())) {}
     departure_cache& cache;
     const job_t* reference;
     cancellation cancel;  // ends a search between two visits
+    speculative_visits* ahead;
     std::vector<job_t> partial;
     // Per position of the sequence: visited by the swap search since its
     // last exchange, so that every exchange with it is known to fail.

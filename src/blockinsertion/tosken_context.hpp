@@ -26,7 +26,7 @@ struct tosken_context : replication_objects {
         : replication_objects(problem, settings),
           params(checked_parameters<tosken_parameters>(chosen, tosken_declarations)),
           reference_sequence(sequence_storage(problem)),
-          local_search(cache, reference_sequence.data(), cancellation(settings.cancel)),
+          local_search(cache, reference_sequence.data(), cancellation(settings.cancel), &ahead),
           current(inst),
           incumbent(inst),
           candidate_sequence(sequence_storage(problem)) {}

@@ -22,6 +22,55 @@ void copy_sequence(const job_t* from, job_t* to, position_t length) {
     for (position_t i = 0; i < length; ++i) to[i] = from[i];
 }
 
+position_t start_count(position_t n) { return n <= ALL_STARTS_MAX_JOBS ? n : STARTS_FOR_LARGE_INSTANCES; }
+
+// Starts m, m + T, m + 2T, ... of the team's T members: each keeps the
+// best of its own starts, the earliest of equal ones, as the starts one by
+// one would; the earliest of the members' equal bests is then theirs.
+flowtime_t starts_side_by_side(start_members& members, const job_t* ordering, double greedy_weight, position_t n,
+                               job_t* dest) {
+    const position_t starts = start_count(n);
+    const int team_size = members.size();
+    auto build = [&members, ordering, greedy_weight, n, starts, team_size](int m) {
+        start_members::member& own = members.at(m);
+        own.value = NO_VALUE;
+        own.cancelled = false;
+        for (position_t s = m; s < starts; s += team_size) {
+            job_t* const greedy = own.workspace.built();
+            job_t* const reinserted = own.workspace.reinserted();
+            const flowtime_t g = greedy_from_first_job(own.cache, own.workspace, greedy_weight, ordering, greedy, s);
+            if (own.workspace.cancelled()) {
+                own.cancelled = true;
+                return;
+            }
+            const flowtime_t r = reinsert_tail(own.cache, greedy, reinserted);
+            const job_t* start_sequence = g < r ? greedy : reinserted;
+            const flowtime_t value = g < r ? g : r;
+            if (value < own.value) {
+                copy_sequence(start_sequence, own.best.data(), n);
+                own.value = value;
+                own.start = s;
+            }
+        }
+    };
+    members.team().run(build);
+    const start_members::member* best = nullptr;
+    for (int m = 0; m < team_size; ++m) {
+        const start_members::member& own = members.at(m);
+        // Stopped: a permutation for dest, whatever its value; the
+        // replication is dropped.
+        if (own.cancelled) {
+            copy_sequence(ordering, dest, n);
+            return NO_VALUE;
+        }
+        if (own.value == NO_VALUE) continue;  // a member without a start
+        if (best == nullptr || own.value < best->value || (own.value == best->value && own.start < best->start))
+            best = &own;
+    }
+    copy_sequence(best->best.data(), dest, n);
+    return best->value;
+}
+
 }  // namespace
 
 flowtime_t reinsert_tail(departure_cache& cache, const job_t* src, job_t* dst) {
@@ -55,11 +104,12 @@ flowtime_t reinsert_tail(departure_cache& cache, const job_t* src, job_t* dst) {
 }
 
 flowtime_t multi_start_construction(departure_cache& cache, construction_workspace& workspace, double greedy_weight,
-                                    job_t* dest) {
+                                    job_t* dest, start_members* members) {
     const position_t n = cache.inst().jobs();
     job_t* const ordering = workspace.ordering();
     build_job_ordering(cache.inst(), workspace, ordering_variant::plain, ordering);
-    const position_t starts = n <= ALL_STARTS_MAX_JOBS ? n : STARTS_FOR_LARGE_INSTANCES;
+    if (members != nullptr && members->active()) return starts_side_by_side(*members, ordering, greedy_weight, n, dest);
+    const position_t starts = start_count(n);
 
     job_t* const greedy = workspace.built();
     job_t* const reinserted = workspace.reinserted();

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "evaluation/thread_team.hpp"
 #include "experiment/decimal_number.hpp"
 #include "experiment/instance_list.hpp"
 #include "experiment/option_checks.hpp"
@@ -116,7 +117,8 @@ void add_budget_options(CLI::App& app, experiment_options& options) {
                options.clock = name == "cpu" ? budget_clock::cpu : budget_clock::wall;
            },
            "The clock of every budget and measured time: wall, or cpu for the CPU time of the thread running the "
-           "replication, the same for every replication however many run side by side (default wall)")
+           "replication (and of its --threads helpers, so that work done ahead is paid for), the same for every "
+           "replication however many run side by side (default wall)")
         ->check(one_of({"wall", "cpu"}))
         ->type_name("CLOCK");
     app.add_flag_callback(
@@ -134,6 +136,16 @@ void add_output_options(CLI::App& app, experiment_options& options) {
         ->transform(decimal_count())
         ->check(whole_number_range(1, std::numeric_limits<int>::max()))
         ->type_name("N");
+    app.add_option(
+           "--threads", options.threads,
+           "Threads of each replication's local searches and start construction, its own included, which "
+           "evaluate visits ahead and commit them in order: under --iterations the output is that of one thread, with "
+           "a clock more "
+           "steps fit the budget (under --clock cpu the helpers' CPU time counts); --jobs J --threads T uses J x T "
+           "cores; like --jobs, not recorded in the rows (default 1)")
+        ->transform(decimal_count())
+        ->check(whole_number_range(1, MAX_TEAM_SIZE))
+        ->type_name("T");
     CLI::Option* results =
         app.add_option("--results", options.results_file,
                        "Append one CSV row per replication to FILE the moment it finishes (header when the file is new "
@@ -162,8 +174,9 @@ void add_summary_and_parameter_options(CLI::App& app, const program& prog, exper
             ->expected(1, std::numeric_limits<int>::max());
     // A summary takes the run's instances and replications, to name the
     // pairs of the run no row holds; every other run option is refused.
-    std::vector<std::string> run_options = {"--time-factor", "--iterations", "--jobs",       "--results", "--trace",
-                                            "--clock",       "--resume",     "--first-seed", "--share",   "--dry-run"};
+    std::vector<std::string> run_options = {"--time-factor", "--iterations", "--jobs",   "--threads",
+                                            "--results",     "--trace",      "--clock",  "--resume",
+                                            "--first-seed",  "--share",      "--dry-run"};
     for (const std::string& option : add_parameter_options(app, prog, options.parameters))
         run_options.push_back(option);
     for (const std::string& run_option : run_options) summarize->excludes(app.get_option(run_option));

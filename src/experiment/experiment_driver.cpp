@@ -121,6 +121,11 @@ void work(run_board& board, experiment_run& run, std::size_t worker) {
                                  memory ? "the memory its parameters ask for is not to be had" : failure.what());
                 run.cancel.store(true);
             }
+            if (run.short_of_threads.load() && !run.short_of_threads_told.exchange(true))
+                std::fprintf(stderr,
+                             "%s: cannot start the helper threads of --threads %d; the replications go on with one "
+                             "thread each\n",
+                             run.options.program_name.c_str(), run.options.threads);
             if (completed && traced) check_trace_end(run, trace, board.records[i]);
             if (completed && run.log) run.log->write(board.records[i], trace);
         }
@@ -175,7 +180,15 @@ progress_snapshot snapshot_of(const run_board& board, const experiment_options& 
 // than there are replications to run.
 void warn_of_oversubscription(const experiment_options& options, std::size_t worker_count) {
     const unsigned hardware_threads = std::thread::hardware_concurrency();
-    if (hardware_threads != 0 && worker_count > hardware_threads)
+    if (hardware_threads == 0) return;
+    if (options.threads > 1 && worker_count * static_cast<std::size_t>(options.threads) > hardware_threads) {
+        std::fprintf(stderr,
+                     "%s: warning: --jobs %zu x --threads %d exceeds the %u hardware threads; with wall-clock "
+                     "budgets each replication then gets less CPU\n",
+                     options.program_name.c_str(), worker_count, options.threads, hardware_threads);
+        return;
+    }
+    if (worker_count > hardware_threads)
         std::fprintf(stderr,
                      "%s: warning: --jobs %d exceeds the %u hardware threads; with wall-clock budgets each "
                      "replication then gets less CPU\n",
@@ -304,6 +317,8 @@ bool run_planned_replication(const experiment_run& run, const numbered_instance&
     settings.clock = run.clock;
     settings.form = run.options.form;
     settings.cancel = &run.cancel;
+    settings.threads = run.options.threads;
+    settings.short_of_threads = &run.short_of_threads;
     if (trace != nullptr) {
         trace->clear();
         settings.on_improvement = [trace](const improvement& found) { trace->push_back(found); };

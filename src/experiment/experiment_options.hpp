@@ -39,6 +39,7 @@ struct experiment_options {
     budget_clock clock = budget_clock::wall;              // --clock wall|cpu
     std::string output_dir = ".";                         // --output-dir DIR, created if missing
     int jobs = 1;                                         // --jobs N >= 1 worker threads
+    int threads = 1;                                      // --threads T >= 1 per replication's local searches
     std::string results_file;                             // --results FILE, empty = none
     bool resume = false;                                  // --resume: run only what the results file lacks
     std::string trace_file;                               // --trace FILE, empty = none

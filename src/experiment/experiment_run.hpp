@@ -76,6 +76,11 @@ public:
     // Set once a search has thrown (it could not run as asked): the run
     // then stops like an interrupted one, but fails with status 1.
     std::atomic<bool> search_failed{false};
+    // Set by a replication whose helper threads (--threads) could not be
+    // started, and once it is told; written by the replications, never read
+    // by a search.
+    mutable std::atomic<bool> short_of_threads{false};
+    std::atomic<bool> short_of_threads_told{false};
     // The words of the command that started the run, for the command that
     // resumes it.
     std::vector<std::string> command;

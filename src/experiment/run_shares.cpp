@@ -73,6 +73,13 @@ std::string share_plan(const experiment_plan& plan, const experiment_options& op
     std::string text;
     append_format(text, "%s --dry-run: %zu replications in %d share%s; nothing is run\n", options.program_name.c_str(),
                   tasks.size(), shares, shares == 1 ? "" : "s");
+    if (options.threads > 1)
+        append_format(text, "each share uses %d x %d = %d cores (--jobs x --threads)%s\n", options.jobs,
+                      options.threads, options.jobs * options.threads,
+                      options.clock == budget_clock::cpu
+                          ? "; a CPU budget counts every thread of its replication, so the wall times below are "
+                            "the shortest, with every thread busy throughout"
+                          : "");
     for (int k = 0; k < shares; ++k) {
         const share_total total =
             static_cast<std::size_t>(k) < totals.size() ? totals[static_cast<std::size_t>(k)] : share_total{};
@@ -83,8 +90,11 @@ std::string share_plan(const experiment_plan& plan, const experiment_options& op
             continue;
         }
         // The workers share the replications, but none is shorter than its
-        // longest replication.
-        const double wall_ms = std::max(total.budget_ms / static_cast<double>(options.jobs), total.longest_ms);
+        // longest replication. A CPU budget is spent by all the threads of
+        // a replication: at best its wall time is the budget over them.
+        const double threads = options.clock == budget_clock::cpu ? static_cast<double>(options.threads) : 1.0;
+        const double wall_ms =
+            std::max(total.budget_ms / static_cast<double>(options.jobs), total.longest_ms) / threads;
         text += "time budget " + duration_text(total.budget_ms) + ", expected wall time about " +
                 duration_text(wall_ms) + "\n";
     }

@@ -35,6 +35,35 @@ void by_decreasing_total_time(const instance& inst, job_t* out) {
     std::stable_sort(out, out + n, [&total](job_t a, job_t b) { return total(a) > total(b); });
 }
 
+// The visits of one round of the local search evaluated ahead (the round's
+// order already drawn): a run of the remaining visits ends at the first
+// that finds a move, which is then applied. Returns the value of seq on
+// return; improved tells whether a move was made.
+flowtime_t speculated_round(ig_context& ctx, job_t* seq, flowtime_t value, bool& improved) {
+    const position_t n = ctx.inst.jobs();
+    const job_t* const order = ctx.order.data();
+    position_t done = 0;  // visits committed
+    const auto round = [&](visit_member& member, position_t k) {
+        const job_t job = order[done + k];
+        const position_t at = static_cast<position_t>(std::find(seq, seq + n, job) - seq);
+        sequence_without(seq, n, at, member.partial.data());
+        build_departure_prefix(member.cache, member.partial.data(), n - 1);
+        return prefix_insertion_scan(member.cache, member.partial.data(), n - 1, &job, 1, -1, -1, value);
+    };
+    while (done < n) {
+        if (ctx.clock.cancelled()) return value;
+        const first_improvement first =
+            ctx.ahead.first_success(n - done, round, [&ctx] { return ctx.clock.cancelled(); });
+        if (ctx.clock.cancelled() || first.index == n - done) return value;
+        const job_t job = order[done + first.index];
+        move_job(seq, static_cast<position_t>(std::find(seq, seq + n, job) - seq), first.found.position);
+        value = first.found.flowtime;
+        improved = true;
+        done += first.index + 1;
+    }
+    return value;
+}
+
 }  // namespace
 
 flowtime_t insert_at_best_position(ig_context& ctx, job_t* seq, position_t length, job_t job) {
@@ -59,6 +88,11 @@ flowtime_t insertion_local_search(ig_context& ctx, job_t* seq, flowtime_t value)
         std::iota(order, order + n, job_t{0});
         for (position_t i = n - 1; i >= 1; --i) std::swap(order[i], order[ctx.rng.draw() % (i + 1)]);
         if (n < 2) break;  // one job: its only place is its own
+        if (ctx.ahead.active()) {
+            value = speculated_round(ctx, seq, value, improved);
+            if (ctx.clock.cancelled()) return value;
+            continue;
+        }
         for (position_t v = 0; v < n; ++v) {
             // Only the token is tested inside an iteration, never the budget.
             if (ctx.clock.cancelled()) return value;

@@ -13,7 +13,7 @@ void init_population(varnel_context& ctx) {
     const position_t n = ctx.inst.jobs();
     population& members = ctx.members;
     members.flowtime(0) =
-        multi_start_construction(ctx.cache, ctx.workspace, ctx.params.greedy_weight, members.member(0));
+        multi_start_construction(ctx.cache, ctx.workspace, ctx.params.greedy_weight, members.member(0), &ctx.starts);
     sort_key* keys = ctx.member_keys.data();
     for (position_t k = 1; k < members.size(); ++k) {
         job_t* member = members.member(k);

@@ -28,7 +28,7 @@ struct varnel_context : replication_objects {
     varnel_context(const instance& problem, const varnel_parameters& given, const solve_settings& settings)
         : replication_objects(problem, settings),
           params(checked_parameters<varnel_parameters>(given, varnel_declarations)),
-          local_search(cache, rng, cancellation(settings.cancel)),
+          local_search(cache, rng, cancellation(settings.cancel), &ahead),
           relinking(problem.jobs()),
           members(given.population_size, problem.jobs()),
           member_keys(static_cast<std::size_t>(problem.jobs())),

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "evaluation/thread_team.hpp"
 #include "types.hpp"
 
 namespace fsb {
@@ -17,7 +18,8 @@ namespace fsb {
 using tick_source = std::function<std::uint64_t()>;
 std::uint64_t steady_milliseconds();
 // The CPU time of the calling thread in whole milliseconds: a search runs
-// in the thread that calls solve, so its clock measures only its own work.
+// in the thread that calls solve, so its clock measures only its own work
+// (and that of its thread team's helpers, which search_clock adds).
 std::uint64_t thread_cpu_milliseconds();
 // The same two clocks in whole microseconds: the moments of improvements
 // told to an observer, finer than the ticks the budget is measured in.
@@ -46,9 +48,11 @@ using improvement_observer = std::function<void(const improvement&)>;
 class search_clock {
 public:
     // Reads the start tick. cancel may be null; when it is set, the next
-    // budget test ends the search.
+    // budget test ends the search. On the thread CPU clock, the CPU time of
+    // team's helpers (when given) counts too, so that work done ahead on
+    // them is paid for from the budget.
     search_clock(tick_source source, search_budget budget, const std::atomic<bool>* cancel = nullptr,
-                 improvement_observer observer = {});
+                 improvement_observer observer = {}, const thread_team* team = nullptr);
 
     // The current tick count, converted exactly to double.
     double now() const;
@@ -71,11 +75,15 @@ public:
     void record_best(std::int64_t step, flowtime_t flowtime);
 
 private:
+    // The source's microsecond form, the helpers' CPU time added.
+    std::uint64_t fine_now() const;
+
     tick_source source_;
     std::uint64_t (*fine_source_)();  // the source's microsecond form, or null
     search_budget budget_;
     const std::atomic<bool>* cancel_;
     improvement_observer observer_;
+    const thread_team* helpers_;  // null unless their CPU time counts
     double start_tick_;
     double best_found_tick_;
     std::uint64_t start_fine_tick_ = 0;

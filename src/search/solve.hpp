@@ -28,6 +28,13 @@ struct solve_settings {
     evaluation_form form = evaluation_form::fast;
     const std::atomic<bool>* cancel = nullptr;  // null: never cancelled
     improvement_observer on_improvement;        // empty: nobody is told
+    // Threads of the replication's local searches, the caller's included:
+    // the visits they evaluate ahead are committed in visit order, so every
+    // decision is the one of a single thread.
+    int threads = 1;
+    // Set when the helper threads could not be started, so that the search
+    // ran on one thread (null: nobody is told).
+    std::atomic<bool>* short_of_threads = nullptr;
 };
 
 struct solve_result {

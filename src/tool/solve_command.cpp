@@ -1,8 +1,10 @@
 #include "tool/solve_command.hpp"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
+#include "evaluation/thread_team.hpp"
 #include "experiment/decimal_number.hpp"
 #include "experiment/memory_check.hpp"
 #include "experiment/option_checks.hpp"
@@ -66,10 +68,18 @@ CLI::App* add_solve_command(CLI::App& fsb, solve_options& options) {
         ->type_name("N");
     command
         ->add_option("--clock", options.clock,
-                     "The clock of the time limit and the times: wall, or cpu for the CPU time of the search "
-                     "(default wall)")
+                     "The clock of the time limit and the times: wall, or cpu for the CPU time of the search, "
+                     "its --threads helpers' included (default wall)")
         ->check(one_of({"wall", "cpu"}))
         ->type_name("CLOCK");
+    command
+        ->add_option("--threads", options.threads,
+                     "Threads of the local searches and the start construction, the caller's included: they evaluate "
+                     "visits ahead and commit "
+                     "them in order, so under --iterations the result is that of one thread (default 1)")
+        ->transform(decimal_count())
+        ->check(whole_number_range(1, MAX_TEAM_SIZE))
+        ->type_name("T");
     command->add_flag("--sequence", options.sequence, "After the flowtime, the sequence's jobs on a line of their own");
     command
         ->add_option("--output-format", options.output_format,
@@ -106,7 +116,13 @@ int run_solve(const solve_options& options) {
     const double budget_ms = options.time_limit_s > 0.0 ? options.time_limit_s * 1000.0 : default_budget_ms(inst);
     settings.budget = search_budget{options.iterations, budget_ms};
     if (options.clock == "cpu") settings.clock = thread_cpu_milliseconds;
+    settings.threads = options.threads;
+    std::atomic<bool> short_of_threads{false};
+    settings.short_of_threads = &short_of_threads;
     const solve_result result = prog.search(values)(inst, settings);
+    if (short_of_threads.load())
+        std::fprintf(stderr, "fsb: warning: cannot start the helper threads of --threads %d; the search ran on one\n",
+                     options.threads);
 
     std::string jobs;
     for (std::size_t i = 0; i < result.sequence.size(); ++i)

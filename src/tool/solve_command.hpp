@@ -21,6 +21,7 @@ struct solve_options {
     double time_limit_s = 0.0;           // --time-limit, 0: not given
     std::int32_t iterations = 0;         // --iterations, 0: not given
     std::string clock = "wall";          // --clock wall|cpu
+    int threads = 1;                     // --threads T of the local searches
     bool sequence = false;               // --sequence
     std::string output_format = "text";  // --output-format text|json
     // Per program of the table, in its order: the subcommand and the

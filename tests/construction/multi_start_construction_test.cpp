@@ -8,8 +8,10 @@
 #include "construction/greedy_construction.hpp"
 #include "construction/job_ordering.hpp"
 #include "construction/multi_start_construction.hpp"
+#include "construction/start_members.hpp"
 #include "evaluation/departure_cache.hpp"
 #include "evaluation/flowtime_evaluation.hpp"
+#include "evaluation/thread_team.hpp"
 #include "instances/instance.hpp"
 
 #include "support/instance_fixtures.hpp"
@@ -223,6 +225,34 @@ TEST(MultiStartConstruction, StartCountBoundary) {
     }
 }
 
+// The starts built side by side by a thread team give the winner of the
+// starts one by one: instance 0's tie between starts 0 and 2 (on one member
+// of two, on two members of three), identical jobs whose every start ties,
+// both sides of the start count boundary, and more members than starts.
+TEST(MultiStartConstruction, StartsSideBySideKeepTheWinner) {
+    std::vector<int> equal_times(15);
+    for (int i = 0; i < 15; ++i) equal_times[i] = 3 + i % 3;
+    const instance instances[] = {instance::benchmark(0), fixture_instance(5, 3, equal_times),
+                                  random_fixture_instance(200, 2, 2u), random_fixture_instance(201, 3, 3u),
+                                  random_fixture_instance(2, 2, 4u)};
+    for (const instance& inst : instances) {
+        for (const double weight : {0.35, 0.55}) {
+            construction_run alone(inst, evaluation_form::fast);
+            std::vector<job_t> expected(inst.jobs());
+            const flowtime_t value = multi_start_construction(alone.cache, alone.workspace, weight, expected.data());
+            for (const int threads : {2, 3, 7}) {
+                thread_team team(threads);
+                start_members members(inst, evaluation_form::fast, team);
+                construction_run run(inst, evaluation_form::fast);
+                std::vector<job_t> dest(inst.jobs());
+                EXPECT_EQ(multi_start_construction(run.cache, run.workspace, weight, dest.data(), &members), value)
+                    << inst.jobs() << " jobs, weight " << weight << ", threads " << threads;
+                EXPECT_EQ(dest, expected) << inst.jobs() << " jobs, weight " << weight << ", threads " << threads;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace fsb
 
@@ -233,15 +263,19 @@ namespace {
 // leaves is still a permutation of the jobs (its value is not reported).
 TEST(MultiStartConstruction, TheTokenEndsItEarlyWithAPermutation) {
     for (const evaluation_form form : testing_support::EVERY_FORM) {
-        const instance inst = instance::benchmark(60);
-        const std::atomic<bool> stop{true};
-        departure_cache cache(inst, form);
-        construction_workspace workspace(inst, cancellation(&stop));
-        std::vector<job_t> out(static_cast<std::size_t>(inst.jobs()));
-        EXPECT_EQ(multi_start_construction(cache, workspace, 0.35, out.data()), NO_VALUE);
-        std::vector<job_t> sorted = out;
-        std::sort(sorted.begin(), sorted.end());
-        for (position_t j = 0; j < inst.jobs(); ++j) EXPECT_EQ(sorted[static_cast<std::size_t>(j)], j);
+        for (const int threads : {1, 3}) {  // the starts one by one, and side by side
+            const instance inst = instance::benchmark(60);
+            const std::atomic<bool> stop{true};
+            departure_cache cache(inst, form);
+            construction_workspace workspace(inst, cancellation(&stop));
+            thread_team team(threads);
+            start_members members(inst, form, team, cancellation(&stop));
+            std::vector<job_t> out(static_cast<std::size_t>(inst.jobs()));
+            EXPECT_EQ(multi_start_construction(cache, workspace, 0.35, out.data(), &members), NO_VALUE);
+            std::vector<job_t> sorted = out;
+            std::sort(sorted.begin(), sorted.end());
+            for (position_t j = 0; j < inst.jobs(); ++j) EXPECT_EQ(sorted[static_cast<std::size_t>(j)], j);
+        }
     }
 }
 

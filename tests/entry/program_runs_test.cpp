@@ -37,14 +37,19 @@ protected:
 // run is three files: NAME.arguments, and the NAME.console and
 // NAME.permutation that running the program with those arguments into an
 // empty directory gives (tests/golden/regenerate.sh writes these two).
+// The local searches' threads, alone or with workers, change nothing.
 TEST_P(ProgramRuns, GoldenRunsAreReproduced) {
     const std::filesystem::path golden = std::filesystem::path(FSB_FIXTURE_DIR) / ".." / "golden" / GetParam();
     for (const std::string name : {"small", "medium", "large"}) {
-        const scratch_directory out;
-        ASSERT_EQ(run_program_binary(GetParam(), read_file(golden / (name + ".arguments")), out.path), 0) << name;
-        EXPECT_EQ(out.read("console.txt"), read_file(golden / (name + ".console"))) << name;
-        EXPECT_EQ(out.read("Permutation.txt"), read_file(golden / (name + ".permutation"))) << name;
-        EXPECT_FALSE(out.has("error.txt")) << name;
+        for (const std::string threads : {"", " --threads 2", " --threads 4 --jobs 3", " --threads 2 --jobs 2"}) {
+            const std::string where = name + threads;
+            const scratch_directory out;
+            ASSERT_EQ(run_program_binary(GetParam(), read_file(golden / (name + ".arguments")) + threads, out.path), 0)
+                << where;
+            EXPECT_EQ(out.read("console.txt"), read_file(golden / (name + ".console"))) << where;
+            EXPECT_EQ(out.read("Permutation.txt"), read_file(golden / (name + ".permutation"))) << where;
+            EXPECT_FALSE(out.has("error.txt")) << where;
+        }
     }
 }
 

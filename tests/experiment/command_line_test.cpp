@@ -83,7 +83,8 @@ TEST_F(CommandLine, DefaultsAreTheFixedExperiment) {
 
 TEST_F(CommandLine, OptionsFillTheStruct) {
     argument_list arguments({"--instances", "3-4,tb141", "--replications", "20", "--time-factor", "0.5", "--iterations",
-                             "7", "--output-dir", "some/where", "--jobs", "3", "--results", "r.csv", "--progress"});
+                             "7", "--output-dir", "some/where", "--jobs", "3", "--threads", "4", "--results", "r.csv",
+                             "--progress"});
     experiment_options options;
     ASSERT_TRUE(parse_command_line(arguments.count(), arguments.values(), table_program("tosken"), options).run);
     std::vector<int> ids;
@@ -95,6 +96,7 @@ TEST_F(CommandLine, OptionsFillTheStruct) {
     EXPECT_EQ(options.iterations, 7);
     EXPECT_EQ(options.output_dir, "some/where");
     EXPECT_EQ(options.jobs, 3);
+    EXPECT_EQ(options.threads, 4);
     EXPECT_EQ(options.results_file, "r.csv");
     EXPECT_TRUE(options.progress);
     EXPECT_EQ(options.program_name, "tosken");
@@ -121,7 +123,7 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     for (const char* option : {"--instances", "--replications", "--time-factor", "--iterations", "--output-dir",
-                               "--jobs", "--results", "--summarize", "--progress"})
+                               "--jobs", "--threads", "--results", "--summarize", "--progress"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     const program_run version = run({"--version"});
     EXPECT_EQ(version.status, 0);
@@ -162,6 +164,10 @@ TEST_F(CommandLine, BadArgumentsExitTwoWithOneLineAndTouchNothing) {
         {{"--output-dir", ""}, "--output-dir"},
         {{"--jobs", "0"}, "--jobs"},
         {{"--jobs", "-2"}, "--jobs"},
+        {{"--threads", "0"}, "--threads"},
+        {{"--threads", "257"}, "--threads"},
+        {{"--threads", "1.5"}, "decimal"},
+        {{"--summarize", "rows.csv", "--threads", "2"}, "--threads"},
         {{"--summarize"}, "--summarize"},
         {{"--summarize", "rows.csv", "--jobs", "2"}, "--jobs"},
         {{"--summarize", "rows.csv", "--iterations", "2"}, "--iterations"},

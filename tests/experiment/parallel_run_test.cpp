@@ -144,6 +144,45 @@ TEST(ParallelRun, AThreadThatCannotStartIsReportedOnceAndTheRunEndsCleanly) {
     }
 }
 
+// Each worker's replication runs on --threads threads: J x T count against
+// the hardware.
+TEST(ParallelRun, TheThreadsOfEachWorkerCountAgainstTheHardware) {
+    const unsigned hardware_threads = std::thread::hardware_concurrency();
+    if (hardware_threads == 0 || hardware_threads >= 2 * 200) GTEST_SKIP() << "needs fewer than 400 hardware threads";
+    scratch_directory scratch;
+    const run_output run =
+        run_in(scratch, "out",
+               {"--instances", "0", "--replications", "2", "--iterations", "1", "--jobs", "2", "--threads", "200"});
+    EXPECT_EQ(run.run.status, 0);
+    EXPECT_EQ(run.run.err, "tosken: warning: --jobs 2 x --threads 200 exceeds the " + std::to_string(hardware_threads) +
+                               " hardware threads; with wall-clock budgets each replication then gets less CPU\n");
+}
+
+// A replication whose helper threads did not start runs on one thread and
+// says so through its settings: the run says it once, whatever the number
+// of such replications, and its output is that of a run without threads.
+TEST(ParallelRun, HelperThreadsThatCannotStartAreReportedOnce) {
+    // Two workers of two threads: no more than the hardware has.
+    const unsigned hardware_threads = std::thread::hardware_concurrency();
+    if (hardware_threads != 0 && hardware_threads < 4) GTEST_SKIP() << "needs 4 hardware threads";
+    scratch_directory scratch;
+    const std::vector<std::string> words = {"--instances",  "0-2", "--replications", "3",
+                                            "--iterations", "2",   "--jobs",         "2"};
+    const run_output reference = run_in(scratch, "reference", words);
+    const replication_search short_of_threads = [](const instance& inst, const solve_settings& settings) {
+        if (settings.threads == 2 && settings.short_of_threads != nullptr) settings.short_of_threads->store(true);
+        return shuffled_search(inst, settings);
+    };
+    std::vector<std::string> threaded = words;
+    threaded.insert(threaded.end(), {"--threads", "2", "--output-dir", (scratch.path / "threaded").string()});
+    const program_run run = run_program_with("tosken", threaded, short_of_threads);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+              "tosken: cannot start the helper threads of --threads 2; the replications go on with one thread each\n");
+    EXPECT_EQ(run.out, reference.run.out);
+    EXPECT_EQ(read_file(scratch.path / "threaded" / "Permutation.txt"), reference.permutation);
+}
+
 TEST(ParallelRun, ProgressGoesToStderrOnlyAndLeavesStdoutAlone) {
     scratch_directory scratch;
     const std::vector<std::string> words = {"--instances",  "0,1", "--replications", "2",

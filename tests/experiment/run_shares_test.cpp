@@ -73,6 +73,22 @@ TEST(RunShares, TheDryRunPlanGivesEachSharesBudgetAndTheChosenSharesPairs) {
               "share 1/1: 4 replications, weight 20200, time budget 50.5 ms, expected wall time about 25.25 ms\n");
     options.time_factor = 1e-320;
     EXPECT_NE(share_plan(plan, options).find("time budget 2.0"), std::string::npos) << share_plan(plan, options);
+
+    // --jobs J --threads T: J x T cores. On the wall clock a replication
+    // takes its budget whatever its threads; a CPU budget is shared by them,
+    // so at best it takes its budget over T.
+    options.time_factor = 100.0;
+    options.threads = 4;
+    EXPECT_EQ(share_plan(plan, options),
+              "tosken --dry-run: 4 replications in 1 share; nothing is run\n"
+              "each share uses 2 x 4 = 8 cores (--jobs x --threads)\n"
+              "share 1/1: 4 replications, weight 20200, time budget 0h 33m 40s, expected wall time about 0h 16m 50s\n");
+    options.clock = budget_clock::cpu;
+    EXPECT_EQ(share_plan(plan, options),
+              "tosken --dry-run: 4 replications in 1 share; nothing is run\n"
+              "each share uses 2 x 4 = 8 cores (--jobs x --threads); a CPU budget counts every thread of its "
+              "replication, so the wall times below are the shortest, with every thread busy throughout\n"
+              "share 1/1: 4 replications, weight 20200, time budget 0h 33m 40s, expected wall time about 0h 04m 13s\n");
 }
 
 // More shares than pairs: each pair has a share of its own, in the order

@@ -3,7 +3,7 @@
 // tosken's largest block or ig's destruction size, all times zero, more
 // machines than any benchmark instance.
 // Every result must be a permutation whose flowtime is its own, the same in
-// every evaluation form and the same on a second run.
+// every evaluation form, on any number of threads and on a second run.
 
 #include <gtest/gtest.h>
 
@@ -42,11 +42,13 @@ instance small_instance(instance_size size, bool all_zero) {
                                              std::vector<int>(static_cast<std::size_t>(size.jobs * size.machines), 0));
 }
 
-solve_result run(const program& entry, const instance& inst, std::int32_t iterations, evaluation_form form) {
+solve_result run(const program& entry, const instance& inst, std::int32_t iterations, evaluation_form form,
+                 int threads = 1) {
     solve_settings settings;
     settings.seed = 100;
     settings.budget.iterations = iterations;
     settings.form = form;
+    settings.threads = threads;
     return entry.search(entry.defaults())(inst, settings);
 }
 
@@ -77,9 +79,14 @@ TEST_P(SmallInstances, ResultsAreValidAndAgreeInEveryForm) {
                     EXPECT_EQ(plain.flowtime, 0) << where;
                 }
                 for (const evaluation_form form : EVERY_FORM) {
-                    const solve_result other = run(entry, inst, iterations, form);
-                    EXPECT_EQ(other.sequence, plain.sequence) << where << ", form " << static_cast<int>(form);
-                    EXPECT_EQ(other.flowtime, plain.flowtime) << where << ", form " << static_cast<int>(form);
+                    // More threads than jobs leave members without a visit.
+                    for (const int threads : {1, 2, 4}) {
+                        const solve_result other = run(entry, inst, iterations, form, threads);
+                        EXPECT_EQ(other.sequence, plain.sequence)
+                            << where << ", form " << static_cast<int>(form) << ", threads " << threads;
+                        EXPECT_EQ(other.flowtime, plain.flowtime)
+                            << where << ", form " << static_cast<int>(form) << ", threads " << threads;
+                    }
                 }
             }
         }

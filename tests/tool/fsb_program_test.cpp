@@ -175,6 +175,9 @@ TEST_F(FsbProgram, SolveGivesTheProgramsReplication) {
             const fsb_run solved = fsb(words);
             EXPECT_EQ(solved.status, 0) << solved.err;
             EXPECT_EQ(solved.out, row.at("flowtime") + "\n" + row.at("permutation") + "\n");
+            // The local searches' threads change nothing.
+            words.insert(words.end(), {"--threads", "3"});
+            EXPECT_EQ(fsb(words).out, solved.out);
         }
     }
     // Counts in decimal: a leading zero is no octal.
@@ -525,6 +528,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {"solve", "varnel", "--instances", "0", "--largest-block", "3"},
                 "--largest-block is a parameter of tosken; varnel's parameters are --greedy-weight, --population, "
                 "--trials"},
+        refusal{"solve_no_threads",
+                {"solve", "tosken", "--instances", "0", "--threads", "0"},
+                "--threads must be from 1 to 256, not 0"},
         refusal{"solve_both_budgets",
                 {"solve", "tosken", "--instances", "0", "--iterations", "2", "--time-limit", "1"},
                 "--time-limit excludes --iterations"},

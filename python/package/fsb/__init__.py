@@ -18,13 +18,14 @@ same result as the program's replication with that seed (PROGRAM
 from __future__ import annotations
 
 import math
+import warnings
 from typing import Callable, Dict, List, NamedTuple, Optional, Tuple, Union
 
 import numpy as np
 import numpy.typing as npt
 
 from . import _fsb, plot  # noqa: F401  (fsb.plot)
-from ._checks import CLOCKS, _budget, _check_clock, _check_seed  # noqa: F401  (fsb.CLOCKS)
+from ._checks import CLOCKS, _budget, _check_clock, _check_seed, _check_threads  # noqa: F401  (fsb.CLOCKS)
 from ._fsb import Instance, evaluate, read_references
 from ._fsb import Evaluator, RandomStream, acceptance_temperature, accepts  # the kernels
 from ._fsb import SearchContext
@@ -275,6 +276,7 @@ def _solve_interruptibly(
     cpu_clock: bool,
     on_improvement: Optional[Callable[[float, int, int], object]],
     parameters: Optional[Dict[str, float]],
+    threads: int,
 ) -> tuple:
     """Runs the search under a cancellation that Ctrl-C sets.
 
@@ -284,7 +286,7 @@ def _solve_interruptibly(
     cancellation = RUNNING.start()
     try:
         solved = _fsb._solve(
-            instance, program, seed, count, limit_ms, cpu_clock, on_improvement, parameters, cancellation
+            instance, program, seed, count, limit_ms, cpu_clock, on_improvement, parameters, cancellation, threads
         )
     finally:
         interrupted = RUNNING.finish(cancellation)
@@ -295,7 +297,7 @@ def _solve_interruptibly(
 
 def _result_of(solved: tuple) -> Result:
     """The Result of what the binding's _solve returned."""
-    sequence, flowtime, time_to_best, total_time, trace, _, steps = solved
+    sequence, flowtime, time_to_best, total_time, trace, _, steps, _ = solved
     return Result(
         np.asarray(sequence, dtype=np.int32),
         flowtime,
@@ -315,6 +317,7 @@ def solve(
     clock: str = "wall",
     on_improvement: Optional[Callable[[float, int, int], object]] = None,
     parameters: Optional[Dict[str, float]] = None,
+    threads: int = 1,
 ) -> Result:
     """Runs one replication of a program's search on an instance.
 
@@ -347,8 +350,9 @@ def solve(
         programs' own: machines x jobs x 100 ms. The budget counts the start
         solution's construction, and at least one iteration or pass runs.
     clock : {"wall", "cpu"}, default "wall"
-        A monotonic clock, or the CPU time of the thread running the search:
-        what time_limit and all times of the result are measured on.
+        A monotonic clock, or the CPU time of the thread running the search
+        (and of its helper threads): what time_limit and all times of the
+        result are measured on.
     on_improvement : callable, optional
         Called as on_improvement(elapsed, step, flowtime) for every
         improvement of the best (first the start solution), with the values
@@ -358,6 +362,13 @@ def solve(
         The program's parameters that differ from its defaults, by name as
         fsb.programs() lists them, e.g. {"largest-block": 8}: the same as
         the program's options (--largest-block 8).
+    threads : int, default 1
+        Threads of the local searches and the start construction (1 to
+        256), the search's own included: they evaluate visits ahead and
+        commit them in order, so with iterations the result is the same for
+        every count; with a time limit more steps fit in it. When the helper
+        threads cannot be started the search runs on one thread and a
+        RuntimeWarning says so.
 
     Returns
     -------
@@ -384,8 +395,13 @@ def solve(
     True
     """
     seed_value = _check_solve_arguments(seed, clock, on_improvement)
+    thread_count = _check_threads(threads)
     count, limit_ms = _budget(instance, time_limit, iterations)
     solved = _solve_interruptibly(
-        instance, program, seed_value, count, limit_ms, clock == "cpu", on_improvement, parameters
+        instance, program, seed_value, count, limit_ms, clock == "cpu", on_improvement, parameters, thread_count
     )
+    if solved[-1]:  # the helper threads could not start
+        warnings.warn(
+            f"cannot start the helper threads of threads={thread_count}; the search ran on one", RuntimeWarning
+        )
     return _result_of(solved)

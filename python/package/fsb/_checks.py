@@ -1,5 +1,5 @@
 """The checks of the arguments that fsb.solve and fsb.run share: the clock,
-the seed and the budget. Package-internal: __init__ and experiment import
+the seed, the budget and the threads. Package-internal: __init__ and experiment import
 them from here, so neither imports the other's private names."""
 
 from __future__ import annotations
@@ -12,6 +12,7 @@ from . import _fsb
 from ._fsb import Instance
 
 CLOCKS = ("wall", "cpu")
+MAX_THREADS = 256  # the most threads a replication's local searches are given
 
 
 def _budget(instance: Instance, time_limit: Optional[float], iterations: Optional[int]) -> Tuple[int, float]:
@@ -33,6 +34,13 @@ def _budget(instance: Instance, time_limit: Optional[float], iterations: Optiona
 def _check_clock(clock: str) -> None:
     if clock not in CLOCKS:
         raise ValueError(f"unknown clock {clock!r} (the clocks are 'wall' and 'cpu')")
+
+
+def _check_threads(threads: int) -> int:
+    value = operator.index(threads)
+    if not 1 <= value <= MAX_THREADS:
+        raise ValueError(f"threads must be from 1 to {MAX_THREADS}, not {value}")
+    return value
 
 
 def _check_seed(seed: int) -> int:

@@ -57,7 +57,8 @@ def _solve(
     on_improvement: Optional[Callable[[float, int, int], object]],
     parameters: Optional[Dict[str, int | float]],
     cancellation: _Cancellation,
-) -> Tuple[List[int], int, float, float, List[Tuple[float, int, int]], bool, int]: ...
+    threads: int,
+) -> Tuple[List[int], int, float, float, List[Tuple[float, int, int]], bool, int, bool]: ...
 def _run(
     program: str | _ProgramArgument,
     instances: List[Instance],
