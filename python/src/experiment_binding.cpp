@@ -72,6 +72,7 @@ struct run_arguments {
     int replications;
     std::uint32_t first_seed;
     int jobs;
+    int threads;  // of each replication's local searches and start construction
     std::string results_file;
     std::string trace_file;
     bool resume;
@@ -94,6 +95,7 @@ experiment_options options_of(const run_arguments& given, const chosen_program& 
     options.replications = given.replications;
     options.first_seed = given.first_seed;
     options.jobs = given.jobs;
+    options.threads = given.threads;
     options.results_file = given.results_file;
     options.trace_file = given.trace_file;
     options.resume = given.resume;
@@ -195,19 +197,21 @@ void bind_experiment(py::module_& module) {
     module.def(
         "_run",
         [](const py::object& program, const std::vector<instance>& instances, int replications,
-           std::uint32_t first_seed, std::int32_t iterations, double time_factor, bool cpu_clock, int jobs,
+           std::uint32_t first_seed, std::int32_t iterations, double time_factor, bool cpu_clock, int jobs, int threads,
            const std::string& results_file, const std::string& trace_file, bool resume, int share, int shares,
            const std::string& output_dir, bool traces, const py::object& parameters, solve_cancellation& cancellation,
            py::list rows, py::list trace_rows_list, const py::object& on_row) {
-            const run_arguments given{iterations, time_factor, cpu_clock, replications, first_seed, jobs,  results_file,
-                                      trace_file, resume,      share,     shares,       output_dir, traces};
+            const run_arguments given{iterations, time_factor, cpu_clock,    replications, first_seed,
+                                      jobs,       threads,     results_file, trace_file,   resume,
+                                      share,      shares,      output_dir,   traces};
             return run_in_thread(program, given, instances, parameters, cancellation, std::move(rows),
                                  std::move(trace_rows_list), on_row);
         },
         py::arg("program"), py::arg("instances"), py::arg("replications"), py::arg("first_seed"), py::arg("iterations"),
-        py::arg("time_factor"), py::arg("cpu_clock"), py::arg("jobs"), py::arg("results_file"), py::arg("trace_file"),
-        py::arg("resume"), py::arg("share"), py::arg("shares"), py::arg("output_dir"), py::arg("traces"),
-        py::arg("parameters"), py::arg("cancellation"), py::arg("rows"), py::arg("traces_rows"), py::arg("on_row"),
+        py::arg("time_factor"), py::arg("cpu_clock"), py::arg("jobs"), py::arg("threads"), py::arg("results_file"),
+        py::arg("trace_file"), py::arg("resume"), py::arg("share"), py::arg("shares"), py::arg("output_dir"),
+        py::arg("traces"), py::arg("parameters"), py::arg("cancellation"), py::arg("rows"), py::arg("traces_rows"),
+        py::arg("on_row"),
         "The programs' experiment for one program (a name or an fsb.PythonProgram); use fsb.run. Appends the results "
         "rows (and trace rows) as "
         "text to the lists, calling on_row(done, total) after each; returns (done, total, interrupted, search_failed, "

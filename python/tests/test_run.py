@@ -49,14 +49,17 @@ def summary(directory, name, *files):
     return program(name, directory, "--summarize", *map(str, files), "--output-dir", str(directory / "summary"))
 
 
+# On any threads (--threads), the rows of one.
+@pytest.mark.parametrize("threads", [1, 3])
 @pytest.mark.parametrize("name", PROGRAMS)
-def test_the_rows_traces_and_result_files_are_the_programs(name, tmp_path):
+def test_the_rows_traces_and_result_files_are_the_programs(name, threads, tmp_path):
     (tmp_path / "cli").mkdir()
     program(name, tmp_path / "cli", *ARGUMENTS, "--results", "rows.csv", "--trace", "trace.csv", "--jobs", "2")
     table = fsb.run(
         INSTANCES,
         name,
         workers=2,
+        threads=threads,
         results=tmp_path / "rows.csv",
         traces=tmp_path / "trace.csv",
         output_dir=tmp_path / "out",

@@ -68,6 +68,7 @@ def _run(
     time_factor: float,
     cpu_clock: bool,
     jobs: int,
+    threads: int,
     results_file: str,
     trace_file: str,
     resume: bool,

@@ -15,7 +15,7 @@ from typing import Callable, Dict, Iterable, List, Optional, Sequence, Tuple, Un
 import numpy as np
 
 from . import _fsb
-from ._checks import _check_clock, _check_seed
+from ._checks import _check_clock, _check_seed, _check_threads
 from ._fsb import Instance
 from ._progress import RunProgress
 from .python_program import PythonProgram
@@ -174,6 +174,7 @@ def run(
     resume: bool = False,
     share: Optional[Tuple[int, int]] = None,
     output_dir: Optional[Union[str, os.PathLike]] = None,
+    threads: int = 1,
 ):
     """Runs the programs' experiment: replications of programs on instances,
     by the programs' own experiment driver, into a table.
@@ -246,6 +247,11 @@ def run(
     output_dir : str or os.PathLike, optional
         Where the four result files are written (--output-dir); none by
         default.
+    threads : int, default 1
+        Threads of each replication's local searches and start construction
+        (--threads): under iterations the rows are those of one thread; with a
+        clock more steps fit the budget. workers x threads cores are used.
+        Not recorded in the rows.
 
     Returns
     -------
@@ -307,6 +313,7 @@ def run(
             raise ValueError(f"iterations must be from 1 to {2**31 - 1}, not {budget_iterations}")
     factor = _time_factor(time_factor)
     worker_count = (os.cpu_count() or 1) if workers is None else int(workers)
+    thread_count = _check_threads(threads)
     if worker_count < 1:
         raise ValueError(f"workers must be at least 1, not {workers}")
     index, shares = _share_of(share)
@@ -360,6 +367,7 @@ def run(
                 factor,
                 clock == "cpu",
                 worker_count,
+                thread_count,
                 results_file,
                 trace_file,
                 bool(resume),
