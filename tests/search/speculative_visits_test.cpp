@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "evaluation/evaluation_form.hpp"
-#include "search/search_clock.hpp"
 #include "evaluation/thread_team.hpp"
+#include "search/search_clock.hpp"
 #include "support/instance_fixtures.hpp"
 
 namespace fsb {
