@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "evaluation/departure_recurrence.hpp"
+#include "evaluation/lane_shift.hpp"
 #include "evaluation/lane_transpose.hpp"
 
 namespace fsb {
@@ -156,10 +157,9 @@ void refresh_departure_prefix(departure_cache& cache, const job_t* seq, position
     time_value shift = 0;
     const position_t coupled = fill_rows_until_coupled(cache, seq, rewritten, length, shift);
     // Row coupled and every row behind it are the stored ones plus shift.
-    if (coupled < length && shift != 0) {
-        time_value* shifted = rows.row(coupled);
-        for (std::ptrdiff_t e = 0, end = std::ptrdiff_t{length - coupled} * m; e < end; ++e) shifted[e] += shift;
-    }
+    const bool avx2 = cache.lanes_usable();
+    if (coupled < length && shift != 0)
+        add_constant(avx2, rows.row(coupled), 0, 1, std::ptrdiff_t{length - coupled} * m, shift);
     const position_t first = rewritten < 1 ? 1 : rewritten;
     if (first == 1) rows.prefix_sum(0) = 0;
     flowtime_t* sums = &rows.prefix_sum(0);
@@ -177,10 +177,7 @@ void refresh_departure_prefix(departure_cache& cache, const job_t* seq, position
         // (lane_rows(k)[r + 1] is row r), and their jobs are the same; the
         // coupled row's own job may not be, so it is copied anew.
         if (shift != 0)
-            for (position_t k = 0; k < m; ++k) {
-                time_value* lane = rows.lane_rows(k);
-                for (position_t r = coupled + 1; r < length; ++r) lane[r + 1] += shift;
-            }
+            add_constant(avx2, rows.lane_rows(0) + coupled + 2, rows.lane_stride(), m, length - coupled - 1, shift);
         rows.note_lane_window(coupled + 1, length);
     }
 }
