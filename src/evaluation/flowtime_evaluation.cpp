@@ -225,8 +225,8 @@ constexpr position_t MOVED_RUN_MIN = 8;
 void place_times_into_lanes(const job_t* seq, const proc_time_t* times, position_t m, position_t jobs, position_t begin,
                             position_t end, std::int32_t* lane_times, std::ptrdiff_t lane_stride, job_t* lane_jobs) {
     // The run starts at the first rewritten position (its job moved one
-    // back) or behind it (the visited job left it): a layout with no run
-    // there, as an exchange leaves, costs two comparisons.
+    // back) or behind it (the last visit's job came back to it): a layout
+    // with no run there, as an exchange leaves, costs two comparisons.
     position_t s = begin;
     position_t off = 0;
     for (const position_t look = std::min(end, begin + 2); s < look && off == 0; ++s) {
