@@ -83,22 +83,35 @@ scan_choice insertion_scan(departure_cache& cache, const job_t* partial, positio
     prepare_prefix_lanes(cache, partial, length);
     filter_counters& counters = cache.scratch().counters().insertions;
     const lane_layout layout = layout_of(cache, counters);
+    const time_value* const filter_row = cache.scratch().lane_filter_row();
+    const flowtime_t* const sums = &cache.rows().prefix_sum(0);
     const bool narrow = narrow_bounds(cache.inst());
     const flowtime_t beyond_every_value = one_above_every_value(cache.inst());
+    lane_handover handover;
     scan_choice best{bound, -1};
     for (position_t i0 = 0; i0 <= length; i0 += LANES) {
         const position_t end = i0 + LANES < length + 1 ? i0 + LANES : length + 1;
         const flowtime_t filter_bound = std::min(best.flowtime, beyond_every_value);
         const unsigned alive =
-            narrow ? surviving_insertions<true>(layout, block, count, i0, end - i0, length, filter_bound)
-                   : surviving_insertions<false>(layout, block, count, i0, end - i0, length, filter_bound);
+            narrow ? surviving_insertions<true>(layout, block, count, i0, end - i0, length, filter_bound, handover)
+                   : surviving_insertions<false>(layout, block, count, i0, end - i0, length, filter_bound, handover);
         if constexpr (COUNTING_FILTERS) {
             counters.candidates += static_cast<std::uint64_t>(end - i0);
             counters.survivors += static_cast<std::uint64_t>(__builtin_popcount(alive));
         }
         for (position_t i = i0; i < end; ++i) {
-            if (!((alive >> (i - i0)) & 1u) || i == skip || i == also_skip) continue;
-            const flowtime_t value = trial(i, best.flowtime);
+            const int lane = i - i0;
+            if (!((alive >> lane) & 1u) || i == skip || i == also_skip) continue;
+            // A survivor whose rows the filter computed goes on from the
+            // filter's row, as an exchange's does.
+            flowtime_t value;
+            if ((handover.lanes >> lane) & 1u) {
+                const position_t r = i + handover.step;
+                value = insertions.flowtime_from(r, filter_row + lane, LANES, sums[r + 1] + handover.excess[lane],
+                                                 best.flowtime);
+            } else {
+                value = trial(i, best.flowtime);
+            }
             if (value < best.flowtime) best = {value, i};
         }
     }

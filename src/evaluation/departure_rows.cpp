@@ -14,6 +14,7 @@ departure_rows::departure_rows(const instance& inst)
       lane_times_(table_entries(inst.machines(), lane_stride_)),
       lane_rows_(table_entries(inst.machines(), lane_stride_)),
       lane_sums_(static_cast<std::size_t>(lane_stride_)),
+      lane_jobs_(static_cast<std::size_t>(inst.jobs()), NO_LANE_JOB),
       rows_sequence_(static_cast<std::size_t>(inst.jobs())) {}
 
 // Rows are a function of the jobs before them, so rewriting rows with the

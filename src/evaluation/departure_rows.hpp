@@ -44,6 +44,11 @@ public:
     position_t lane_stride() const { return lane_stride_; }
     time_value* lane_rows(position_t k) { return &lane_rows_[static_cast<std::size_t>(k) * lane_stride_]; }
     flowtime_t* lane_sums() { return lane_sums_.data(); }
+    // lane_jobs()[r] is the job whose times lane_times holds at position r
+    // (NO_LANE_JOB before any): a job's times are its own wherever it
+    // stands, so they can move with it.
+    static constexpr job_t NO_LANE_JOB = 0xFFFF;
+    job_t* lane_jobs() { return lane_jobs_.data(); }
 
     // Writers call note_rows_written(seq, from, length): rows from..length-1
     // are now those of seq (rows before from unchanged); the lane layout
@@ -87,6 +92,7 @@ private:
     std::vector<std::int32_t> lane_times_;
     std::vector<time_value> lane_rows_;
     std::vector<flowtime_t> lane_sums_;
+    std::vector<job_t> lane_jobs_;
     position_t lane_layout_rows_ = 0;
     position_t lane_window_begin_ = 0;
     position_t lane_window_end_ = 0;

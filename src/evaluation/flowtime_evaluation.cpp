@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "evaluation/departure_recurrence.hpp"
+#include "evaluation/lane_shift.hpp"
 #include "evaluation/lane_transpose.hpp"
 
 namespace fsb {
@@ -156,10 +158,9 @@ void refresh_departure_prefix(departure_cache& cache, const job_t* seq, position
     time_value shift = 0;
     const position_t coupled = fill_rows_until_coupled(cache, seq, rewritten, length, shift);
     // Row coupled and every row behind it are the stored ones plus shift.
-    if (coupled < length && shift != 0) {
-        time_value* shifted = rows.row(coupled);
-        for (std::ptrdiff_t e = 0, end = std::ptrdiff_t{length - coupled} * m; e < end; ++e) shifted[e] += shift;
-    }
+    const bool avx2 = cache.lanes_usable();
+    if (coupled < length && shift != 0)
+        add_constant(avx2, rows.row(coupled), 0, 1, std::ptrdiff_t{length - coupled} * m, shift);
     const position_t first = rewritten < 1 ? 1 : rewritten;
     if (first == 1) rows.prefix_sum(0) = 0;
     flowtime_t* sums = &rows.prefix_sum(0);
@@ -177,22 +178,18 @@ void refresh_departure_prefix(departure_cache& cache, const job_t* seq, position
         // (lane_rows(k)[r + 1] is row r), and their jobs are the same; the
         // coupled row's own job may not be, so it is copied anew.
         if (shift != 0)
-            for (position_t k = 0; k < m; ++k) {
-                time_value* lane = rows.lane_rows(k);
-                for (position_t r = coupled + 1; r < length; ++r) lane[r + 1] += shift;
-            }
+            add_constant(avx2, rows.lane_rows(0) + coupled + 2, rows.lane_stride(), m, length - coupled - 1, shift);
         rows.note_lane_window(coupled + 1, length);
     }
 }
 
 namespace {
 
-// The times and rows of positions begin..end-1 into the lane layout
-// (lane_rows(k)[r + 1] is row r).
-__attribute__((target("avx2"))) void copy_into_lanes(const job_t* seq, const proc_time_t* times, const time_value* rows,
-                                                     position_t m, position_t begin, position_t end,
-                                                     std::int32_t* lane_times, time_value* lane_rows,
-                                                     std::ptrdiff_t lane_stride) {
+// The times of positions begin..end-1 into the lane layout, transposed
+// from the instance's times.
+__attribute__((target("avx2"))) void copy_times_into_lanes(const job_t* seq, const proc_time_t* times, position_t m,
+                                                           position_t begin, position_t end, std::int32_t* lane_times,
+                                                           std::ptrdiff_t lane_stride) {
     const auto job_times = [=](position_t r) { return times + std::ptrdiff_t{seq[r]} * m; };
     transpose_rows(
         begin, end, m, lane_times, lane_stride,
@@ -200,12 +197,65 @@ __attribute__((target("avx2"))) void copy_into_lanes(const job_t* seq, const pro
             return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(job_times(r) + k)));
         },
         [=](position_t r, position_t k) { return std::int32_t{job_times(r)[k]}; });
+}
+
+// The rows of positions begin..end-1 into the lane layout (lane_rows(k)[r +
+// 1] is row r).
+__attribute__((target("avx2"))) void copy_rows_into_lanes(const time_value* rows, position_t m, position_t begin,
+                                                          position_t end, time_value* lane_rows,
+                                                          std::ptrdiff_t lane_stride) {
     transpose_rows(
         begin, end, m, lane_rows + 1, lane_stride,
         [=](position_t r, position_t k) __attribute__((target("avx2"))) {
             return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + std::ptrdiff_t{r} * m + k));
         },
         [=](position_t r, position_t k) { return rows[std::ptrdiff_t{r} * m + k]; });
+}
+
+// The shortest run of times worth moving rather than transposing.
+constexpr position_t MOVED_RUN_MIN = 8;
+
+// The times of positions begin..end-1 of seq into the lane layout, whose
+// positions hold the times of lane_jobs. An insertion visit's partial
+// sequence is the last visit's with the jobs between the two visited
+// positions one position further on or back, so a run of jobs that stand
+// one position off their times is moved there on every machine; the
+// jobs behind it that stand at their times keep them, and the others are
+// transposed anew. Every move reads times no transpose has overwritten yet.
+void place_times_into_lanes(const job_t* seq, const proc_time_t* times, position_t m, position_t jobs, position_t begin,
+                            position_t end, std::int32_t* lane_times, std::ptrdiff_t lane_stride, job_t* lane_jobs) {
+    // The run starts at the first rewritten position (its job moved one
+    // back) or behind it (the last visit's job came back to it): a layout
+    // with no run there, as an exchange leaves, costs two comparisons.
+    position_t s = begin;
+    position_t off = 0;
+    for (const position_t look = std::min(end, begin + 2); s < look && off == 0; ++s) {
+        if (s > 0 && lane_jobs[s - 1] == seq[s])
+            off = -1;
+        else if (s + 1 < jobs && lane_jobs[s + 1] == seq[s])
+            off = 1;
+    }
+    position_t t = end;
+    if (off == 0) {
+        s = end;
+    } else {
+        t = --s + 1;
+        while (t < end && t + off >= 0 && t + off < jobs && lane_jobs[t + off] == seq[t]) ++t;
+    }
+    // A short run costs more in one move per machine than in a transpose.
+    if (t - s < MOVED_RUN_MIN) {
+        s = t = end;
+    } else {
+        for (position_t k = 0; k < m; ++k) {
+            std::int32_t* const lane = lane_times + k * lane_stride;
+            std::memmove(lane + s, lane + s + off, sizeof(std::int32_t) * static_cast<std::size_t>(t - s));
+        }
+    }
+    position_t u = t;
+    while (u < end && lane_jobs[u] == seq[u]) ++u;
+    copy_times_into_lanes(seq, times, m, begin, s, lane_times, lane_stride);
+    copy_times_into_lanes(seq, times, m, u, end, lane_times, lane_stride);
+    std::copy(seq + begin, seq + end, lane_jobs + begin);
 }
 
 }  // namespace
@@ -225,8 +275,12 @@ void prepare_prefix_lanes(departure_cache& cache, const job_t* seq, position_t l
     const position_t window_end = cache.rows().lane_window_end();
     const bool window = window_begin < window_end && window_begin >= first;
     const time_value* const rows = cache.rows().row(0);
+    const position_t jobs = cache.inst().jobs();
+    job_t* const lane_jobs = cache.rows().lane_jobs();
     const auto copy = [&](position_t begin, position_t end) {
-        copy_into_lanes(seq, times, rows, m, begin, end, lane_times, lane_rows, lane_stride);
+        if (begin >= end) return;
+        place_times_into_lanes(seq, times, m, jobs, begin, end, lane_times, lane_stride, lane_jobs);
+        copy_rows_into_lanes(rows, m, begin, end, lane_rows, lane_stride);
     };
     if (window) {
         copy(first, std::min(window_begin, length));

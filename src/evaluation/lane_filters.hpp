@@ -410,7 +410,8 @@ __attribute__((target("avx2"))) unsigned surviving_exchanges(const lane_layout l
 
 // The insertions of block (block_count jobs) at positions i0 + l, lane
 // l < count, into the partial sequence of length jobs. Returns the lanes (as
-// bits) the filter cannot reject against bound.
+// bits) the filter cannot reject against bound, and in handover what it
+// knows of them (a lane's first changed row is that of partial[i]).
 //
 // The bound of an insertion (the partial sequence is the reference, n
 // rows). The block's last row is at least reference row i - 1 (a row is at
@@ -428,7 +429,7 @@ __attribute__((target("avx2"))) unsigned surviving_exchanges(const lane_layout l
 template <bool narrow>
 __attribute__((target("avx2"))) unsigned surviving_insertions(const lane_layout layout, const job_t* block,
                                                               int block_count, int i0, int count, int length,
-                                                              flowtime_t bound) {
+                                                              flowtime_t bound, lane_handover& handover) {
     const int m = layout.m;
     const int n = length;
     const lane_table times_table = layout.times;
@@ -471,7 +472,8 @@ __attribute__((target("avx2"))) unsigned surviving_insertions(const lane_layout 
     // The rows of partial[i + s], while at least one living lane has them
     // (row i0 + l + s < n for l < n - i0 - s).
     const int rows_filtered = filter_rows(n);
-    for (int s = 0; s < rows_filtered && alive != 0; ++s) {
+    int s = 0;
+    for (; s < rows_filtered && alive != 0; ++s) {
         int end_lane = n - i0 - s;
         if (end_lane > LANES) end_lane = LANES;
         if (end_lane <= 0) break;
@@ -484,6 +486,15 @@ __attribute__((target("avx2"))) unsigned surviving_insertions(const lane_layout 
         alive &= ~(active & c.not_below(excess, lo, rows_after));
         if constexpr (COUNTING_FILTERS) layout.counters->row(LANES, active, m);
     }
+    // The last step computed is s - 1 (every exit leaves step s undone);
+    // the living lanes whose rows reach it are handed over. The block's rows
+    // have no reference rows: a lane's excess holds them too, so that its
+    // rows up to i + s - 1 sum to sums[i + s] plus it.
+    int reach = s > 0 ? n - i0 - (s - 1) : 0;
+    if (reach > LANES) reach = LANES;
+    handover.lanes = alive & ((1u << reach) - 1);
+    handover.step = s - 1;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(handover.excess), _mm256_add_epi32(excess, block_sum));
     return alive;
 }
 

@@ -137,6 +137,12 @@ flowtime_t coupled_insertions::flowtime(position_t position, flowtime_t bound) c
     return finish_shared_rows(ref, row, partial_, position, length_, sum, bound);
 }
 
+flowtime_t coupled_insertions::flowtime_from(position_t r, const std::int32_t* known_row, std::ptrdiff_t stride,
+                                             flowtime_t sum, flowtime_t bound) const {
+    for (position_t k = 0; k < ref_.m; ++k) row_[k] = known_row[k * stride];
+    return finish_shared_rows(ref_, row_, partial_, r + 1, length_, sum, bound);
+}
+
 coupled_exchanges::coupled_exchanges(departure_cache& cache, const job_t* base, position_t length)
     : ref_(cache),
       row_(cache.scratch().rolling_row()),

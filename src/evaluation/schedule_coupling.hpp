@@ -56,6 +56,12 @@ public:
     coupled_insertions(departure_cache& cache, const job_t* partial, position_t length, const job_t* block,
                        position_t count);
     flowtime_t flowtime(position_t position, flowtime_t bound) const;
+    // The same for a candidate whose rows up to that of partial[r]
+    // (position <= r) are known: that row (machine k at known_row[k *
+    // stride]) and the sum of its rows up to it; it computes only the rows
+    // behind.
+    flowtime_t flowtime_from(position_t r, const std::int32_t* known_row, std::ptrdiff_t stride, flowtime_t sum,
+                             flowtime_t bound) const;
 
 private:
     reference_rows ref_;

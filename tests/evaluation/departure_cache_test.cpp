@@ -152,5 +152,48 @@ TEST(DepartureCacheRefresh, CouplingWithTheHeldRowsGivesTheRowsOfAFreshBuild) {
     }
 }
 
+// An insertion visit's partial sequence is the last visit's with the jobs
+// between the two visited positions one position on or back, and the lane
+// layout moves their times instead of copying them: after visits at random
+// positions, the first and the last among them, with a move now and then,
+// and after a visit that prepared no lanes, the layout is exactly a fresh
+// cache's. Instances with fewer than eight machines and with more.
+TEST(DepartureCacheLanes, AVisitsPartialSequenceHasTheLaneLayoutOfAFreshBuild) {
+    for (const instance& inst : {testing_support::random_fixture_instance(30, 5, 7), instance::benchmark(80)}) {
+        SCOPED_TRACE(inst.name());
+        const position_t n = inst.jobs();
+        const position_t m = inst.machines();
+        departure_cache kept(inst, evaluation_form::fast);
+        if (!kept.lanes_usable()) GTEST_SKIP() << "the lanes need AVX2";
+        std::vector<job_t> seq(static_cast<std::size_t>(n));
+        std::iota(seq.begin(), seq.end(), job_t{0});
+        std::vector<job_t> partial(static_cast<std::size_t>(n - 1));
+        random_stream rng(5);
+        position_t kept_rows = 0;
+        for (int step = 0; step < 200; ++step) {
+            const position_t draw = static_cast<position_t>(rng.draw() % (n + 2));
+            const position_t p = draw >= n ? (draw - n) * (n - 1) : draw;  // the first and last often
+            sequence_without(seq.data(), n, p, partial.data());
+            refresh_departure_prefix(kept, partial.data(), std::min(kept_rows, p), n - 1);
+            kept_rows = p;
+            if (step % 7 == 6) continue;
+            prepare_prefix_lanes(kept, partial.data(), n - 1);
+            departure_cache fresh(inst, evaluation_form::fast);
+            build_departure_prefix(fresh, partial.data(), n - 1);
+            prepare_prefix_lanes(fresh, partial.data(), n - 1);
+            for (position_t k = 0; k < m; ++k)
+                for (position_t r = 0; r < n - 1; ++r) {
+                    ASSERT_EQ(kept.rows().lane_times(k)[r], fresh.rows().lane_times(k)[r]) << "step " << step;
+                    ASSERT_EQ(kept.rows().lane_rows(k)[r + 1], fresh.rows().lane_rows(k)[r + 1]) << "step " << step;
+                }
+            if (step % 5 == 4) {
+                const position_t to = static_cast<position_t>(rng.draw() % n);
+                move_job(seq.data(), p, to);
+                kept_rows = std::min(p, to);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace fsb
