@@ -4,7 +4,6 @@ CSV into the same table."""
 
 from __future__ import annotations
 
-import csv
 import math
 import operator
 import os
@@ -112,7 +111,7 @@ _TRACE_COLUMNS = (
 def _trace_frame(texts: List[str]):
     import pandas as pd
 
-    records = [fields for text in texts for fields in csv.reader(text.splitlines())]
+    records = [_fields(line, "fsb.run") for text in texts for line in text.splitlines()]
     frame = pd.DataFrame(records, columns=list(_TRACE_COLUMNS))
     for column in ("instance", "replication", "step", "flowtime", "elapsed_us"):
         frame[column] = frame[column].astype("int64")
@@ -402,7 +401,7 @@ def run(
 
 def _row_of(text: str) -> dict:
     """The row of a results line of the current layout, as read_results reads it."""
-    (fields,) = csv.reader([text])
+    fields = _fields(text.rstrip("\n"), "fsb.run")
     row = {column: _parse(value, column, "fsb.run") for column, value in zip(COLUMNS, fields)}
     row["permutation"] = _job_order(row["permutation"], row["jobs"], "fsb.run")
     return row
